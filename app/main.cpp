@@ -1,0 +1,98 @@
+// tav: the T.A.V. program. Chooses a front-end and runs the program on it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/mainprogram.h"
+#include "platform/frontend.h"
+#include "platform/frontend_headless.h"
+#include "platform/frontend_terminal.h"
+#include "platform/frontend_window.h"
+#include "platform/mouse.h"
+#include "platform/textdisplay.h"
+
+namespace {
+
+const char* const Usage =
+    "Usage: tav [OPTION]...\n"
+    "T.A.V. designs small planetary systems and draws the orbits they trace.\n"
+    "\n"
+    "Front-ends (the window where a display is available, else the terminal):\n"
+    "  --window              an SDL2 window\n"
+    "  --terminal            the terminal it runs in (at least 80 x 25)\n"
+    "  --headless            no display; input from --script\n"
+    "  --script FILE         headless input script (- for standard input)\n"
+    "  --screen-at-exit FILE write the text screen as the program ends\n"
+    "\n"
+    "The PC it runs on:\n"
+    "  --no-mouse            no mouse is installed\n"
+    "  --mono                a monochrome text display\n"
+    "\n"
+    "  --help                this text\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string frontendName, scriptPath, screenAtExit;
+    bool noMouse = false, mono = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (a == "--window" || a == "--terminal" || a == "--headless") {
+            frontendName = a.substr(2);
+        } else if (a == "--script" && i + 1 < argc) {
+            scriptPath = argv[++i];
+        } else if (a == "--screen-at-exit" && i + 1 < argc) {
+            screenAtExit = argv[++i];
+        } else if (a == "--no-mouse") {
+            noMouse = true;
+        } else if (a == "--mono") {
+            mono = true;
+        } else {
+            std::fprintf(stderr, "tav: unknown option %s\nTry 'tav --help'.\n", a.c_str());
+            return 2;
+        }
+    }
+    if (!scriptPath.empty() && frontendName.empty()) frontendName = "headless";
+
+    const Frontend* frontend = nullptr;
+    if (frontendName == "headless") {
+        std::string error;
+        if (!loadHeadlessScriptFile(scriptPath.empty() ? "/dev/null" : scriptPath, error)) {
+            std::fprintf(stderr, "tav: %s\n", error.c_str());
+            return 2;
+        }
+        frontend = headlessFrontend();
+    } else if (frontendName == "window") {
+        frontend = windowFrontend();
+    } else if (frontendName == "terminal") {
+        frontend = terminalFrontend();
+    } else {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (((display && *display) || (wayland && *wayland)) && windowFrontend()) frontend = windowFrontend();
+        else if (isatty(0) && isatty(1)) frontend = terminalFrontend();
+    }
+    if (!frontend) {
+        std::fprintf(stderr,
+                     "tav: no front-end is available here%s%s. Try 'tav --headless --script FILE'.\n",
+                     frontendName.empty() ? "" : " for --", frontendName.c_str());
+        return 2;
+    }
+
+    mouse.installed = !noMouse;
+    textDisplay.videoMode = mono ? MonoTextMode : ColourTextMode;
+    setScreenAtExit(screenAtExit);
+    std::string error;
+    if (!frontend->open(error)) {
+        std::fprintf(stderr, "tav: %s\n", error.c_str());
+        return 2;
+    }
+    useFrontend(frontend);
+    platformExit(runProgram());
+}

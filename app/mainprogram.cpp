@@ -1,0 +1,87 @@
+#include "app/mainprogram.h"
+
+#include "app/model.h"
+#include "app/settings.h"
+#include "platform/clock.h"
+#include "platform/frontend.h"
+#include "platform/mouse.h"
+#include "platform/textdisplay.h"
+#include "tui/desktop.h"
+#include "tui/input.h"
+#include "tui/menu.h"
+#include "tui/textscreen.h"
+
+namespace {
+
+enum RootItem { ChangeParameters = 1, Draw, Redraw, Load, Save, Options, Exit };
+
+constexpr uint8_t BrightWhiteOnBlack = 15;
+
+void leaveWithFarewell() {
+    fillScreen(' ', activeScheme.windowBackground());
+    writeText(1, 1, "T.A.V.: BuonaNotte !", activeScheme.windowBackground());
+    setCursorPosition(0, 1);
+    setCursorVisible(true);
+}
+
+// Closing the window or a request to end the process: the same end as "Exit", without the
+// menus that are open at that moment.
+void quitAsExit() {
+    saveSettings();
+    leaveWithFarewell();
+}
+
+void dispatch(int choice) {
+    switch (choice) {
+        case ChangeParameters: break;  // the "Draw parameters" dialog
+        case Draw:
+            redrawRequested = false;
+            zoomed = false;
+            break;  // a drawing run with the designer
+        case Redraw:
+            if (systemExists) redrawRequested = true;  // a drawing run of the stored system
+            break;
+        case Load: break;     // the archive browser
+        case Save: break;     // append to the archive
+        case Options: break;  // the Options menu
+        default: break;
+    }
+}
+
+}  // namespace
+
+bool startUp() {
+    if (mouseReset() == 0) {
+        initTextScreen();
+        clearScreen(BrightWhiteOnBlack);
+        writeChars(1, 1, "This program needs a mouse. Sorry");
+        waitKeyOrShift(3);
+        return false;
+    }
+    loadSettings();
+    initTextScreen();
+    selectActiveScheme();
+    DateTime today = readDateTime();
+    shownDay = dayNumber(today.day, today.month, today.year - 1900);
+    drawDesktop();
+    return true;
+}
+
+int runProgram() {
+    setCursorVisible(false);
+    if (!startUp()) {
+        setCursorVisible(true);
+        return 0;
+    }
+    setQuitHandler(quitAsExit);
+    openMenu(rootMenu);
+    zoomed = false;
+    do {
+        rootChoice = uint8_t(runMenu(rootMenu));
+        dispatch(rootChoice);
+    } while (rootChoice != 0 && rootChoice != rootMenu.count);
+    saveSettings();
+    closeMenu(rootMenu);
+    leaveWithFarewell();
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "app/settings.h"
+
+#include "app/model.h"
+#include "app/records.h"
+#include "platform/dosfiles.h"
+#include "tui/textscreen.h"
+
+void applyDefaultSettings() {
+    settings.monoScheme = DefaultMonoScheme;
+    settings.colorScheme = DefaultColorScheme;
+    // The body slots get no values of their own; they stay as they are (zero at start).
+    SystemDesign& d = settings.design;
+    d.lastBody = 3;
+    d.planetCount = 1;
+    DrawParameters& p = d.params;
+    p.g = 1e25L;
+    p.radiusRatio = 100.0L;
+    p.maxPlanetVelocity = 2000.0L;
+    p.colorRate = 0.02L;
+    p.view = ViewWindow{};
+    p.dt = 1.0L;
+    p.videoMode = 10;  // J, 800x600x256
+    p.drawFunction = TrickyEasy;
+    p.lockSuns = 'Y';
+    p.note.assign("-");
+    settings.dataPath.assign("");
+}
+
+void loadSettings() {
+    RecordFile file;
+    if (!openRecordFile(file, SettingsFileName, SettingsBytes, false)) {
+        applyDefaultSettings();
+        return;
+    }
+    uint8_t record[SettingsBytes];
+    readRecordAt(file, 0, record);
+    closeRecordFile(file);
+    decodeSettings(record, settings);
+}
+
+void saveSettings() {
+    uint8_t record[SettingsBytes];
+    encodeSettings(settings, record);
+    RecordFile file;
+    createReplacementFile(file, SettingsFileName, SettingsBytes);
+    writeRecordAt(file, 0, record);
+    closeRecordFile(file);
+}
+
+void selectActiveScheme() { activeScheme = textScreen.isMono ? settings.monoScheme : settings.colorScheme; }

@@ -1,0 +1,3 @@
+#include "platform/frontend_terminal.h"
+
+const Frontend* terminalFrontend() { return nullptr; }

@@ -1,0 +1,3 @@
+#include "platform/frontend_window.h"
+
+const Frontend* windowFrontend() { return nullptr; }

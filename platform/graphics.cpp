@@ -1,0 +1,3 @@
+#include "platform/graphics.h"
+
+GraphicsDevice graphics;

@@ -1,0 +1,27 @@
+// Turns the display into RGBA pixels: the one picture that the window shows and that the
+// headless front-end writes, so a test's PNG is what a person sees.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+constexpr int CellWidth = 9;    // VGA text cells are 9 dots wide
+constexpr int CellHeight = 16;
+constexpr int TextPictureWidth = 80 * CellWidth;   // 720
+constexpr int TextPictureHeight = 25 * CellHeight;  // 400
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // width × height × (red, green, blue, alpha)
+};
+
+// The 16 VGA text colours as 0xRRGGBB.
+extern const uint32_t VgaTextColours[16];
+
+// The text screen at 720 × 400. blinkOn: the phase in which blinking characters show;
+// cursorOn: the phase in which the hardware cursor shows.
+void renderTextScreen(Picture& out, bool blinkOn, bool cursorOn);
+// The graphics screen at its own resolution through its palette.
+void renderGraphicsScreen(Picture& out);
+// Whichever of the two the display shows.
+void renderDisplay(Picture& out, bool blinkOn, bool cursorOn);

@@ -1,0 +1,7 @@
+// The PC speaker and the console bell.
+#pragma once
+
+// A tone of the given frequency for the given time; returns when it has sounded.
+void soundTone(int frequencyHz, int durationMs);
+// The console bell (BEL).
+void soundBell();

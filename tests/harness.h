@@ -1,0 +1,34 @@
+// Runs pieces of the program, or the whole of it, on the headless front-end inside a test.
+#pragma once
+
+#include <string>
+
+// Clears the PC's devices and the program's state, as at a fresh start.
+void resetMachine();
+
+// Queues a headless script (fails the test on a bad line) and makes the headless front-end
+// the active one.
+void useScript(const std::string& script);
+
+// Runs the whole program with the script in the current directory; returns its exit status
+// (3 when the script ran out while it waited).
+int runWholeProgram(const std::string& script);
+
+// A fresh empty directory that becomes the current one for the test, removed afterwards.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    std::string path;
+
+private:
+    std::string previous;
+};
+
+// Whole-file helpers.
+std::string readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+
+// The text of row y (1-based) of the screen, as UTF-8.
+std::string screenRow(int y);

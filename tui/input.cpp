@@ -1,0 +1,88 @@
+#include "tui/input.h"
+
+#include <ctime>
+
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/textdisplay.h"
+#include "tui/desktop.h"
+#include "tui/textscreen.h"
+
+namespace {
+
+// The wait yields between passes, so one pass may see a slow movement only a few mickeys at
+// a time. Motion therefore adds up across passes while it keeps coming in one direction;
+// once it is more than half a line's worth (over 10 mickeys) it makes one Up or Down. A
+// pause of StaleMotionNs or a turn drops what was gathered.
+constexpr long long StaleMotionNs = 250'000'000;
+int gatheredDy = 0;
+long long lastMotionNs = 0;
+
+long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+// Nearest integer of a / b for b > 0, halves to the even neighbour.
+int roundedQuotient(int a, int b) {
+    int q = a / b, r = a % b;
+    if (r < 0) r += b, --q;  // floor division
+    if (2 * r > b || (2 * r == b && (q & 1))) ++q;
+    return q;
+}
+
+// Up, Down or 0 for the motion of one pass.
+uint8_t motionEvent(int16_t dy) {
+    long long now = monotonicNs();
+    if (dy != 0) {
+        if (now - lastMotionNs > StaleMotionNs || (gatheredDy > 0) != (dy > 0)) gatheredDy = 0;
+        lastMotionNs = now;
+        gatheredDy += dy;
+    } else if (now - lastMotionNs > StaleMotionNs) {
+        gatheredDy = 0;
+    }
+    int lines = roundedQuotient(gatheredDy, MickeysPerLine);
+    if (lines == 0) return 0;
+    gatheredDy = 0;
+    return lines > 0 ? KeyDown : KeyUp;
+}
+
+}  // namespace
+
+uint8_t keyCodeOf(uint8_t character, uint8_t scanCode) {
+    if (character != 0) return (character >= 'a' && character <= 'z') ? uint8_t(character - 32) : character;
+    return scanCode < 128 ? uint8_t(scanCode + 128) : scanCode;
+}
+
+uint8_t readKey() {
+    uint8_t mouseEvent = 0;
+    for (;;) {
+        int16_t dx, dy;
+        mouseMotion(dx, dy);
+        mouseEvent = motionEvent(dy);
+        if (mouseEvent == 0) {
+            uint16_t state;
+            if (mousePressCount(LeftButton, state) > 0) mouseEvent = KeyEnter;
+        }
+        updateStatusClock();
+        if (keyWaiting()) break;
+        if (mouseEvent != 0) return mouseEvent;
+        platformIdle();
+    }
+    Keystroke k = readKeystroke();
+    return keyCodeOf(k.character, k.scanCode);
+}
+
+void setCursorVisible(bool on) {
+    if (!on) setCursorShape(0xFF00);
+    else setCursorShape(textScreen.isMono ? 0x0C0D : 0x0607);
+}
+
+void waitKeyOrShift(uint8_t flags) {
+    if (flags & 1) flushKeyboard();
+    uint16_t shift = readShiftState();
+    while (!keyWaiting() && readShiftState() == shift) platformIdle();
+    if (flags & 2) flushKeyboard();
+}
