@@ -1,0 +1,3 @@
+#include "tui/fields.h"
+
+uint8_t lastKey = 0;
