@@ -50,6 +50,8 @@ void resetMachine() {
     initTextScreen();
     setScreenAtExit("");
     useFrontend(nullptr);
+    // A test that makes the program end gets an exception instead of a vanished test binary.
+    setExitHook(throwOnExit);
 }
 
 void useScript(const std::string& script) {
@@ -58,17 +60,19 @@ void useScript(const std::string& script) {
     useFrontend(headlessFrontend());
 }
 
+bool noMouseForNextRun = false;
+
 int runWholeProgram(const std::string& script) {
     resetMachine();
+    mouse.installed = !noMouseForNextRun;
+    noMouseForNextRun = false;
     useScript(script);
-    setExitHook(throwOnExit);
     int status;
     try {
         status = runProgram();
     } catch (const ProgramEnded& end) {
         status = end.status;
     }
-    setExitHook(nullptr);
     useFrontend(nullptr);
     return status;
 }

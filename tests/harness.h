@@ -10,6 +10,9 @@ void resetMachine();
 // the active one.
 void useScript(const std::string& script);
 
+// Set before runWholeProgram: the next run has no mouse installed.
+extern bool noMouseForNextRun;
+
 // Runs the whole program with the script in the current directory; returns its exit status
 // (3 when the script ran out while it waited).
 int runWholeProgram(const std::string& script);
