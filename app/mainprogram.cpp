@@ -1,6 +1,7 @@
 #include "app/mainprogram.h"
 
 #include "app/model.h"
+#include "app/paramdialog.h"
 #include "app/settings.h"
 #include "platform/clock.h"
 #include "platform/frontend.h"
@@ -33,7 +34,7 @@ void quitAsExit() {
 
 void dispatch(int choice) {
     switch (choice) {
-        case ChangeParameters: break;  // the "Draw parameters" dialog
+        case ChangeParameters: editDrawParameters(settings.design); break;
         case Draw:
             redrawRequested = false;
             zoomed = false;

@@ -1,3 +1,181 @@
 #include "tui/fields.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/speaker.h"
+#include "platform/textdisplay.h"
+#include "tui/input.h"
+#include "tui/textscreen.h"
+
 uint8_t lastKey = 0;
+
+namespace {
+
+bool isPrintable(uint8_t k) { return k >= 32 && k <= 126; }
+
+int atLeastZero(int n) { return n > 0 ? n : 0; }
+
+bool allIn(const std::string& text, const CharSet& allowed) {
+    for (char c : text)
+        if (!allowed.has(uint8_t(c))) return false;
+    return true;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowed, const CharSet& exitKeys,
+              uint8_t& key) {
+    const uint8_t normal = activeScheme.windowBackground();
+    auto length = [&] { return int(text.size()); };
+    writeText(x, y, text, activeScheme.reverse());
+    fillRun(x + length(), y, atLeastZero(maxLen - length()), ' ', normal);
+    bool first = true;
+    int pos = 0;
+    setCursorVisible(true);
+    for (;;) {
+        setCursorPosition(x + pos - 1, y - 1);
+        uint8_t k = readKey();
+        if (first) {
+            if (isPrintable(k)) {
+                fillRun(x, y, length(), ' ', normal);
+                text.clear();
+            } else {
+                // The cell after the text is the cursor's; a text longer than the field (a
+                // stored one) has no such cell of its own.
+                setAttrRun(x, y, length() <= maxLen ? length() + 1 : length(), normal);
+            }
+            first = false;
+        }
+        if (exitKeys.has(k)) {
+            key = k;
+            break;
+        }
+        if (isPrintable(k)) {
+            if (length() < maxLen && allowed.has(k)) {
+                text.insert(size_t(pos), 1, char(k));
+                writeChars(x + pos, y, text.substr(size_t(pos)));
+                ++pos;
+            } else {
+                soundBell();
+            }
+            continue;
+        }
+        switch (k) {
+            case KeyLeft:
+            case KeyCtrlS:
+                if (pos > 0) --pos;
+                break;
+            case KeyRight:
+            case KeyCtrlD:
+                if (pos < length()) ++pos;
+                break;
+            case KeyHome:
+            case KeyCtrlA: pos = 0; break;
+            case KeyEnd:
+            case KeyCtrlF: pos = length(); break;
+            case KeyDel:
+            case KeyCtrlG:
+                if (pos < length()) {
+                    text.erase(size_t(pos), 1);
+                    writeChars(x + pos, y, text.substr(size_t(pos)) + " ");
+                }
+                break;
+            case KeyBackspace:
+                if (pos > 0) {
+                    text.erase(size_t(--pos), 1);
+                    writeChars(x + pos, y, text.substr(size_t(pos)) + " ");
+                }
+                break;
+            case KeyCtrlY:
+                fillRun(x + pos, y, length() - pos, ' ', normal);
+                text.erase(size_t(pos));
+                break;
+            default: break;
+        }
+    }
+    setCursorVisible(false);
+    fillRun(x + length(), y, atLeastZero(maxLen - length()), ' ', normal);
+}
+
+void textField(std::string& text, int size, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
+    // A text the user leaves as it was given (a stored one, whatever it holds) is not
+    // checked again, so passing the field can never trap the user.
+    const std::string given = text;
+    CharSet withDash = allowed;
+    withDash.add('-');
+    for (;;) {
+        editLine(text, size - 1, x, y, withDash, exitKeys, lastKey);
+        if (text.empty()) {
+            text = "-";
+            writeChars(x, y, text);
+        }
+        if (text == "-" || text == given || allIn(text, allowed)) return;
+    }
+}
+
+void charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
+    // The letter is edited as it is, so a stored character the user does not touch stays.
+    std::string work(1, char(letter));
+    editLine(work, 1, x, y, allowed, exitKeys, lastKey);
+    if (work.empty()) {
+        letter = '-';
+        writeChars(x, y, "-");
+    } else {
+        letter = uint8_t(work[0]);
+    }
+}
+
+void realField(long double& value, int x, int y, const CharSet& exitKeys) {
+    CharSet allowed;
+    allowed.add('+').add('-').add('.').add('E').add('e').addRange('0', '9');
+    std::string text = realToText(value, 6);
+    bool isNumber;
+    do {
+        editLine(text, 10, x, y, allowed, exitKeys, lastKey);
+        isNumber = textToReal(text, value);
+    } while (!isNumber);
+}
+
+void labelledText(int x, int y, const std::string& label, const std::string& value) {
+    writeText(x, y, label, activeScheme.light());
+    writeChars(x + int(label.size()) + 1, y, value);
+}
+
+bool textToReal(const std::string& text, long double& value) {
+    value = 0;
+    size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::string whole, fraction;
+    while (i < n && isDigit(text[i])) whole += text[i++];
+    bool point = i < n && text[i] == '.';
+    if (point) {
+        ++i;
+        while (i < n && isDigit(text[i])) fraction += text[i++];
+    }
+    if (whole.empty() && fraction.empty() && !point) return false;
+    int exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+        if (i >= n || !isDigit(text[i])) return false;
+        while (i < n && isDigit(text[i])) {
+            exponent = exponent * 10 + (text[i++] - '0');
+            if (exponent >= 4999) return false;
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (i != n) return false;
+    // A canonical form that strtold reads to the nearest 80-bit value ("." alone is 0).
+    std::string canonical = std::string(negative ? "-" : "") + (whole.empty() ? "0" : whole) + "." +
+                            (fraction.empty() ? "0" : fraction) + "E" + std::to_string(exponent);
+    long double v = std::strtold(canonical.c_str(), nullptr);
+    if (std::isinf(v)) return false;
+    value = v;
+    return true;
+}

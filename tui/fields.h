@@ -1,7 +1,11 @@
 // Dialog fields: a one-line editor and the text, letter and real fields built on it.
+//
+// Every editor works in place at a cell of the screen and reports the key that ended it in
+// lastKey (editLine through its key argument); what that key means is the dialog's decision.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // A set of byte values 0..255: characters a field accepts, or key codes that end an edit.
 struct CharSet {
@@ -21,3 +25,32 @@ struct CharSet {
 // The key code that ended the most recent field edit (dialogs and lists also keep the key
 // they have just read here).
 extern uint8_t lastKey;
+
+// ---- Editors ----
+
+// Edits text in place in a field of maxLen cells at (x, y) until a key of exitKeys is read,
+// which goes to key. The old text shows selected and the first printable key replaces it;
+// a key not in allowed, or one more than maxLen characters, rings the bell. A text longer
+// than maxLen is shown whole and only shortened by the user.
+void editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowed, const CharSet& exitKeys,
+              uint8_t& key);
+// Free text of at most size - 1 typed characters; an empty result becomes "-", which can
+// always be typed alone. A changed text with a character outside allowed is edited again.
+void textField(std::string& text, int size, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
+// One character; deleting it leaves "-". A letter the user does not touch stays as it was.
+void charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
+// The value in the ten-character exponent form, edited until the text is a number; the
+// value of the text is stored every time (0 while it is not a number).
+void realField(long double& value, int x, int y, const CharSet& exitKeys);
+
+// The label in `light` at (x, y), then the value's characters one blank after it, keeping
+// the cells' attributes.
+void labelledText(int x, int y, const std::string& label, const std::string& value);
+
+// ---- Real numbers as typed ----
+
+// A number is: optional leading blanks, an optional sign, digits with an optional decimal
+// point (at least a digit or the point), an optional exponent ("E" or "e", optional sign,
+// digits, magnitude below 4999), nothing after it, and a value that fits the 80-bit real.
+// Gives the nearest real and true, or 0 and false.
+bool textToReal(const std::string& text, long double& value);

@@ -1,0 +1,182 @@
+#include "app/paramdialog.h"
+
+#include "tui/fields.h"
+#include "tui/input.h"
+#include "tui/textscreen.h"
+
+namespace {
+
+constexpr int LabelColumn = 17;
+constexpr int IndicatorColumn = 16;
+constexpr int FirstRow = 9;  // row of field 1; field f is on row f + 8
+constexpr int SaveField = 10;
+constexpr int SaveWidth = 15;  // "Save parameters"
+
+enum Field { GField = 1, VelocityField, ColorRateField, RadiusRatioField, DtField, LockField, FunctionField,
+             VideoField, NoteField };
+
+struct FieldLine {
+    const char* label;
+    int valueColumn;
+};
+
+const FieldLine Lines[NoteField + 1] = {
+    {"", 0},
+    {"G (accelleration costant):", 44},
+    {"Maximum planet velocity(*):", 45},
+    {"Color rate:", 29},
+    {"Radius ratio:", 31},
+    {"\xEB" "t:", 21},  // code page 437 235 is the delta
+    {"Lock suns:", 28},
+    {"Draw function:", 32},
+    {"Video mode:", 29},
+    {"Note:", 23},
+};
+
+constexpr int NoteSize = 50;
+
+CharSet dialogExitKeys() {
+    CharSet keys;
+    keys.add(KeyEnter).add(KeyEsc).add(KeyUp).add(KeyDown);
+    return keys;
+}
+
+int rowOf(int field) { return field + FirstRow - 1; }
+
+void drawIndicator(int field) {
+    fillRun(IndicatorColumn, rowOf(field), 1, activeScheme.indicatorChar(), activeScheme.light());
+}
+
+std::string chooserLetter(uint8_t value, int count) {
+    return value >= 1 && value <= count ? std::string(1, char('A' + value - 1)) : "?";
+}
+
+void writeLines(const DrawParameters& p) {
+    std::string lock(1, char(p.lockSuns));
+    const std::string values[NoteField + 1] = {
+        "", realToText(p.g, 0), realToText(p.maxPlanetVelocity, 0), realToText(p.colorRate, 0),
+        realToText(p.radiusRatio, 0), realToText(p.dt, 0), lock, drawFunctionName(p.drawFunction),
+        videoModeText(p.videoMode), p.note.text()};
+    for (int f = GField; f <= NoteField; ++f) labelledText(LabelColumn, rowOf(f), Lines[f].label, values[f]);
+    writeChars(LabelColumn, rowOf(SaveField), "Save parameters");
+}
+
+void editField(int field, DrawParameters& p) {
+    const CharSet exitKeys = dialogExitKeys();
+    const int x = Lines[field < SaveField ? field : 0].valueColumn, y = rowOf(field);
+    switch (field) {
+        case GField: realField(p.g, x, y, exitKeys); break;
+        case VelocityField: realField(p.maxPlanetVelocity, x, y, exitKeys); break;
+        case ColorRateField: realField(p.colorRate, x, y, exitKeys); break;
+        case RadiusRatioField: realField(p.radiusRatio, x, y, exitKeys); break;
+        case DtField: realField(p.dt, x, y, exitKeys); break;
+        case LockField: {
+            CharSet yesNo;
+            yesNo.add('N').add('Y');
+            charField(p.lockSuns, x, y, yesNo, exitKeys);
+            break;
+        }
+        case FunctionField: chooseDrawFunction(p.drawFunction, x, y); break;
+        case VideoField: chooseResolution(p.videoMode, x, y); break;
+        case NoteField: {
+            CharSet printable;
+            printable.addRange(32, 127);
+            std::string text = p.note.text();
+            textField(text, NoteSize, x, y, printable, exitKeys);
+            // An untouched note keeps its stored bytes, length byte included.
+            if (text != p.note.text()) p.note.assign(text);
+            break;
+        }
+        default:
+            setAttrRun(LabelColumn, y, SaveWidth, activeScheme.reverse());
+            lastKey = readKey();
+            setAttrRun(LabelColumn, y, SaveWidth, activeScheme.windowBackground());
+            break;
+    }
+}
+
+// Highlights the chooser's cell in the dialog until one of the keys that close it is read.
+uint8_t readChooserKey(int x, int y, bool (*accepted)(uint8_t)) {
+    uint8_t key;
+    do {
+        setAttrRun(x, y, 1, activeScheme.reverse());
+        key = readKey();
+        setAttrRun(x, y, 1, activeScheme.windowBackground());
+    } while (key != KeyEnter && key != KeyEsc && key != KeyUp && key != KeyDown && !accepted(key));
+    return key;
+}
+
+bool isFunctionLetter(uint8_t k) { return k >= 'A' && k <= 'F'; }
+
+// B (640x200x16) and H (640x400x256) are shown but cannot be chosen.
+bool isResolutionLetter(uint8_t k) { return k >= 'A' && k <= 'K' && k != 'B' && k != 'H'; }
+
+void openChooser(SavedRect& under, int x1, int y1, int x2, int y2, const char* title) {
+    saveRect(under, x1, y1, x2 + 1, y2 + 1);
+    drawWindow(x1, y1, x2, y2, title, 2, activeScheme.activeWindow(), ' ', activeScheme.windowBackground(),
+               activeScheme.windowShadow());
+}
+
+}  // namespace
+
+std::string videoModeText(uint8_t v) {
+    if (v < 1 || v > VideoModeCount) return "?";
+    return std::string(ResolutionNames[v]) + (videoModeDepth(v) == 256 ? "x256" : "x16");
+}
+
+void chooseDrawFunction(uint8_t& value, int x, int y) {
+    SavedRect under;
+    openChooser(under, 40, 6, 63, 13, "Draw functions");
+    for (int i = 0; i < DrawFunctionCount; ++i) {
+        writeText(42, 7 + i, std::string(1, char('A' + i)), activeScheme.light());
+        writeText(44, 7 + i, DrawFunctionNames[i + 1], activeScheme.windowBackground());
+    }
+    writeChars(x, y, chooserLetter(value, DrawFunctionCount) + std::string(16, ' '));
+    uint8_t key = readChooserKey(x, y, isFunctionLetter);
+    if (isFunctionLetter(key)) value = uint8_t(key - 'A' + 1);
+    writeChars(x, y, drawFunctionName(value));
+    lastKey = key == KeyEnter || isFunctionLetter(key) ? uint8_t(KeyDown) : key;
+    restoreRect(under, 40, 6);
+}
+
+void chooseResolution(uint8_t& value, int x, int y) {
+    SavedRect under;
+    openChooser(under, 40, 4, 71, 12, "Change resolution");
+    writeText(41, 5, "   16c          256c          ", activeScheme.extra());
+    for (int i = 0; i < VideoModeCount; ++i) {
+        int c = (i / 6) * 13 + 42, r = i % 6 + 6;
+        writeText(c, r, std::string(1, char('A' + i)), activeScheme.light());
+        writeText(c + 2, r, ResolutionNames[i + 1], activeScheme.windowBackground());
+    }
+    writeChars(x, y, chooserLetter(value, VideoModeCount) + std::string(11, ' '));
+    uint8_t key = readChooserKey(x, y, isResolutionLetter);
+    if (isResolutionLetter(key)) value = uint8_t(key - 'A' + 1);
+    writeChars(x, y, videoModeText(value));
+    lastKey = key == KeyEnter || isResolutionLetter(key) ? uint8_t(KeyDown) : key;
+    restoreRect(under, 40, 4);
+}
+
+void editDrawParameters(SystemDesign& design) {
+    SavedRect under;
+    saveRect(under, 15, 8, 74, 20);
+    drawWindow(15, 8, 73, 19, "Draw parameters", 4, activeScheme.activeWindow(), ' ',
+               activeScheme.windowBackground(), activeScheme.windowShadow());
+    SystemDesign copy = design;
+    writeLines(copy.params);
+    bool accepted = true;
+    int current = GField;
+    drawIndicator(current);
+    do {
+        int previous = current;
+        editField(current, copy.params);
+        if (lastKey == KeyUp) current = current == GField ? SaveField : current - 1;
+        else if (lastKey == KeyDown || lastKey == KeyEnter) current = current == SaveField ? GField : current + 1;
+        else if (lastKey == KeyEsc) accepted = false;
+        if (current != previous) {
+            fillRun(IndicatorColumn, rowOf(previous), 1, ' ', activeScheme.windowBackground());
+            drawIndicator(current);
+        }
+    } while (!(current == GField && lastKey == KeyEnter) && accepted);
+    if (accepted) design = copy;
+    restoreRect(under, 15, 8);
+}

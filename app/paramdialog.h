@@ -1,0 +1,18 @@
+// The "Draw parameters" dialog and its two choosers, "Draw functions" and "Change resolution".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/model.h"
+
+// Edits the parameters of design in a private copy; on return lastKey is Enter (13) when the
+// copy was saved over design, Esc (27) when the dialog was cancelled and design is unchanged.
+void editDrawParameters(SystemDesign& design);
+// Lets the user pick a draw function by letter (A..F) in the "Draw functions" window, writes
+// its name at (x, y) and leaves Down in lastKey for Enter or a letter, else Up or Esc.
+void chooseDrawFunction(uint8_t& value, int x, int y);
+// The same for the video mode in the "Change resolution" window; B and H are refused.
+void chooseResolution(uint8_t& value, int x, int y);
+// "800x600x256": the resolution followed by the colour depth; "?" outside the table.
+std::string videoModeText(uint8_t v);
