@@ -1,0 +1,289 @@
+// The "Draw parameters" dialog and its choosers: navigation, saving and cancelling, the
+// letters the choosers take, stored values no dialog would write, and the settings file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/model.h"
+#include "app/paramdialog.h"
+#include "app/records.h"
+#include "app/settings.h"
+#include "platform/frontend.h"
+#include "platform/realcodec.h"
+#include "platform/textdisplay.h"
+#include "tests/harness.h"
+#include "tui/fields.h"
+#include "tui/input.h"
+#include "tui/textscreen.h"
+
+namespace {
+
+struct ScriptUsedUp {};
+void throwOnExit(int) { throw ScriptUsedUp{}; }
+
+void start(const std::string& script) {
+    resetMachine();
+    fillScreen(0xB0, activeScheme.background());
+    useScript(script);
+    setExitHook(throwOnExit);
+}
+
+void finish() {
+    setExitHook(nullptr);
+    useFrontend(nullptr);
+}
+
+std::string repeat(const std::string& line, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += line + "\n";
+    return s;
+}
+
+SystemDesign sampleDesign() {
+    SystemDesign d;
+    d.lastBody = 2;
+    d.planetCount = 1;
+    d.bodies[0] = {10000, 100, 4000, 3000, 0, 0};
+    d.bodies[2] = {40, 1, 5000, 3000, 0, 12.5L};
+    DrawParameters& p = d.params;
+    p.g = 1234;
+    p.radiusRatio = 100;
+    p.maxPlanetVelocity = 2000;
+    p.colorRate = 0.0234L;
+    p.view = {1, 2, 3, 4};
+    p.dt = 1;
+    p.videoMode = 10;
+    p.drawFunction = 4;
+    p.lockSuns = 'Y';
+    p.note.assign("-");
+    return d;
+}
+
+std::vector<uint8_t> image(const SystemDesign& d) {
+    std::vector<uint8_t> bytes(SystemDesignBytes);
+    encodeSystemDesign(d, bytes.data());
+    return bytes;
+}
+
+// Rows 1 to 24 of the screen (the key reader keeps the clock running on row 25).
+std::string screenAbove25() {
+    return std::string(reinterpret_cast<const char*>(textDisplay.cells), 24 * TextColumns * 2);
+}
+
+// A row of the dialog from its left to its right frame: content fills columns 16 to 72.
+std::string dialogRow(const std::string& content) {
+    int shown = 0;
+    for (char c : content) shown += (uint8_t(c) & 0xC0) != 0x80;
+    return "│" + content + std::string(size_t(57 - shown), ' ') + "│";
+}
+
+std::string cells(int x, int y, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += char(charAt(x + i, y));
+    return s;
+}
+
+TEST(DrawParameters, EnterOnSaveParametersSavesWhatWasShown) {
+    start(repeat("key Enter", 10));
+    SystemDesign design = sampleDesign(), before = design;
+    editDrawParameters(design);
+    finish();
+    EXPECT_EQ(lastKey, KeyEnter);
+    // The passed reals keep the two digits they were shown with; the rest is untouched.
+    before.params.g = 1200;
+    before.params.colorRate = 0.023L;
+    EXPECT_TRUE(image(design) == image(before));
+}
+
+TEST(DrawParameters, EscAnywhereCancelsAndRestoresTheScreen) {
+    struct Case {
+        const char* where;
+        std::string script;
+    };
+    const std::vector<Case> cases = {
+        {"in a real field after typing", "type 99\nkey Esc"},
+        {"in the lock field", repeat("key Down", 5) + "type N\nkey Esc"},
+        {"in the draw functions chooser", repeat("key Down", 6) + "key Esc"},
+        {"in the resolution chooser after a letter", repeat("key Down", 6) + "type A\ntype C\nkey Up\nkey Esc"},
+        {"in the note", repeat("key Down", 8) + "type MARS\nkey Esc"},
+        {"on Save parameters", "key Up\nkey Esc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        start(c.script);
+        const std::string screenBefore = screenAbove25();
+        SystemDesign design = sampleDesign();
+        editDrawParameters(design);
+        const std::string screenAfter = screenAbove25();
+        finish();
+        EXPECT_EQ(lastKey, KeyEsc);
+        EXPECT_TRUE(image(design) == image(sampleDesign()));
+        EXPECT_TRUE(screenBefore == screenAfter);
+    }
+}
+
+TEST(DrawParameters, UpFromTheFirstFieldReachesSaveAndDownOnSaveWrapsWithoutClosing) {
+    ScratchDirectory dir;
+    // Up from G lands on Save parameters; Down there wraps to G and the dialog stays open.
+    start("key Up\nkey Down\nwait\nscreen wrapped\nkey Up\nkey Enter");
+    SystemDesign design = sampleDesign();
+    editDrawParameters(design);
+    finish();
+    EXPECT_EQ(lastKey, KeyEnter);
+    EXPECT_EQ(design.params.g, 1200.0L);
+    EXPECT_EQ(design.params.colorRate, 0.0234L) << "never passed";
+    std::string wrapped = readFileBytes("wrapped");
+    EXPECT_NE(wrapped.find("│»G (accelleration costant):  1.2E+0003"), std::string::npos) << wrapped;
+    EXPECT_NE(wrapped.find("│ Save parameters"), std::string::npos) << wrapped;
+}
+
+TEST(DrawParameters, TheMouseWalksThroughTheFieldsAndAClickSaves) {
+    start(repeat("mouse 0 30\nwait", 9) + "click left");
+    SystemDesign design = sampleDesign();
+    editDrawParameters(design);
+    finish();
+    EXPECT_EQ(lastKey, KeyEnter);
+    EXPECT_EQ(design.params.colorRate, 0.023L);
+}
+
+TEST(Choosers, TakeTheirLettersInEitherCase) {
+    struct Case {
+        bool resolution;
+        std::string typed;
+        uint8_t value;
+        uint8_t key;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {false, "a", 1, KeyDown, "Real"},
+        {false, "C", 3, KeyDown, "Tricky real"},
+        {false, "e", 5, KeyDown, "1st Quick version"},
+        {false, "f", 6, KeyDown, "2nd Quick version"},
+        {false, "GZ1", 4, KeyUp, "Tricky easy"},
+        {true, "a", 1, KeyDown, "320x200x16"},
+        {true, "B", 10, KeyUp, "800x600x256"},
+        {true, "h", 10, KeyUp, "800x600x256"},
+        {true, "bj", 10, KeyDown, "800x600x256"},
+        {true, "c", 3, KeyDown, "640x350x16"},
+        {true, "F", 6, KeyDown, "1024x768x16"},
+        {true, "g", 7, KeyDown, "320x200x256"},
+        {true, "i", 9, KeyDown, "640x480x256"},
+        {true, "k", 11, KeyDown, "1024x768x256"},
+        {true, "L", 10, KeyUp, "800x600x256"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.resolution ? "resolution " : "function ") + c.typed);
+        start("type " + c.typed + "\nkey Up");
+        uint8_t value = c.resolution ? 10 : 4;
+        if (c.resolution) chooseResolution(value, 29, 16);
+        else chooseDrawFunction(value, 32, 15);
+        finish();
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(lastKey, c.key);
+        // The name over the letter and the blanks the chooser wrote after it.
+        std::string padded = c.shown + std::string(size_t((c.resolution ? 12 : 17) - int(c.shown.size())), ' ');
+        EXPECT_EQ(cells(c.resolution ? 29 : 32, c.resolution ? 16 : 15, int(padded.size())), padded);
+    }
+}
+
+TEST(Choosers, EnterKeepsTheValueAndMovesOn) {
+    start("key Enter\nkey Enter");
+    uint8_t function = 2, mode = 8;
+    chooseDrawFunction(function, 32, 15);
+    EXPECT_EQ(lastKey, KeyDown);
+    chooseResolution(mode, 29, 16);
+    finish();
+    EXPECT_EQ(lastKey, KeyDown);
+    EXPECT_EQ(function, 2);
+    EXPECT_EQ(mode, 8) << "a stored H stays although it cannot be chosen";
+    EXPECT_EQ(cells(29, 16, 12), "640x400x256 ");
+}
+
+TEST(VideoModeText, NamesResolutionAndDepth) {
+    EXPECT_EQ(videoModeText(1), "320x200x16");
+    EXPECT_EQ(videoModeText(6), "1024x768x16");
+    EXPECT_EQ(videoModeText(7), "320x200x256");
+    EXPECT_EQ(videoModeText(11), "1024x768x256");
+    EXPECT_EQ(videoModeText(0), "?");
+    EXPECT_EQ(videoModeText(12), "?");
+    EXPECT_EQ(videoModeText(255), "?");
+}
+
+// A settings file written elsewhere: values outside the tables, an odd lock character and a
+// note whose length byte exceeds its 50 characters.
+std::string oddSettingsFile() {
+    Settings s;
+    s.monoScheme = DefaultMonoScheme;
+    s.colorScheme = DefaultColorScheme;
+    s.design = sampleDesign();
+    s.design.params.videoMode = 200;
+    s.design.params.drawFunction = 0;
+    s.design.params.lockSuns = 0x01;
+    std::string bytes(SettingsBytes, '\0');
+    encodeSettings(s, reinterpret_cast<uint8_t*>(bytes.data()));
+    const size_t note = SettingsDesignOffset + 6155;
+    bytes[note] = char(200);
+    for (int i = 0; i < 50; ++i) bytes[note + 1 + size_t(i)] = char('a' + i % 26);
+    return bytes;
+}
+
+TEST(DrawParameters, StoredValuesNoDialogWritesAreShownSafelyAndKeptWhenPassed) {
+    ScratchDirectory dir;
+    const std::string file = oddSettingsFile();
+    writeFileBytes(SettingsFileName, file);
+    runWholeProgram("wait\nkey Enter\nwait\nscreen odd\n" + repeat("key Enter", 10) + "key Esc\n");
+    std::string odd = readFileBytes("odd");
+    EXPECT_NE(odd.find(dialogRow(" Draw function: ?")), std::string::npos) << odd;
+    EXPECT_NE(odd.find(dialogRow(" Video mode: ?")), std::string::npos) << odd;
+    EXPECT_NE(odd.find(dialogRow(" Lock suns: ☺")), std::string::npos) << odd;
+    EXPECT_NE(odd.find(dialogRow(" Note: abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwx")), std::string::npos) << odd;
+
+    std::string written = readFileBytes(SettingsFileName);
+    ASSERT_EQ(written.size(), size_t(SettingsBytes));
+    // From videoMode to the end of the note every byte is as it was read.
+    const size_t from = SettingsDesignOffset + 6152, to = SettingsDesignOffset + 6206;
+    EXPECT_TRUE(written.substr(from, to - from) == file.substr(from, to - from));
+    Settings after;
+    decodeSettings(reinterpret_cast<const uint8_t*>(written.data()), after);
+    EXPECT_EQ(after.design.params.g, 1200.0L);
+}
+
+TEST(DrawParameters, TheSettingsFileHoldsWhatTheDialogShowed) {
+    ScratchDirectory dir;
+    const std::string script = "wait\nkey Enter\nwait\n"
+                               "type 6.67E-11\nkey Enter\n"       // G
+                               "key Enter\n"                      // maximum velocity passed
+                               "key End\nkey Backspace\nkey Backspace\ntype 3\nkey Down\n"  // 2.0E-003
+                               "type 5.\nkey Enter\n"             // radius ratio
+                               "type .5\nkey Enter\n"             // dt
+                               "type xn\nkey Enter\n"             // lock: x refused
+                               "type f\n"                         // 2nd Quick version
+                               "type bi\n"                        // 640x480x256
+                               "type " + std::string(55, 'm') + "\nkey Enter\n"
+                               "wait\nscreen shown\n"
+                               "key Enter\nwait\nkey Esc\n";
+    runWholeProgram(script);
+    std::string shown = readFileBytes("shown");
+    EXPECT_NE(shown.find("G (accelleration costant): 6.67E-11 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Color rate:  2.0E-003 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Video mode: 640x480x256 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Note: " + std::string(49, 'M') + " │"), std::string::npos) << shown;
+
+    std::string written = readFileBytes(SettingsFileName);
+    ASSERT_EQ(written.size(), size_t(SettingsBytes));
+    Settings s;
+    decodeSettings(reinterpret_cast<const uint8_t*>(written.data()), s);
+    const DrawParameters& p = s.design.params;
+    EXPECT_EQ(p.g, 6.67E-11L);
+    EXPECT_EQ(p.maxPlanetVelocity, 2000.0L);
+    EXPECT_EQ(p.colorRate, 0.002L);
+    EXPECT_EQ(p.radiusRatio, 5.0L);
+    EXPECT_EQ(p.dt, 0.5L);
+    EXPECT_EQ(p.lockSuns, 'N');
+    EXPECT_EQ(p.drawFunction, 6);
+    EXPECT_EQ(p.videoMode, 9);
+    EXPECT_EQ(p.note.text(), std::string(49, 'M'));
+}
+
+}  // namespace
