@@ -3,6 +3,7 @@
 #include "app/model.h"
 #include "app/paramdialog.h"
 #include "app/settings.h"
+#include "options/optionsmenu.h"
 #include "platform/clock.h"
 #include "platform/frontend.h"
 #include "platform/mouse.h"
@@ -44,7 +45,7 @@ void dispatch(int choice) {
             break;
         case Load: break;     // the archive browser
         case Save: break;     // append to the archive
-        case Options: break;  // the Options menu
+        case Options: runOptionsMenu(); break;
         default: break;
     }
 }

@@ -1,0 +1,46 @@
+#include "options/about.h"
+
+#include <cstdint>
+#include <string>
+
+#include "app/model.h"
+#include "platform/dosservices.h"
+#include "tui/input.h"
+#include "tui/textscreen.h"
+
+namespace {
+
+constexpr int Left = 18, Top = 4, Right = 78, Bottom = 16;
+
+// The credit lines: our own, naming no person and no real address.
+const char* const CreditName = "The T.A.V. developers";
+const char* const CreditStreet = "1 Example Orbit";
+const char* const CreditTown = "00000 Nowhere, Example Land";
+const char* const CreditMail = "tav@example.invalid";
+
+// Total size of the files matching dataPath followed by "*.DAT", in any case of the letters.
+int64_t dataSizeBytes() {
+    int64_t total = 0;
+    for (const FoundFile& f : findFiles(settings.dataPath.text() + "*.DAT")) total += f.sizeBytes;
+    return total;
+}
+
+}  // namespace
+
+void showAbout() {
+    SavedRect under;
+    saveRect(under, Left, Top, Right + 1, Bottom + 1);
+    drawWindow(Left, Top, Right, Bottom, "About", 0, activeScheme.activeWindow(), ' ', activeScheme.windowBackground(),
+               activeScheme.windowShadow());
+    writeChars(21, 6, "Delivered & nursed by:");
+    writeCentred(Left, Right, 8, CreditName, activeScheme.light());
+    writeCentred(Left, Right, 9, CreditStreet, activeScheme.windowBackground());
+    writeCentred(Left, Right, 10, CreditTown, activeScheme.windowBackground());
+    writeCentred(Left, Right, 11, CreditMail, activeScheme.notes());
+    // Counts in 64 bits and in full: today's disks hold more than a 32-bit count can show.
+    writeChars(20, 13, "Free space: " + std::to_string(freeDiskBytes()) + " Bytes");
+    writeChars(20, 14, "Data size: " + std::to_string(dataSizeBytes()) + " Bytes");
+    writeText(55, 15, "press any key", activeScheme.blink());
+    waitKeyOrShift(3);
+    restoreRect(under, Left, Top);
+}

@@ -1,0 +1,5 @@
+// The About box: credits, the free disk space and the size of the data files.
+#pragma once
+
+// Shows the box until a key is pressed or the shift state changes; the key is dropped.
+void showAbout();

@@ -1,0 +1,24 @@
+#include "options/optionsmenu.h"
+
+#include "options/about.h"
+#include "options/palette.h"
+#include "options/shell.h"
+#include "tui/menu.h"
+
+namespace {
+
+enum OptionsItem { DesktopPalette = 1, OsShell, About };
+
+}  // namespace
+
+void runOptionsMenu() {
+    openMenu(optionsMenu);
+    for (;;) {
+        int choice = runMenu(optionsMenu);
+        if (choice == 0 || choice == optionsMenu.count) break;
+        if (choice == DesktopPalette) editColors();
+        else if (choice == OsShell) runShell();
+        else if (choice == About) showAbout();
+    }
+    closeMenu(optionsMenu);
+}

@@ -1,0 +1,34 @@
+#include "options/shell.h"
+
+#include "platform/dosfiles.h"
+#include "platform/dosservices.h"
+#include "platform/textdisplay.h"
+#include "tui/input.h"
+#include "tui/messagebox.h"
+#include "tui/textscreen.h"
+
+namespace {
+
+constexpr uint8_t LightGreyOnBlack = 7;
+
+// On this system COMSPEC is rarely set; the login shell stands in for it.
+std::string commandInterpreter() {
+    std::string path = environmentVariable("COMSPEC");
+    if (path.empty()) path = environmentVariable("SHELL");
+    return path.empty() ? "/bin/sh" : path;
+}
+
+}  // namespace
+
+void runShell() {
+    SavedRect screen;
+    saveRect(screen, 1, 1, TextColumns, TextRows);
+    fillScreen(' ', LightGreyOnBlack);
+    writeCentred(1, TextColumns, 2, "Type EXIT for TAVing", activeScheme.light());
+    setCursorPosition(0, 3);
+    setCursorVisible(true);
+    int error = execProgram(commandInterpreter());
+    setCursorVisible(false);
+    restoreRect(screen, 1, 1);
+    if (error == InsufficientMemory) messageBox(20, 8, "Insufficient memory", "press any key", 1000, true);
+}
