@@ -4,6 +4,7 @@
 #   NAME/script      the headless script (run in a fresh scratch directory)
 #   NAME/args        optional: more options for tav, on one line (e.g. --mono --no-mouse)
 #   NAME/setup.sh    optional: run first in the scratch directory (to lay down files)
+#   NAME/env         optional: VAR=value lines added to the program's environment
 #   NAME/status      optional: the expected exit status (default 3: script used up)
 #   NAME/expected/   every file in it must equal the file of the same name left in the
 #                    scratch directory (screens, attributes, data files)
@@ -28,7 +29,9 @@ for name in "${names[@]}"; do
   (cd "$scratch" && { [ ! -f "$case_dir/setup.sh" ] || bash "$case_dir/setup.sh"; }) || ok=0
   args=()
   [ -f "$case_dir/args" ] && read -r -a args < "$case_dir/args"
-  (cd "$scratch" && timeout 60 "$tav" --headless --script "$case_dir/script" "${args[@]}" \
+  envs=()
+  [ -f "$case_dir/env" ] && mapfile -t envs < "$case_dir/env"
+  (cd "$scratch" && timeout 60 env "${envs[@]}" "$tav" --headless --script "$case_dir/script" "${args[@]}" \
       >"$scratch/.stdout" 2>"$scratch/.stderr" </dev/null)
   status=$?
   want=3
