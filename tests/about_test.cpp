@@ -1,0 +1,207 @@
+// The About box: its contents, the data size over dataPath and "*.DAT" in any case, the
+// free space in full, and how it closes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/model.h"
+#include "app/settings.h"
+#include "options/about.h"
+#include "platform/dosservices.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/textdisplay.h"
+#include "tests/harness.h"
+#include "tui/desktop.h"
+#include "tui/menu.h"
+#include "tui/textscreen.h"
+
+namespace {
+
+struct ScriptRanOut {
+    int status;
+};
+void throwRanOut(int status) { throw ScriptRanOut{status}; }
+
+// Runs showAbout with the script queued; a script used up while the box still waits fails
+// the test instead of ending the test program.
+void runAbout(const std::string& script) {
+    useScript(script);
+    setExitHook(throwRanOut);
+    try {
+        showAbout();
+    } catch (const ScriptRanOut& e) {
+        ADD_FAILURE() << "the script was used up while the box waited (status " << e.status << ")";
+    }
+    setExitHook(nullptr);
+    useFrontend(nullptr);
+}
+
+// Cells x1..x2 of row y of a screen file, as UTF-8.
+std::string screenSpan(const std::string& screen, int y, int x1, int x2) {
+    size_t at = 0;
+    for (int row = 1; row < y; ++row) at = screen.find('\n', at) + 1;
+    std::string span;
+    for (int x = 1; x <= x2; ++x) {
+        size_t end = at + 1;
+        while ((uint8_t(screen[end]) & 0xC0) == 0x80) ++end;
+        if (x >= x1) span += screen.substr(at, end - at);
+        at = end;
+    }
+    return span;
+}
+
+uint8_t attrIn(const std::string& attrs, int x, int y) {
+    return uint8_t(std::stoi(attrs.substr(size_t(y - 1) * 161 + size_t(x - 1) * 2, 2), nullptr, 16));
+}
+
+// The number after the label on a row of the box ("Free space: 123 Bytes").
+std::string countOn(const std::string& screen, int y, const std::string& label) {
+    std::string row = screenSpan(screen, y, 20, 77);
+    EXPECT_EQ(row.rfind(label, 0), 0u) << row;
+    size_t end = row.find(" Bytes");
+    EXPECT_NE(end, std::string::npos) << row;
+    return row.substr(label.size(), end - label.size());
+}
+
+std::vector<uint8_t> rowsAbove25() { return std::vector<uint8_t>(textDisplay.cells, textDisplay.cells + 24 * 80 * 2); }
+
+class AboutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetMachine();
+        applyDefaultSettings();
+        selectActiveScheme();
+        drawDesktop();
+        openMenu(rootMenu);
+        openMenu(optionsMenu);
+    }
+    ScratchDirectory dir;
+};
+
+TEST_F(AboutTest, ShowsCreditsAndCountsAndRestoresTheScreen) {
+    writeFileBytes("TAVCO87.DAT", std::string(6271, '\0'));
+    writeFileBytes("VUVUVA87.DAT", std::string(12412, '\0'));
+    std::vector<uint8_t> before = rowsAbove25();
+    runAbout("wait\nscreen about.txt\nattrs about.attrs\nkey X\n");
+    std::string screen = readFileBytes("about.txt"), attrs = readFileBytes("about.attrs");
+    EXPECT_EQ(screenSpan(screen, 4, 18, 79),
+              "█" + [] {
+                  std::string s;
+                  for (int i = 0; i < 26; ++i) s += "▀";
+                  return s + " About " + s;
+              }() + "█╪");
+    EXPECT_EQ(screenSpan(screen, 6, 19, 44), "  Delivered & nursed by:  ");
+    EXPECT_EQ(screenSpan(screen, 14, 20, 77), "Data size: 18683 Bytes" + std::string(36, ' '));
+    EXPECT_EQ(screenSpan(screen, 15, 55, 67), "press any key");
+    EXPECT_EQ(attrIn(attrs, 55, 15), DefaultColorScheme.blink());
+    EXPECT_EQ(attrIn(attrs, 18, 4), DefaultColorScheme.activeWindow());
+    EXPECT_EQ(attrIn(attrs, 79, 10), DefaultColorScheme.windowShadow());
+    // Four centred credit lines: the name in light, the address plain, the mail in notes.
+    const uint8_t creditAttrs[] = {DefaultColorScheme.light(), DefaultColorScheme.windowBackground(),
+                                   DefaultColorScheme.windowBackground(), DefaultColorScheme.notes()};
+    for (int y = 8; y <= 11; ++y) {
+        std::string row = screenSpan(screen, y, 19, 77);
+        size_t first = row.find_first_not_of(' '), last = row.find_last_not_of(' ');
+        ASSERT_NE(first, std::string::npos) << "row " << y;
+        EXPECT_LE(int(first) - int(row.size() - 1 - last), 0) << "centred: row " << y;
+        EXPECT_GE(int(first) - int(row.size() - 1 - last), -1) << "centred: row " << y;
+        EXPECT_EQ(attrIn(attrs, 19 + int(first), y), creditAttrs[y - 8]) << "row " << y;
+    }
+    EXPECT_EQ(rowsAbove25(), before);
+    EXPECT_EQ(keyboard.count, 0) << "the closing key is dropped";
+}
+
+TEST_F(AboutTest, DataSizeFollowsDataPathAndMatchesDatInAnyCase) {
+    struct Case {
+        const char* name;
+        const char* dataPath;
+        std::vector<std::pair<std::string, int64_t>> files;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"any case of the letters", "",
+         {{"a.dat", 10}, {"B.Dat", 20}, {"c.DAT", 30}, {".hidden.DAT", 1}, {"d.txt", 40}, {"e.DATA", 50},
+          {"f.DAT.bak", 60}, {"sub/g.DAT", 70}},
+         "61"},
+        {"a directory named by dataPath", "sub/", {{"sub/x.dat", 5}, {"sub/y.TXT", 6}, {"z.DAT", 7}}, "5"},
+        {"a name prefix in dataPath", "sub/v", {{"sub/vu.DAT", 8}, {"sub/xv.DAT", 9}}, "8"},
+        {"a directory that does not exist", "missing/", {{"z.DAT", 7}}, "0"},
+        {"no data files", "", {{"notes.txt", 7}}, "0"},
+        {"beyond 32 bits", "", {{"BIG.DAT", int64_t(3) << 30}, {"TAVCO87.DAT", 6271}}, "3221231743"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
+        std::filesystem::create_directory("sub");
+        std::filesystem::create_directory("DIR.DAT");  // a directory is no data file
+        for (const auto& [name, size] : c.files) {
+            writeFileBytes(name, "");
+            ASSERT_EQ(truncate(name.c_str(), off_t(size)), 0) << name;  // sparse: no disk space used
+        }
+        settings.dataPath.assign(c.dataPath);
+        runAbout("wait\nscreen about.txt\nkey X\n");
+        EXPECT_EQ(countOn(readFileBytes("about.txt"), 14, "Data size: "), c.shown);
+    }
+}
+
+TEST_F(AboutTest, FreeSpaceIsThatOfTheCurrentFileSystemInFull) {
+    runAbout("wait\nscreen about.txt\nkey X\n");
+    std::string shown = countOn(readFileBytes("about.txt"), 13, "Free space: ");
+    ASSERT_FALSE(shown.empty());
+    ASSERT_TRUE(std::all_of(shown.begin(), shown.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) << shown;
+    long double freeBytes = std::stold(shown);
+    long double expected = std::filesystem::space(".").available;
+    EXPECT_NEAR(freeBytes, expected, 256.0L * 1024 * 1024) << "shown " << shown;
+}
+
+TEST_F(AboutTest, ShiftAloneClosesTheBox) {
+    std::vector<uint8_t> before = rowsAbove25();
+    runAbout("wait\nshift 2\n");
+    EXPECT_EQ(rowsAbove25(), before);
+}
+
+TEST_F(AboutTest, KeysTypedBeforeTheBoxOpensDoNotCloseIt) {
+    // A key already waiting is dropped when the box opens; the box waits for a new one.
+    pushKeystroke({'Q', 0x10});
+    runAbout("wait\nscreen about.txt\nkey X\n");
+    EXPECT_NE(readFileBytes("about.txt").find("press any key"), std::string::npos);
+    EXPECT_EQ(keyboard.count, 0);
+}
+
+TEST(FindFiles, MatchesDosWildcardsWithoutRegardToCase) {
+    ScratchDirectory dir;
+    for (const char* name : {"TAVCO87.DAT", "vuvuva87.dat", "Mixed.Dat", "notes.txt", "v1.DAT", "v12.DAT"})
+        writeFileBytes(name, "1234");
+    std::filesystem::create_directory("ALSO.DAT");
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"*.DAT", {"Mixed.Dat", "TAVCO87.DAT", "v1.DAT", "v12.DAT", "vuvuva87.dat"}},
+        {"V?.dat", {"v1.DAT"}},
+        {"v*7.DAT", {"vuvuva87.dat"}},
+        {"*.TXT", {"notes.txt"}},
+        {"./m*", {"Mixed.Dat"}},
+        {"nowhere/*.DAT", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::vector<std::string> names;
+        for (const FoundFile& f : findFiles(c.pattern)) {
+            names.push_back(f.name);
+            EXPECT_EQ(f.sizeBytes, 4);
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The OS shell: the command interpreter it runs, the screen it hands over and restores, the
+// memory message, and the headless front-end's child runner.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "options/shell.h"
+#include "platform/dosfiles.h"
+#include "platform/dosservices.h"
+#include "platform/frontend.h"
+#include "platform/frontend_headless.h"
+#include "platform/keyboard.h"
+#include "platform/snapshot.h"
+#include "platform/textdisplay.h"
+#include "tests/harness.h"
+#include "tui/desktop.h"
+#include "tui/menu.h"
+#include "tui/textscreen.h"
+
+namespace {
+
+// What the screen and cursor looked like when the child was started.
+struct ChildStart {
+    std::string path;
+    std::string screen;
+    uint8_t cornerAttr = 0, bannerAttr = 0;
+    bool cursorVisible = false;
+    int cursorColumn = -1, cursorRow = -1;
+};
+
+ChildStart childStart;
+int childResult = 0;
+
+// A child that records what it was handed and then scribbles over the whole screen.
+int fakeChild(const char* path) {
+    childStart.path = path;
+    childStart.screen = screenText();
+    childStart.cornerAttr = attrAt(1, 1);
+    childStart.bannerAttr = attrAt(31, 2);
+    childStart.cursorVisible = textDisplay.cursorVisible;
+    childStart.cursorColumn = textDisplay.cursorColumn;
+    childStart.cursorRow = textDisplay.cursorRow;
+    for (int i = 0; i < TextColumns * TextRows; ++i) {
+        textDisplay.cells[2 * i] = 'X';
+        textDisplay.cells[2 * i + 1] = 0x4F;
+    }
+    return childResult;
+}
+
+struct ScriptRanOut {
+    int status;
+};
+void throwRanOut(int status) { throw ScriptRanOut{status}; }
+
+// Runs fn on the headless front-end with the script queued and children run by fakeChild.
+template <class Fn>
+void runWithFakeChild(const std::string& script, Fn fn) {
+    static Frontend fake;
+    useScript(script);
+    fake = *headlessFrontend();
+    fake.runChild = fakeChild;
+    useFrontend(&fake);
+    setExitHook(throwRanOut);
+    try {
+        fn();
+    } catch (const ScriptRanOut& e) {
+        ADD_FAILURE() << "the script was used up while the program waited (status " << e.status << ")";
+    }
+    setExitHook(nullptr);
+    useFrontend(nullptr);
+}
+
+// Sets (or, for nullopt, unsets) an environment variable for one scope.
+struct EnvironmentSetting {
+    std::string name;
+    std::optional<std::string> previous;
+
+    EnvironmentSetting(const std::string& n, const std::optional<std::string>& value) : name(n) {
+        if (const char* p = std::getenv(n.c_str())) previous = p;
+        if (value) setenv(n.c_str(), value->c_str(), 1);
+        else unsetenv(n.c_str());
+    }
+    ~EnvironmentSetting() {
+        if (previous) setenv(name.c_str(), previous->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+};
+
+// Cells x1..x2 of row y of a screen file, as UTF-8.
+std::string screenSpan(const std::string& screen, int y, int x1, int x2) {
+    size_t at = 0;
+    for (int row = 1; row < y; ++row) at = screen.find('\n', at) + 1;
+    std::string span;
+    for (int x = 1; x <= x2; ++x) {
+        size_t end = at + 1;
+        while ((uint8_t(screen[end]) & 0xC0) == 0x80) ++end;
+        if (x >= x1) span += screen.substr(at, end - at);
+        at = end;
+    }
+    return span;
+}
+
+std::vector<uint8_t> rowsAbove25() { return std::vector<uint8_t>(textDisplay.cells, textDisplay.cells + 24 * 80 * 2); }
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetMachine();
+        applyDefaultSettings();
+        selectActiveScheme();
+        drawDesktop();
+        openMenu(rootMenu);
+        optionsMenu.current = 2;
+        openMenu(optionsMenu);
+        childStart = ChildStart{};
+        childResult = 0;
+    }
+    ScratchDirectory dir;
+    EnvironmentSetting comspec{"COMSPEC", "/opt/tav-test/command"};
+};
+
+TEST_F(ShellTest, HandsOverABlankScreenWithItsBannerAndRestoresEverything) {
+    std::vector<uint8_t> before(textDisplay.cells, textDisplay.cells + sizeof textDisplay.cells);
+    runWithFakeChild("", [] { runShell(); });
+    std::string blank(80, ' ');
+    EXPECT_EQ(childStart.screen, blank + "\n" + std::string(30, ' ') + "Type EXIT for TAVing" + std::string(30, ' ') +
+                                     "\n" + [&] {
+                                         std::string rest;
+                                         for (int y = 3; y <= 25; ++y) rest += blank + "\n";
+                                         return rest;
+                                     }());
+    EXPECT_EQ(childStart.cornerAttr, 0x07);
+    EXPECT_EQ(childStart.bannerAttr, DefaultColorScheme.light());
+    EXPECT_TRUE(childStart.cursorVisible);
+    EXPECT_EQ(childStart.cursorColumn, 0);
+    EXPECT_EQ(childStart.cursorRow, 3);
+    // The child scribbled over every cell; the screen is back as it was, menus included.
+    EXPECT_EQ(std::vector<uint8_t>(textDisplay.cells, textDisplay.cells + sizeof textDisplay.cells), before);
+    EXPECT_FALSE(textDisplay.cursorVisible);
+}
+
+TEST_F(ShellTest, RunsComspecElseShellElseBinSh) {
+    struct Case {
+        std::optional<std::string> comspec, shell;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/opt/a/command", "/opt/a/login", "/opt/a/command"},
+        {std::nullopt, "/opt/a/login", "/opt/a/login"},
+        {"", "/opt/a/login", "/opt/a/login"},
+        {std::nullopt, std::nullopt, "/bin/sh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EnvironmentSetting comspecNow("COMSPEC", c.comspec), shellNow("SHELL", c.shell);
+        runWithFakeChild("", [] { runShell(); });
+        EXPECT_EQ(childStart.path, c.expected);
+    }
+}
+
+TEST_F(ShellTest, OnlyLackOfMemoryIsReported) {
+    struct Case {
+        int result;
+        bool message;
+    };
+    const Case cases[] = {{-ENOMEM, true}, {-ENOENT, false}, {-EACCES, false}, {0, false}, {7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        SetUp();
+        std::vector<uint8_t> before = rowsAbove25();
+        childResult = c.result;
+        std::string script = c.message ? "wait\nscreen message.txt\nkey X\n" : "";
+        runWithFakeChild(script, [] { runShell(); });
+        EXPECT_EQ(rowsAbove25(), before);
+        EXPECT_EQ(keyboard.count, 0);
+        if (!c.message) continue;
+        // The box stands over the restored screen and its key is taken.
+        std::string shown = readFileBytes("message.txt");
+        EXPECT_EQ(screenSpan(shown, 9, 20, 42), "█ Insufficient memory █") << shown;
+        EXPECT_EQ(screenSpan(shown, 10, 20, 42), "█    press any key    █") << shown;
+        EXPECT_NE(shown.find("╔══════ Options ══════╗"), std::string::npos);
+    }
+}
+
+TEST(DosServices, ExecProgramGivesTheDosErrorOfAFailedStart) {
+    struct Case {
+        int childResult;
+        int dosError;
+    };
+    const Case cases[] = {{-ENOMEM, InsufficientMemory}, {-ENOENT, FileNotFound}, {0, 0}, {7, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.childResult);
+        childResult = c.childResult;
+        int error = -1;
+        runWithFakeChild("", [&] { error = execProgram("/opt/tav-test/child"); });
+        EXPECT_EQ(error, c.dosError);
+    }
+}
+
+// ---- The headless front-end's child ----
+
+// Runs the headless child with our own standard output and error caught in a file.
+int runHeadlessChild(const std::string& path, std::string& printed) {
+    fflush(stdout);
+    fflush(stderr);
+    int savedOut = dup(1), savedErr = dup(2);
+    int caught = open("printed", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(caught, 1);
+    dup2(caught, 2);
+    int status = headlessFrontend()->runChild(path.c_str());
+    dup2(savedOut, 1);
+    dup2(savedErr, 2);
+    close(savedOut);
+    close(savedErr);
+    close(caught);
+    printed = readFileBytes("printed");
+    return status;
+}
+
+void writeProgram(const std::string& path, const std::string& body, mode_t mode = 0755) {
+    writeFileBytes(path, "#!/bin/sh\n" + body);
+    chmod(path.c_str(), mode);
+}
+
+TEST(HeadlessChild, RunsWithNoTerminalAndReturnsItsStatus) {
+    ScratchDirectory dir;
+    writeProgram("child.sh",
+                 "echo to-stdout; echo to-stderr >&2\n"
+                 "if [ -t 0 ]; then echo terminal > mark; else echo none > mark; fi\n"
+                 "cat >> mark\n"
+                 "exit 7\n");
+    std::string printed;
+    EXPECT_EQ(runHeadlessChild(dir.path + "/child.sh", printed), 7);
+    EXPECT_EQ(readFileBytes("mark"), "none\n") << "no terminal and nothing to read";
+    EXPECT_EQ(printed, "") << "the child's output is dropped";
+}
+
+TEST(HeadlessChild, RunsThePathItselfWithoutAShell) {
+    ScratchDirectory dir;
+    // A name a shell would split into two commands.
+    std::string name = dir.path + "/odd name; touch injected";
+    writeProgram(name, "echo ran > mark\n");
+    std::string printed;
+    EXPECT_EQ(runHeadlessChild(name, printed), 0);
+    EXPECT_EQ(readFileBytes("mark"), "ran\n");
+    EXPECT_FALSE(fileExists("injected"));
+}
+
+TEST(HeadlessChild, ReportsAFailedStartAsMinusErrno) {
+    ScratchDirectory dir;
+    writeProgram("plain.txt", "exit 0\n", 0644);
+    writeProgram("killed.sh", "kill -9 $$\n");
+    struct Case {
+        std::string path;
+        int result;
+    };
+    const Case cases[] = {
+        {dir.path + "/missing", -ENOENT},
+        {dir.path + "/plain.txt", -EACCES},
+        {dir.path + "/killed.sh", 128 + 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string printed;
+        EXPECT_EQ(runHeadlessChild(c.path, printed), c.result);
+    }
+}
+
+}  // namespace
