@@ -24,22 +24,15 @@
 
 namespace {
 
-struct ScriptRanOut {
-    int status;
-};
-void throwRanOut(int status) { throw ScriptRanOut{status}; }
-
 // Runs showAbout with the script queued; a script used up while the box still waits fails
 // the test instead of ending the test program.
 void runAbout(const std::string& script) {
     useScript(script);
-    setExitHook(throwRanOut);
     try {
         showAbout();
-    } catch (const ScriptRanOut& e) {
-        ADD_FAILURE() << "the script was used up while the box waited (status " << e.status << ")";
+    } catch (...) {  // the harness turns the end of the program into an exception
+        ADD_FAILURE() << "the program ended: the script was used up while it waited";
     }
-    setExitHook(nullptr);
     useFrontend(nullptr);
 }
 

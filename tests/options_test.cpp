@@ -55,11 +55,6 @@ int fakeChild(const char* path) {
     return childResult;
 }
 
-struct ScriptRanOut {
-    int status;
-};
-void throwRanOut(int status) { throw ScriptRanOut{status}; }
-
 // Runs fn on the headless front-end with the script queued and children run by fakeChild.
 template <class Fn>
 void runWithFakeChild(const std::string& script, Fn fn) {
@@ -68,13 +63,11 @@ void runWithFakeChild(const std::string& script, Fn fn) {
     fake = *headlessFrontend();
     fake.runChild = fakeChild;
     useFrontend(&fake);
-    setExitHook(throwRanOut);
     try {
         fn();
-    } catch (const ScriptRanOut& e) {
-        ADD_FAILURE() << "the script was used up while the program waited (status " << e.status << ")";
+    } catch (...) {  // the harness turns the end of the program into an exception
+        ADD_FAILURE() << "the program ended: the script was used up while it waited";
     }
-    setExitHook(nullptr);
     useFrontend(nullptr);
 }
 
@@ -191,6 +184,7 @@ TEST_F(ShellTest, OnlyLackOfMemoryIsReported) {
 }
 
 TEST(DosServices, ExecProgramGivesTheDosErrorOfAFailedStart) {
+    resetMachine();
     struct Case {
         int childResult;
         int dosError;

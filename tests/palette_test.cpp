@@ -21,23 +21,16 @@
 
 namespace {
 
-struct ScriptRanOut {
-    int status;
-};
-void throwRanOut(int status) { throw ScriptRanOut{status}; }
-
 // Runs fn with the script queued; a script used up while fn still waits fails the test
 // instead of ending the test program.
 template <class Fn>
 void runScripted(const std::string& script, Fn fn) {
     useScript(script);
-    setExitHook(throwRanOut);
     try {
         fn();
-    } catch (const ScriptRanOut& e) {
-        ADD_FAILURE() << "the script was used up while the program waited (status " << e.status << ")";
+    } catch (...) {  // the harness turns the end of the program into an exception
+        ADD_FAILURE() << "the program ended: the script was used up while it waited";
     }
-    setExitHook(nullptr);
     useFrontend(nullptr);
 }
 
