@@ -67,9 +67,10 @@ void paintSamples(const ColorScheme& w) {
     writeChars(SampleCharColumn, itemRow(IndicatorCharItem), std::string(1, char(w.indicatorChar())));
 }
 
-// One grid picker of columns × 8 cells, cell (c, r) above column gridLeft + step × c, row
-// 4 + 2r. The marker starts on the value's cell (a blink bit is ignored: the grid has none),
-// moves with the arrows, wrapping at every edge; CR gives the value the chosen cell, Esc not.
+// One grid picker of columns × 8 cells; the marker under cell (c, r) stands at column
+// gridLeft + step × c, row 4 + 2r. It starts on the value's cell (a blink bit is ignored: the
+// grid has none) and moves with the arrows, wrapping at every edge; CR gives the value the
+// chosen cell, Esc does not.
 void runGrid(uint8_t& value, int columns, int gridLeft, int step) {
     int c = value % columns + 1, r = value / columns % 8 + 1;
     uint8_t key;
