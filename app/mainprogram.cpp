@@ -3,6 +3,8 @@
 #include "app/model.h"
 #include "app/paramdialog.h"
 #include "app/settings.h"
+#include "archive/archivefile.h"
+#include "archive/browser.h"
 #include "options/optionsmenu.h"
 #include "platform/clock.h"
 #include "platform/frontend.h"
@@ -43,8 +45,8 @@ void dispatch(int choice) {
         case Redraw:
             if (systemExists) redrawRequested = true;  // a drawing run of the stored system
             break;
-        case Load: break;     // the archive browser
-        case Save: break;     // append to the archive
+        case Load: loadSystem(editDrawParameters); break;
+        case Save: saveSystem(); break;
         case Options: runOptionsMenu(); break;
         default: break;
     }

@@ -1,0 +1,213 @@
+#include "archive/browser.h"
+
+#include <string>
+
+#include "tui/fields.h"
+#include "tui/input.h"
+#include "tui/messagebox.h"
+#include "tui/textscreen.h"
+
+namespace {
+
+// The window: frame from (1, 3) to (79, 21); the list in columns 3..77 of rows 5..19.
+constexpr int WindowLeft = 1, WindowTop = 3, WindowRight = 79, WindowBottom = 21;
+constexpr int ListLeft = 3, ListRight = 77, ListTop = 5, ListBottom = ListTop + ListRows - 1;
+constexpr int BarLeft = 2, BarWidth = 77;
+constexpr int HeaderRow = 4, KeyLineRow = 20;
+
+const std::string ColumnHeader = " Code     Note" + std::string(63, ' ');
+const std::string KeyLine = " CR Load  F1 Expand  F2 (De)Select" + std::string(34, ' ') + "Esc Exit ";
+
+int32_t currentRecord(const ArchiveBrowser& b) { return b.topRecord + b.cursorRow - 1; }
+
+int screenRowOf(int listRow) { return listRow + ListTop - 1; }
+
+void paintRecord(ArchiveBrowser& b, int listRow, int32_t number) {
+    readRecord(b.archive, number - 1, b.record);
+    paintRow(b, listRow, b.record, number - 1);
+}
+
+void setCursorBar(const ArchiveBrowser& b, uint8_t attr) {
+    setAttrRun(BarLeft, screenRowOf(b.cursorRow), BarWidth, attr);
+}
+
+// " Systems saved (C-N) " with C right-aligned in as many columns as N has digits.
+void writePositionLine(const ArchiveBrowser& b) {
+    std::string n = intToText(b.recordCount, 0);
+    std::string text = " Systems saved (" + intToText(currentRecord(b), int(n.size())) + "-" + n + ") ";
+    writeCentred(WindowLeft, WindowRight, WindowTop, text, activeScheme.activeWindow());
+}
+
+void moveUp(ArchiveBrowser& b) {
+    if (currentRecord(b) <= 1) return;
+    if (b.cursorRow > 1) --b.cursorRow;
+    else scrollList(b, -1);
+}
+
+void moveDown(ArchiveBrowser& b) {
+    if (currentRecord(b) >= b.recordCount) return;
+    if (b.cursorRow < ListRows) ++b.cursorRow;
+    else scrollList(b, 1);
+}
+
+// Ten records back, or to record 1 when fewer lie above.
+void pageUp(ArchiveBrowser& b) {
+    int32_t c = currentRecord(b);
+    if (c <= 1) return;
+    if (b.cursorRow > PageStep) {
+        b.cursorRow -= PageStep;
+        return;
+    }
+    if (c > PageStep) scrollList(b, b.cursorRow - (PageStep + 1));
+    else scrollList(b, 1 - b.topRecord);
+    b.cursorRow = 1;
+}
+
+// Ten records on, or to the last record when fewer lie below.
+void pageDown(ArchiveBrowser& b) {
+    int32_t c = currentRecord(b), n = b.recordCount;
+    if (c >= n) return;
+    int32_t lastRowInView = n - b.topRecord + 1;  // list row of record N, if it were on this page
+    if (b.cursorRow <= 5) {
+        b.cursorRow = c + PageStep > n ? uint8_t(lastRowInView) : uint8_t(b.cursorRow + PageStep);
+        return;
+    }
+    if (c + PageStep >= n && lastRowInView <= ListRows) {
+        b.cursorRow = uint8_t(lastRowInView);
+        return;
+    }
+    scrollList(b, n - c >= PageStep ? b.cursorRow - 5 : int(n - c - ListRows + b.cursorRow));
+    b.cursorRow = ListRows;
+}
+
+// F1: the record under the cursor goes through the editor and, unless cancelled, back over itself.
+void expandRecord(ArchiveBrowser& b) {
+    if (!b.editParameters) return;
+    int32_t code = currentRecord(b) - 1;
+    readRecord(b.archive, code, b.record);
+    b.editParameters(b.record);
+    if (lastKey == KeyEsc) return;
+    writeRecord(b.archive, code, b.record);
+    paintRow(b, b.cursorRow, b.record, code);
+}
+
+void actOnKey(ArchiveBrowser& b, uint8_t key) {
+    switch (key) {
+        case KeyUp: moveUp(b); break;
+        case KeyDown: moveDown(b); break;
+        case KeyPgUp: pageUp(b); break;
+        case KeyPgDn: pageDown(b); break;
+        case KeyHome: showFirstPage(b); break;
+        case KeyEnd: showLastPage(b); break;
+        case KeyF1: expandRecord(b); break;
+        case KeyF2:
+            toggleMark(b, currentRecord(b) - 1);
+            paintRecord(b, b.cursorRow, currentRecord(b));
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+bool isMarked(const ArchiveBrowser& b, int32_t code) {
+    for (int p = 0; p < b.markCount; ++p)
+        if (b.marks[p] == code) return true;
+    return false;
+}
+
+void toggleMark(ArchiveBrowser& b, int32_t code) {
+    for (int p = 0; p < b.markCount; ++p) {
+        if (b.marks[p] != code) continue;
+        for (int q = p + 1; q < b.markCount; ++q) b.marks[q - 1] = b.marks[q];
+        --b.markCount;
+        return;
+    }
+    if (b.markCount < MaxMarks) b.marks[b.markCount++] = code;
+}
+
+void paintRow(const ArchiveBrowser& b, int listRow, const SystemDesign& design, int32_t code) {
+    int y = screenRowOf(listRow);
+    fillRun(ListLeft, y, ListRight - ListLeft + 1, ' ', activeScheme.windowBackground());
+    if (isMarked(b, code)) writeChars(4, y, "*");
+    writeChars(5, y, intToText(code, 7));
+    // text() stops at the note's 50 characters whatever its length byte says.
+    writeChars(14, y, design.params.note.text());
+}
+
+void showFirstPage(ArchiveBrowser& b) {
+    b.topRecord = 1;
+    b.cursorRow = 1;
+    for (int i = 1; i <= ListRows && i <= b.recordCount; ++i) paintRecord(b, i, i);
+}
+
+void showLastPage(ArchiveBrowser& b) {
+    fillRect(ListLeft, ListTop, ListRight, ListBottom, ' ', activeScheme.windowBackground());
+    if (b.recordCount >= ListRows) {
+        b.topRecord = b.recordCount - (ListRows - 1);
+        b.cursorRow = ListRows;
+    } else {
+        b.topRecord = 1;
+        b.cursorRow = uint8_t(b.recordCount);
+    }
+    for (int i = 1; i <= ListRows && b.topRecord + i - 1 <= b.recordCount; ++i) paintRecord(b, i, b.topRecord + i - 1);
+}
+
+void scrollList(ArchiveBrowser& b, int n) {
+    uint8_t blankAttr = activeScheme.windowBackground();
+    if (n > 0) {
+        scrollUp(ListLeft, ListTop, ListRight, ListBottom, n, ' ', blankAttr);
+        for (int i = 1; i <= n; ++i) {
+            int32_t number = b.topRecord + (ListRows - 1) + i;
+            if (number <= b.recordCount) paintRecord(b, ListRows - n + i, number);
+        }
+    } else if (n < 0) {
+        scrollDown(ListLeft, ListTop, ListRight, ListBottom, -n, ' ', blankAttr);
+        for (int i = -n; i >= 1; --i) {
+            int32_t number = b.topRecord + n + i - 1;
+            if (number >= 1 && number <= b.recordCount) paintRecord(b, i, number);
+        }
+    }
+    b.topRecord += n;
+}
+
+uint8_t browseArchive(ArchiveBrowser& b) {
+    SavedRect under;
+    saveRect(under, 1, WindowTop, 80, WindowBottom + 1);
+    drawWindow(WindowLeft, WindowTop, WindowRight, WindowBottom, "Systems saved (1-" + intToText(b.recordCount, 0) + ")", 3,
+               activeScheme.activeWindow(), ' ', activeScheme.windowBackground(), activeScheme.windowShadow());
+    writeText(BarLeft, HeaderRow, ColumnHeader, activeScheme.extra());
+    writeText(BarLeft, KeyLineRow, KeyLine, activeScheme.extra());
+    b.markCount = 0;
+    showFirstPage(b);
+    setCursorBar(b, activeScheme.reverse());
+    uint8_t key;
+    do {
+        key = readKey();
+        setCursorBar(b, activeScheme.windowBackground());
+        if (b.recordCount > 0) actOnKey(b, key);
+        writePositionLine(b);
+        setCursorBar(b, activeScheme.reverse());
+    } while (key != KeyEnter && key != KeyEsc && b.recordCount > 0);
+    // Marks only decorate the list: they are dropped with the window.
+    restoreRect(under, 1, WindowTop);
+    lastKey = key;
+    return key;
+}
+
+void loadSystem(ParameterEditor editParameters) {
+    ArchiveBrowser b;
+    if (!openArchive(b.archive)) {
+        messageBox(35, 13, "No systems to load", "press any key", 1000, true);
+        return;
+    }
+    b.recordCount = countRecords(b.archive);
+    b.editParameters = editParameters;
+    bool loaded = browseArchive(b) == KeyEnter && b.recordCount >= 1;
+    if (loaded) readRecord(b.archive, b.topRecord + b.cursorRow - 2, settings.design);
+    closeArchive(b.archive);
+    if (!loaded) return;
+    // A record from elsewhere may count more bodies than there are slots: it is never drawn.
+    systemExists = settings.design.lastBody >= 1 && settings.design.lastBody < MaxBodies;
+    zoomed = false;
+}
