@@ -1,0 +1,160 @@
+// The archive file and "Save": record layout, appending, rewriting in place, and a full disk.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "app/model.h"
+#include "app/records.h"
+#include "app/settings.h"
+#include "archive/archivefile.h"
+#include "platform/frontend.h"
+#include "tests/harness.h"
+
+namespace {
+
+constexpr size_t RecordBytes = SystemDesignBytes;
+
+struct ProgramEnded {
+    int status;
+};
+
+void throwOnExit(int status) { throw ProgramEnded{status}; }
+
+// A system whose every field differs from the defaults and from its neighbours'.
+SystemDesign sampleDesign(int seed) {
+    SystemDesign d;
+    for (int k = 0; k <= 4; ++k) d.bodies[k] = {10000.0L + seed, 100.0L / 3, 100.0L * k, 250.5L, -1.25L * seed, 0.1L};
+    d.lastBody = 4;
+    d.planetCount = 2;
+    d.params.g = 1e25L;
+    d.params.dt = 0.5L + seed;
+    d.params.view = {1, 2, 3, 4};
+    d.params.videoMode = 9;
+    d.params.drawFunction = Quick2;
+    d.params.lockSuns = 'N';
+    d.params.note.assign("system " + std::to_string(seed));
+    return d;
+}
+
+std::string imageOf(const SystemDesign& d) {
+    uint8_t bytes[SystemDesignBytes];
+    encodeSystemDesign(d, bytes);
+    return std::string(reinterpret_cast<char*>(bytes), SystemDesignBytes);
+}
+
+std::string record(const std::string& file, int code) { return file.substr(size_t(code) * RecordBytes, RecordBytes); }
+
+TEST(SaveSystem, FirstSaveCreatesOneRecordEqualToTheSettingsImage) {
+    ScratchDirectory dir;
+    // From the defaults: the record is bytes 24..6229 of the settings file written at exit.
+    EXPECT_EQ(runWholeProgram("wait\nkey S\nkey S\nwait\nkey Esc\n"), 0);
+    std::string archive = readFileBytes(ArchiveFileName);
+    std::string settingsFile = readFileBytes(SettingsFileName);
+    ASSERT_EQ(archive.size(), 2 * RecordBytes);
+    ASSERT_EQ(settingsFile.size(), size_t(SettingsBytes));
+    EXPECT_EQ(record(archive, 0), settingsFile.substr(SettingsDesignOffset, RecordBytes));
+    EXPECT_EQ(record(archive, 1), record(archive, 0));  // saving twice gives two equal records
+}
+
+TEST(SaveSystem, AppendsAfterTheWholeRecordsOverATrailingFragment) {
+    ScratchDirectory dir;
+    resetMachine();
+    std::string old = imageOf(sampleDesign(0)) + imageOf(sampleDesign(1)) + imageOf(sampleDesign(2));
+    writeFileBytes(ArchiveFileName, old + std::string(100, '\x5A'));
+    settings.design = sampleDesign(3);
+    systemExists = true;
+    zoomed = false;
+    saveSystem();
+    std::string archive = readFileBytes(ArchiveFileName);
+    ASSERT_EQ(archive.size(), 4 * RecordBytes);
+    EXPECT_EQ(archive.substr(0, 18618), old);
+    EXPECT_EQ(archive.substr(18618), imageOf(sampleDesign(3)));
+    EXPECT_EQ(imageOf(settings.design), imageOf(sampleDesign(3)));
+    EXPECT_TRUE(systemExists);
+    EXPECT_FALSE(zoomed);
+}
+
+TEST(SystemArchive, RecordsReadBackAndRewriteInPlace) {
+    ScratchDirectory dir;
+    resetMachine();
+    SystemArchive archive;
+    EXPECT_FALSE(openArchive(archive));
+    EXPECT_FALSE(fileExists(ArchiveFileName));  // opening never creates it
+    createArchive(archive);
+    EXPECT_EQ(countRecords(archive), 0);
+    for (int k = 0; k < 3; ++k) appendRecord(archive, sampleDesign(k));
+    EXPECT_EQ(countRecords(archive), 3);
+    writeRecord(archive, 1, sampleDesign(7));
+    SystemDesign back;
+    readRecord(archive, 1, back);
+    closeArchive(archive);
+    EXPECT_EQ(imageOf(back), imageOf(sampleDesign(7)));
+    std::string file = readFileBytes(ArchiveFileName);
+    ASSERT_EQ(file.size(), 3 * RecordBytes);
+    EXPECT_EQ(record(file, 0), imageOf(sampleDesign(0)));  // the neighbours are untouched
+    EXPECT_EQ(record(file, 1), imageOf(sampleDesign(7)));
+    EXPECT_EQ(record(file, 2), imageOf(sampleDesign(2)));
+}
+
+TEST(SystemArchive, ReadingPastTheLastRecordIsFatal) {
+    ScratchDirectory dir;
+    resetMachine();
+    writeFileBytes(ArchiveFileName, imageOf(sampleDesign(0)) + std::string(100, '\0'));
+    SystemArchive archive;
+    ASSERT_TRUE(openArchive(archive));
+    EXPECT_EQ(countRecords(archive), 1);
+    SystemDesign back;
+    setExitHook(throwOnExit);
+    int status = 0;
+    try {
+        readRecord(archive, 1, back);
+    } catch (const ProgramEnded& end) {
+        status = end.status;
+    }
+    setExitHook(nullptr);
+    EXPECT_EQ(status, 1);
+}
+
+// The disk fills up in the middle of a save: the process may not grow the file past a limit.
+TEST(SaveSystem, DiskFullHalfWayKeepsTheOldRecords) {
+    ScratchDirectory dir;
+    resetMachine();
+    std::string old = imageOf(sampleDesign(0)) + imageOf(sampleDesign(1));
+    writeFileBytes(ArchiveFileName, old);
+    settings.design = sampleDesign(2);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = old.size() + 3000;  // room for half a record
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    setExitHook(throwOnExit);
+    int status = 0;
+    try {
+        saveSystem();
+    } catch (const ProgramEnded& end) {
+        status = end.status;
+    }
+    setExitHook(nullptr);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(status, 1);  // the fatal I/O error
+    std::string after = readFileBytes(ArchiveFileName);
+    EXPECT_EQ(after.substr(0, old.size()), old);
+    SystemArchive archive;
+    ASSERT_TRUE(openArchive(archive));
+    EXPECT_EQ(countRecords(archive), 2);  // the half record is not a record
+    closeArchive(archive);
+
+    // The next save, with room again, writes over the fragment.
+    saveSystem();
+    after = readFileBytes(ArchiveFileName);
+    ASSERT_EQ(after.size(), 3 * RecordBytes);
+    EXPECT_EQ(after.substr(0, old.size()), old);
+    EXPECT_EQ(record(after, 2), imageOf(sampleDesign(2)));
+}
+
+}  // namespace
