@@ -1,0 +1,2 @@
+. "$(dirname "$0")/../archive_records.sh"
+archive_records 15 > VUVUVA87.DAT

@@ -1,0 +1,2 @@
+. "$(dirname "$0")/../archive_records.sh"
+archive_record "the only one" > VUVUVA87.DAT
