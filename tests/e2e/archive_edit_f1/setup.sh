@@ -1,0 +1,3 @@
+. "$(dirname "$0")/../archive_records.sh"
+archive_records 4 > VUVUVA87.DAT
+cp VUVUVA87.DAT archive_before.img
