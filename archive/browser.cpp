@@ -22,6 +22,7 @@ int32_t currentRecord(const ArchiveBrowser& b) { return b.topRecord + b.cursorRo
 
 int screenRowOf(int listRow) { return listRow + ListTop - 1; }
 
+// Reads record number (counted from 1) into the browser's one buffer and paints it on listRow.
 void paintRecord(ArchiveBrowser& b, int listRow, int32_t number) {
     readRecord(b.archive, number - 1, b.record);
     paintRow(b, listRow, b.record, number - 1);
