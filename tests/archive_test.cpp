@@ -19,6 +19,7 @@ struct ProgramEnded {
     int status;
 };
 
+// Like the harness's own hook (resetMachine installs that one again), but the status can be read.
 void throwOnExit(int status) { throw ProgramEnded{status}; }
 
 // A system whose every field differs from the defaults and from its neighbours'.
@@ -112,7 +113,6 @@ TEST(SystemArchive, ReadingPastTheLastRecordIsFatal) {
     } catch (const ProgramEnded& end) {
         status = end.status;
     }
-    setExitHook(nullptr);
     EXPECT_EQ(status, 1);
 }
 
@@ -137,7 +137,6 @@ TEST(SaveSystem, DiskFullHalfWayKeepsTheOldRecords) {
     } catch (const ProgramEnded& end) {
         status = end.status;
     }
-    setExitHook(nullptr);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

@@ -22,6 +22,7 @@ struct ProgramEnded {
     int status;
 };
 
+// Like the harness's own hook (resetMachine installs that one again), but the status can be read.
 void throwOnExit(int status) { throw ProgramEnded{status}; }
 
 std::string noteFor(int code) { return "system number " + std::to_string(code); }
@@ -64,7 +65,6 @@ void withScript(const std::string& script, const std::function<void()>& body) {
     } catch (const ProgramEnded& end) {
         ADD_FAILURE() << "the program ended with status " << end.status;
     }
-    setExitHook(nullptr);
     useFrontend(nullptr);
 }
 
