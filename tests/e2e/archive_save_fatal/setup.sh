@@ -1,0 +1,1 @@
+mkdir VUVUVA87.DAT
