@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "archive/archivefile.h"
 #include "archive/browser.h"
+#include "draw/drawrun.h"
 #include "options/optionsmenu.h"
 #include "platform/clock.h"
 #include "platform/frontend.h"
@@ -41,9 +42,13 @@ void dispatch(int choice) {
         case Draw:
             redrawRequested = false;
             zoomed = false;
-            break;  // a drawing run with the designer
+            runDrawing();
+            break;
         case Redraw:
-            if (systemExists) redrawRequested = true;  // a drawing run of the stored system
+            if (systemExists) {
+                redrawRequested = true;
+                runDrawing();
+            }
             break;
         case Load: loadSystem(editDrawParameters); break;
         case Save: saveSystem(); break;

@@ -1,0 +1,130 @@
+#include "draw/designer.h"
+
+#include "app/model.h"
+#include "draw/drawrun.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/random.h"
+#include "platform/realcodec.h"
+#include "platform/speaker.h"
+
+namespace {
+
+constexpr long double SunMass = 10000.0L;
+constexpr long double PlanetMass = 40.0L;
+
+struct Designer {
+    int placed = 0;  // bodies completed, and the slot of the next one
+    int x = 0, y = 0, px = 0, py = 0;
+    bool sunPhase = true;
+    int sunCount = 0;
+    bool vectorPending = false;
+    bool bandShown = false;  // the rubber band of the pending planet is on the screen
+    int ax = 0, ay = 0;      // the planet waiting for its velocity
+    bool finished = false;
+};
+
+// A body drawn as a circle in the cursor colour, made part of the background under the cursor.
+void drawBody(const Designer& d, long double radius) {
+    hideCursor(d.x, d.y);
+    int32_t r;
+    // A radius that does not fit (a ratio of 0 makes it infinite) is not drawn.
+    if (roundToInt32(radius / WorldPerPixel, r)) {
+        setGraphicsColor(cursorColor());
+        drawCircle(d.x, d.y, r);
+    }
+    captureUnderCursor(d.x, d.y);
+}
+
+void placeSun(Designer& d) {
+    Body& b = settings.design.bodies[d.placed];
+    b.mass = SunMass;
+    b.radius = b.mass / settings.design.params.radiusRatio;
+    b.x = WorldPerPixel * d.x;
+    b.y = WorldPerPixel * d.y;
+    b.vx = (long double)randomBelow(1000) / 10 - 100;
+    b.vy = (long double)randomBelow(1000) / 10 - 100;
+    drawBody(d, b.radius);
+    ++d.placed;
+}
+
+void placePlanet(Designer& d) {
+    Body& b = settings.design.bodies[d.placed];
+    b.mass = PlanetMass;
+    b.radius = PlanetMass;
+    b.x = WorldPerPixel * d.x;
+    b.y = WorldPerPixel * d.y;
+    drawBody(d, b.radius);
+    d.ax = d.x;
+    d.ay = d.y;
+    d.vectorPending = true;
+    d.bandShown = false;
+}
+
+// The pending planet is launched against the cursor: half the pixel distance per component.
+void completePlanet(Designer& d) {
+    if (d.bandShown) drawLine(d.ax, d.ay, d.px, d.py);
+    setWriteMode(CopyWrite);
+    Body& b = settings.design.bodies[d.placed];
+    b.vx = 0.5L * (long double)(d.ax - d.x);
+    b.vy = 0.5L * (long double)(d.ay - d.y);
+    d.vectorPending = false;
+    d.bandShown = false;
+    ++d.placed;
+}
+
+bool pressed(int button) {
+    uint16_t state;
+    return mousePressCount(button, state) > 0;
+}
+
+}  // namespace
+
+void designSystem() {
+    Designer d;
+    d.x = d.px = maxX / 2;
+    d.y = d.py = maxY / 2;
+    putImage(d.x - 10, d.y - 10, cursorImage, OrPut);
+    resetCursorMotion();
+    for (;;) {
+        bool moved = moveCursor(d.x, d.y);
+        setWriteMode(XorWrite);
+        if (d.x != d.px || d.y != d.py) {
+            if (d.bandShown) drawLine(d.ax, d.ay, d.px, d.py);
+            moveCursorImage(d.px, d.py, d.x, d.y);
+            if (d.vectorPending) {
+                setGraphicsColor(cursorColor());
+                drawLine(d.ax, d.ay, d.x, d.y);
+                d.bandShown = true;
+            }
+            d.px = d.x;
+            d.py = d.y;
+        }
+        bool left = pressed(LeftButton);
+        if (left) {
+            if (d.vectorPending) completePlanet(d);
+            else if (d.placed == MaxBodies) soundBell();  // no slot is left
+            else if (d.sunPhase) placeSun(d);
+            else placePlanet(d);
+        }
+        bool right = pressed(RightButton);
+        if (right) {
+            if (d.sunPhase) {
+                d.sunCount = d.placed;
+                d.sunPhase = false;
+            } else if (d.sunCount < d.placed || settings.design.params.lockSuns == 'N' || d.placed == MaxBodies) {
+                d.finished = true;
+            }
+        }
+        if (d.finished && d.vectorPending) completePlanet(d);
+        if (keyWaiting() || (d.finished && d.placed > 0)) break;
+        if (!moved && !left && !right) platformIdle();
+    }
+    setWriteMode(CopyWrite);
+    if (d.sunPhase) d.sunCount = d.placed;
+    settings.design.planetCount = uint8_t(d.placed - d.sunCount);
+    settings.design.lastBody = uint8_t(d.placed - 1);
+    systemExists = d.placed > 0;
+    hideCursor(d.px, d.py);
+}

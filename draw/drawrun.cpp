@@ -1,0 +1,228 @@
+#include "draw/drawrun.h"
+
+#include <utility>
+
+#include "app/model.h"
+#include "draw/designer.h"
+#include "draw/fullvariants.h"
+#include "draw/quickvariants.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/random.h"
+#include "tui/input.h"
+
+uint16_t maxX = 0, maxY = 0;
+uint16_t colorCount = 16;
+uint16_t colorOffset = 0;
+GraphicsImage cursorImage;
+GraphicsImage underCursor;
+
+namespace {
+
+constexpr int CursorReach = 10;  // the cursor reaches 10 pixels from its hot spot
+
+// Mickeys read but not yet turned into whole pixels.
+int leftoverX = 0, leftoverY = 0;
+
+// The stored video mode, or the default when the stored one does not exist.
+uint8_t runVideoMode() {
+    uint8_t v = settings.design.params.videoMode;
+    return v >= 1 && v <= VideoModeCount ? v : FallbackVideoMode;
+}
+
+int detectStoredMode() { return videoModeNumber(runVideoMode()); }
+
+// Nearest integer of a / b for b > 0, halves to the even neighbour.
+int roundedQuotient(int a, int b) {
+    int q = a / b, r = a % b;
+    if (r < 0) r += b, --q;
+    if (2 * r > b || (2 * r == b && (q & 1))) ++q;
+    return q;
+}
+
+int clampToScreen(int v, int largest) {
+    if (v < CursorReach) v = CursorReach;
+    if (v + CursorReach > largest) v = largest - CursorReach;
+    return v;
+}
+
+// Presses counted before a selection opened belong to what came before it.
+void dropLeftPresses() {
+    uint16_t state;
+    mousePressCount(LeftButton, state);
+}
+
+void closeRun(DrawRun& run) {
+    cursorImage.clear();
+    underCursor.clear();
+    closeGraphics();
+    platformInvalidate();
+    setCursorVisible(false);
+    if (keyWaiting()) readKey();
+    // The click that stopped the run must not reach the menu as an Enter.
+    uint16_t state;
+    mousePressCount(LeftButton, state);
+    mousePressCount(RightButton, state);
+    restoreRect(run.savedScreen, 1, 1);
+}
+
+void callDrawFunction(DrawRun& run) {
+    switch (workDesign.params.drawFunction) {
+        case Real: drawReal(run); break;
+        case Easy: drawEasy(run); break;
+        case TrickyReal: drawTrickyReal(run); break;
+        case TrickyEasy: drawTrickyEasy(run); break;
+        case Quick1: drawQuick1(run); break;
+        case Quick2: drawQuick2(run); break;
+        default: break;  // any other value draws nothing
+    }
+}
+
+}  // namespace
+
+int cursorColor() { return graphicsMaxColor() > 256 ? 32767 : 15; }
+
+void resetCursorMotion() { leftoverX = leftoverY = 0; }
+
+bool moveCursor(int& x, int& y) {
+    int16_t dx, dy;
+    mouseMotion(dx, dy);
+    leftoverX += dx;
+    leftoverY += dy;
+    int stepX = roundedQuotient(leftoverX, 4), stepY = roundedQuotient(leftoverY, 3);
+    leftoverX -= stepX * 4;
+    leftoverY -= stepY * 3;
+    x = clampToScreen(x + stepX, maxX);
+    y = clampToScreen(y + stepY, maxY);
+    return dx != 0 || dy != 0;
+}
+
+void captureUnderCursor(int x, int y) {
+    getImage(x - CursorReach, y - CursorReach, x + CursorReach, y + CursorReach, underCursor);
+}
+
+void hideCursor(int x, int y) { putImage(x - CursorReach, y - CursorReach, underCursor, CopyPut); }
+
+void moveCursorImage(int px, int py, int x, int y) {
+    hideCursor(px, py);
+    captureUnderCursor(x, y);
+    putImage(x - CursorReach, y - CursorReach, cursorImage, OrPut);
+}
+
+void openGraphics() {
+    uint8_t v = runVideoMode();
+    installGraphicsDriver(videoModeDepth(v) == 256 ? "SVGA256" : "SVGA16", detectStoredMode);
+    initGraphics(0, videoModeNumber(v));
+    platformInvalidate();
+    clearGraphics();
+    colorCount = uint16_t(graphicsMaxColor() + 1);
+    if (colorCount > 16) {
+        colorOffset = 16;
+        colorCount = 244;
+    } else {
+        colorOffset = 0;
+    }
+    seedRandomFromClock();
+    maxX = uint16_t(graphicsMaxX());
+    maxY = uint16_t(graphicsMaxY());
+
+    int cx = maxX / 2, cy = maxY / 2;
+    setGraphicsColor(cursorColor());
+    drawCircle(cx, cy, 3);
+    drawLine(cx - CursorReach, cy, cx + CursorReach, cy);
+    drawLine(cx, cy - CursorReach, cx, cy + CursorReach);
+    getImage(cx - CursorReach, cy - CursorReach, cx + CursorReach, cy + CursorReach, cursorImage);
+    putImage(cx - CursorReach, cy - CursorReach, cursorImage, XorPut);
+    captureUnderCursor(cx, cy);
+    if (!redrawRequested) {
+        putImage(cx - CursorReach, cy - CursorReach, cursorImage, XorPut);
+        designSystem();
+    }
+    workDesign = settings.design;
+}
+
+void runDrawing() {
+    DrawRun run;
+    saveRect(run.savedScreen, 1, 1, 80, 25);  // the whole text screen
+    openGraphics();
+    if (!keyWaiting()) {
+        const ViewWindow& view = workDesign.params.view;
+        run.scaleX = (view.x2 - view.x1) / maxX;
+        run.scaleY = (view.y2 - view.y1) / maxY;
+        run.sunCount = uint16_t(workDesign.lastBody - workDesign.planetCount + 1);
+        run.firstMoving = workDesign.params.lockSuns == 'Y' ? run.sunCount : 0;
+        run.worldWidth = WorldPerPixel * maxX;
+        run.worldHeight = WorldPerPixel * maxY;
+        run.lastButtons = 0;
+        // A body count beyond the 101 slots (a record made elsewhere) is not drawn.
+        if (workDesign.lastBody < MaxBodies) callDrawFunction(run);
+        if ((run.lastButtons & 4) && !zoomed) selectZoom();
+        if (keyWaiting() && readKey() == 'C') cyclePalette();
+    }
+    closeRun(run);
+}
+
+void selectZoom() {
+    ViewWindow& view = workDesign.params.view;
+    int clicks = 0, x = maxX / 2, y = maxY / 2, px = x, py = y, cornerX = 0, cornerY = 0;
+    bool firstCorner = false, bandShown = false;
+    captureUnderCursor(x, y);
+    resetCursorMotion();
+    dropLeftPresses();
+    do {
+        bool moved = moveCursor(x, y);
+        if (x != px || y != py) {
+            if (!firstCorner) {
+                moveCursorImage(px, py, x, y);
+            } else {
+                setWriteMode(XorWrite);
+                setGraphicsColor(7);
+                if (bandShown) drawRectangle(cornerX, cornerY, px, py);
+                drawRectangle(cornerX, cornerY, x, y);
+                bandShown = true;
+            }
+            px = x;
+            py = y;
+        }
+        uint16_t state;
+        bool clicked = mousePressCount(LeftButton, state) > 0;
+        if (clicked) {
+            if (clicks == 0) {
+                hideCursor(px, py);
+                view.x1 = WorldPerPixel * x;
+                view.y1 = WorldPerPixel * y;
+                cornerX = x;  // the pixel nearest to the stored corner
+                cornerY = y;
+                firstCorner = true;
+            } else {
+                view.x2 = WorldPerPixel * x;
+                view.y2 = WorldPerPixel * y;
+                if (view.x2 < view.x1) std::swap(view.x1, view.x2);
+                if (view.y2 < view.y1) std::swap(view.y1, view.y2);
+            }
+            ++clicks;
+        }
+        if (clicks == 2 || keyWaiting()) break;
+        if (!moved && !clicked) platformIdle();
+    } while (true);
+    setWriteMode(CopyWrite);
+    if (clicks == 2) {
+        settings.design.params.view = view;
+        zoomed = true;
+    } else {
+        zoomed = false;
+    }
+}
+
+void cyclePalette() {
+    dropLeftPresses();
+    bool clicked;
+    do {
+        int a = randomBelow(256), b = randomBelow(256), c = randomBelow(256);
+        for (int i = colorOffset; i <= 255; ++i) setPaletteEntry(i, (i + a) % 256, (i + b) % 256, (i + c) % 256);
+        uint16_t state;
+        clicked = mousePressCount(LeftButton, state) > 0;
+    } while (!keyWaiting() && !clicked);
+    if (keyWaiting()) readKey();
+}

@@ -1,0 +1,123 @@
+#include "draw/fullvariants.h"
+
+#include <cmath>
+
+#include "app/model.h"
+#include "draw/stepengine.h"
+
+namespace {
+
+enum class Variant { Real, Easy, TrickyReal, TrickyEasy };
+
+// Bounce of body b off a sun at offset (dx, dy): the speed is kept, the direction turned.
+template <Variant V>
+void bounce(Body& b, long double dx, long double dy) {
+    if constexpr (V == Variant::TrickyEasy) {
+        long double phi = directionAngle(b.vx, -b.vy);
+        long double theta = directionAngle(dx, dy);
+        long double psi = Pi + (2.0L * theta - phi);
+        long double s = sqrtl(b.vx * b.vx + b.vy * b.vy);
+        b.vx = s * cosl(psi);
+        b.vy = -s * sinl(psi);
+    } else {
+        long double phi = directionAngle(b.vx, b.vy);
+        long double theta = directionAngle(dx, dy);
+        long double psi = Pi + (2.0L * theta - phi);
+        long double s = sqrtl(b.vx * b.vx + b.vy * b.vy);
+        if constexpr (V == Variant::TrickyReal) {
+            b.vx = -s * cosl(psi);
+            b.vy = -s * sinl(psi);
+        } else {
+            b.vx = s * cosl(psi);
+            b.vy = s * sinl(psi);
+        }
+    }
+}
+
+// Body i meets every sun except itself, in index order: a bounce when they touch, else an
+// attraction that changes the velocity at once.
+template <Variant V>
+void pairLoop(int i, int lastBody, int sunCount) {
+    Body* bodies = workDesign.bodies;
+    Body& b = bodies[i];
+    const DrawParameters& p = workDesign.params;
+    int suns = sunCount - 1 < lastBody ? sunCount - 1 : lastBody;
+    for (int j = 0; j <= suns; ++j) {
+        if (j == i) continue;
+        const Body& sun = bodies[j];
+        long double dx = sun.x - b.x;
+        long double dy = V == Variant::TrickyEasy ? b.y - sun.y : sun.y - b.y;
+        long double d2 = dy * dy + dx * dx;
+        lastDistSq = d2;
+        long double reach = b.radius + sun.radius;
+        if (reach * reach >= d2) {
+            bounce<V>(b, dx, dy);
+            continue;
+        }
+        long double a = (p.dt * (sun.mass * p.g)) / d2;
+        if (a > p.maxPlanetVelocity) a = p.maxPlanetVelocity;
+        if (!std::isfinite(a)) continue;  // an overflow skips this pair for this step
+        lastAccel = a;
+        long double theta = directionAngle(dx, dy);
+        lastAngle = theta;
+        b.vx += a * cosl(theta);
+        if constexpr (V == Variant::TrickyEasy) b.vy -= a * sinl(theta);
+        else b.vy += a * sinl(theta);
+    }
+}
+
+template <Variant V>
+void step(const DrawRun& run) {
+    const DrawParameters& p = workDesign.params;
+    int lastBody = workDesign.lastBody;
+    for (int i = run.firstMoving; i <= lastBody; ++i) {
+        pairLoop<V>(i, lastBody, run.sunCount);
+        Body& b = workDesign.bodies[i];
+        long double newX, newY;
+        if constexpr (V == Variant::Real) {
+            long double c, s;
+            lastAngleCosSin(c, s);
+            newX = (b.x + p.dt * b.vx) + ((p.dt * p.dt) * (lastAccel * c)) / 2;
+            newY = (b.y + p.dt * b.vy) + ((p.dt * p.dt) * (lastAccel * s)) / 2;
+        } else if constexpr (V == Variant::TrickyReal) {
+            long double turned = lastAngle + TrickyNudge;
+            newX = (b.x + p.dt * b.vx) + (p.dt * p.dt) * (lastAccel * cosl(turned));
+            newY = (b.y + p.dt * b.vy) + (p.dt * p.dt) * (lastAccel * sinl(turned));
+        } else {
+            newX = b.x + p.dt * b.vx;
+            newY = b.y + p.dt * b.vy;
+        }
+        newX = wrapCoordinate(newX, run.worldWidth);
+        newY = wrapCoordinate(newY, run.worldHeight);
+        plotIfMoved(run, b.x, b.y, newX, newY, b.vx, b.vy);
+        b.x = newX;
+        b.y = newY;
+    }
+}
+
+}  // namespace
+
+void stepReal(const DrawRun& run) { step<Variant::Real>(run); }
+void stepEasy(const DrawRun& run) { step<Variant::Easy>(run); }
+void stepTrickyReal(const DrawRun& run) { step<Variant::TrickyReal>(run); }
+void stepTrickyEasy(const DrawRun& run) { step<Variant::TrickyEasy>(run); }
+
+void drawReal(DrawRun& run) {
+    do stepReal(run);
+    while (!fullStopTest(run));
+}
+
+void drawEasy(DrawRun& run) {
+    do stepEasy(run);
+    while (!fullStopTest(run));
+}
+
+void drawTrickyReal(DrawRun& run) {
+    do stepTrickyReal(run);
+    while (!fullStopTest(run));
+}
+
+void drawTrickyEasy(DrawRun& run) {
+    do stepTrickyEasy(run);
+    while (!trickyEasyStopTest(run));
+}

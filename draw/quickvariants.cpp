@@ -1,0 +1,66 @@
+#include "draw/quickvariants.h"
+
+#include <cmath>
+
+#include "app/model.h"
+#include "draw/stepengine.h"
+#include "platform/realcodec.h"
+
+namespace {
+
+enum class Variant { Quick1, Quick2 };
+
+template <Variant V>
+void step(const DrawRun& run) {
+    Body* bodies = workDesign.bodies;
+    const DrawParameters& p = workDesign.params;
+    int lastBody = workDesign.lastBody;
+    for (int i = run.firstMoving; i <= lastBody; ++i) {
+        Body& b = bodies[i];
+        for (int j = 0; j <= lastBody; ++j) {
+            if (j == i) continue;
+            long double dx = bodies[j].x - b.x;
+            long double dy = V == Variant::Quick1 ? bodies[j].y - b.y : b.y - bodies[j].y;
+            long double d2 = dy * dy + dx * dx;
+            if (d2 == 0) continue;  // two bodies on one spot: this pair is skipped for this step
+            long double a = V == Variant::Quick1 ? (p.dt * p.g) / d2 : p.g / d2;
+            if (a > p.maxPlanetVelocity) a = p.maxPlanetVelocity;
+            if (!std::isfinite(a)) continue;  // an overflow skips this pair for this step
+            lastAccel = a;
+            long double theta = directionAngle(dx, dy);
+            lastAngle = theta;
+            b.vx += a * cosl(theta);
+            if constexpr (V == Variant::Quick1) b.vy += a * sinl(theta);
+            else b.vy -= a * sinl(theta);
+        }
+        if constexpr (V == Variant::Quick1) {
+            b.x = sqrtl(lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
+            b.x = wrapCoordinate(b.x, run.worldWidth);
+            b.y = sqrtl(lastDistSq / 10) + ((p.dt * b.vy) + b.y / 3);
+            b.y = wrapCoordinate(b.y, run.worldHeight);
+        } else {
+            b.x = wrapCoordinate(b.vx + b.x, run.worldWidth);
+            b.y = wrapCoordinate(b.vy + b.y, run.worldHeight);
+        }
+        long double sx = b.x / 100, sy = b.y / 100;
+        if (!(0 < sx && sx < maxX && 0 < sy && sy < maxY)) continue;
+        int32_t px, py, color;
+        if (roundToInt32(sx, px) && roundToInt32(sy, py) && speedColor(p.colorRate, b.vx, b.vy, color))
+            plotSpeedPixel(px, py, color);
+    }
+}
+
+}  // namespace
+
+void stepQuick1(const DrawRun& run) { step<Variant::Quick1>(run); }
+void stepQuick2(const DrawRun& run) { step<Variant::Quick2>(run); }
+
+void drawQuick1(DrawRun& run) {
+    do stepQuick1(run);
+    while (!quickStopTest());
+}
+
+void drawQuick2(DrawRun& run) {
+    do stepQuick2(run);
+    while (!quickStopTest());
+}

@@ -1,0 +1,13 @@
+// The two Quick draw functions: every body pulls every other, nothing bounces, a pixel is put
+// on every step, and only a key ends them.
+#pragma once
+
+#include "draw/drawrun.h"
+
+// Each runs steps on workDesign until a key is waiting (not read); lastButtons is untouched.
+void drawQuick1(DrawRun& run);
+void drawQuick2(DrawRun& run);
+
+// One complete step of each, without the stop test.
+void stepQuick1(const DrawRun& run);
+void stepQuick2(const DrawRun& run);

@@ -1,0 +1,89 @@
+#include "draw/stepengine.h"
+
+#include <cmath>
+
+#include "app/model.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/realcodec.h"
+
+long double lastAccel = 0;
+long double lastAngle = 0;
+long double lastDistSq = 0;
+
+namespace {
+// cos and sin of the angle they were computed for; lastAngle starts at 0.
+long double cosOfAngle = 1, sinOfAngle = 0, cosSinAngle = 0;
+}  // namespace
+
+long double directionAngle(long double dx, long double dy) {
+    if (dx < 0) return Pi + atanl(dy / dx);
+    if (dx > 0) return atanl(dy / dx);
+    return dy >= 0 ? HalfPi : -HalfPi;
+}
+
+bool speedColor(long double colorRate, long double vx, long double vy, int32_t& color) {
+    int32_t rounded;
+    if (!roundToInt32(colorRate * sqrtl(vx * vx + vy * vy) + colorOffset, rounded)) return false;
+    color = colorCount == 0 ? rounded : rounded % int32_t(colorCount);
+    return true;
+}
+
+long double wrapCoordinate(long double v, long double size) {
+    if (v > size) return v - size;
+    if (v < 0) return v + size;
+    return v;
+}
+
+void plotSpeedPixel(int32_t px, int32_t py, int32_t color) {
+    if (color < 0) return;
+    // The platform takes the low 16 bits of each value, as the PC's graphics calls do.
+    putPixel(int16_t(px), int16_t(py), uint16_t(color));
+}
+
+void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long double newX, long double newY,
+                 long double vx, long double vy) {
+    int32_t px, py, oldPx, oldPy;
+    if (!roundToInt32(newX / 100, px) || !roundToInt32(newY / 100, py) || !roundToInt32(oldX / 100, oldPx) ||
+        !roundToInt32(oldY / 100, oldPy))
+        return;
+    if (px == oldPx && py == oldPy) return;
+    const DrawParameters& p = workDesign.params;
+    int32_t color;
+    if (!speedColor(p.colorRate, vx, vy, color)) return;
+    if (!zoomed) {
+        plotSpeedPixel(px, py, color);
+        return;
+    }
+    const ViewWindow& v = p.view;
+    if (!(v.x1 < newX && newX < v.x2 && v.y1 < newY && newY < v.y2)) return;
+    int32_t zx, zy;
+    if (!roundToInt32((newX - v.x1) / run.scaleX, zx) || !roundToInt32((newY - v.y1) / run.scaleY, zy)) return;
+    plotSpeedPixel(zx, zy, color);
+}
+
+void lastAngleCosSin(long double& c, long double& s) {
+    // Minus zero is an angle of its own here: its sine is minus zero.
+    if (!(lastAngle == cosSinAngle) || std::signbit(lastAngle) != std::signbit(cosSinAngle)) {
+        cosSinAngle = lastAngle;
+        cosOfAngle = cosl(cosSinAngle);
+        sinOfAngle = sinl(cosSinAngle);
+    }
+    c = cosOfAngle;
+    s = sinOfAngle;
+}
+
+bool fullStopTest(DrawRun& run) {
+    run.lastButtons = mouseButtonState();
+    uint16_t leftMiddle = run.lastButtons & 5;
+    if (leftMiddle == 1 || leftMiddle == 4) return true;
+    return keyWaiting();
+}
+
+bool trickyEasyStopTest(DrawRun& run) {
+    run.lastButtons = mouseButtonState();
+    if ((run.lastButtons & 5) != 0) return true;
+    return keyWaiting();
+}
+
+bool quickStopTest() { return keyWaiting(); }

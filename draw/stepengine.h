@@ -1,0 +1,49 @@
+// What the six draw functions share: the direction of a vector, the speed colour, the wrap
+// of the world, the plot rule and the draw state that lives for the whole program run.
+// All arithmetic is 80-bit, in the order of the formulas; the trails depend on the last bits.
+#pragma once
+
+#include <cstdint>
+
+#include "draw/drawrun.h"
+
+constexpr long double Pi = 3.14159265358979323846264338327950288L;
+constexpr long double HalfPi = Pi / 2;  // exact: halving changes only the exponent
+// The turn of the acceleration term in "Tricky real", the 80-bit value nearest to π/1000.
+constexpr long double TrickyNudge = 0.00314159265358979323846264338327950288L;
+
+// ---- Shared draw state: 0 at program start, never reset ----
+
+extern long double lastAccel;   // velocity increment, after the cap, of the latest attraction
+extern long double lastAngle;   // direction of that attraction, radians
+extern long double lastDistSq;  // squared centre distance of the latest sun pair (full variants)
+
+// ---- Rules ----
+
+// Direction of (dx, dy) in radians, from -π/2 up to 3π/2; (0, dy) gives ±π/2, minus zero
+// counting as zero.
+long double directionAngle(long double dx, long double dy);
+// Round(colorRate × speed + colorOffset) mod colorCount (the remainder takes the dividend's
+// sign). False when the value does not fit 32 bits.
+bool speedColor(long double colorRate, long double vx, long double vy, int32_t& color);
+// One wrap into 0..size: above size subtract it, below 0 add it; 0 and size stay.
+long double wrapCoordinate(long double v, long double size);
+// Puts a pixel in colours 0 and up; a negative colour is skipped.
+void plotSpeedPixel(int32_t px, int32_t py, int32_t color);
+// The plot rule of the full variants: when the body has reached another pixel of the
+// unzoomed screen, a pixel in its speed colour, inside the zoom window when `zoomed` is set.
+// Values that do not fit 32 bits skip the pixel.
+void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long double newX, long double newY,
+                 long double vx, long double vy);
+// cos and sin of lastAngle, computed once for each value it takes.
+void lastAngleCosSin(long double& c, long double& s);
+
+// ---- Stop tests, after each complete step ----
+
+// Reads the buttons into lastButtons; true when (buttons AND 5) is 1 or 4 ("Real", "Easy",
+// "Tricky real"), or when a key is waiting (not read).
+bool fullStopTest(DrawRun& run);
+// The same with any of left and middle: (buttons AND 5) != 0 ("Tricky easy").
+bool trickyEasyStopTest(DrawRun& run);
+// A key is waiting (Quick variants; the mouse is not read).
+bool quickStopTest();
