@@ -60,9 +60,11 @@ void pairLoop(int i, int lastBody, int sunCount) {
         lastAccel = a;
         long double theta = directionAngle(dx, dy);
         lastAngle = theta;
-        b.vx += a * cosl(theta);
-        if constexpr (V == Variant::TrickyEasy) b.vy -= a * sinl(theta);
-        else b.vy += a * sinl(theta);
+        long double c = cosl(theta), s = sinl(theta);
+        lastAngleTrig = {theta, c, s};
+        b.vx += a * c;
+        if constexpr (V == Variant::TrickyEasy) b.vy -= a * s;
+        else b.vy += a * s;
     }
 }
 

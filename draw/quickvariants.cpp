@@ -4,7 +4,6 @@
 
 #include "app/model.h"
 #include "draw/stepengine.h"
-#include "platform/realcodec.h"
 
 namespace {
 
@@ -29,9 +28,11 @@ void step(const DrawRun& run) {
             lastAccel = a;
             long double theta = directionAngle(dx, dy);
             lastAngle = theta;
-            b.vx += a * cosl(theta);
-            if constexpr (V == Variant::Quick1) b.vy += a * sinl(theta);
-            else b.vy -= a * sinl(theta);
+            long double c = cosl(theta), s = sinl(theta);
+            lastAngleTrig = {theta, c, s};
+            b.vx += a * c;
+            if constexpr (V == Variant::Quick1) b.vy += a * s;
+            else b.vy -= a * s;
         }
         if constexpr (V == Variant::Quick1) {
             b.x = sqrtl(lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
@@ -45,7 +46,7 @@ void step(const DrawRun& run) {
         long double sx = b.x / 100, sy = b.y / 100;
         if (!(0 < sx && sx < maxX && 0 < sy && sy < maxY)) continue;
         int32_t px, py, color;
-        if (roundToInt32(sx, px) && roundToInt32(sy, py) && speedColor(p.colorRate, b.vx, b.vy, color))
+        if (roundPixel(sx, px) && roundPixel(sy, py) && speedColor(p.colorRate, b.vx, b.vy, color))
             plotSpeedPixel(px, py, color);
     }
 }

@@ -5,16 +5,12 @@
 #include "app/model.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/realcodec.h"
 
 long double lastAccel = 0;
 long double lastAngle = 0;
 long double lastDistSq = 0;
 
-namespace {
-// cos and sin of the angle they were computed for; lastAngle starts at 0.
-long double cosOfAngle = 1, sinOfAngle = 0, cosSinAngle = 0;
-}  // namespace
+AngleTrig lastAngleTrig;
 
 long double directionAngle(long double dx, long double dy) {
     if (dx < 0) return Pi + atanl(dy / dx);
@@ -24,7 +20,7 @@ long double directionAngle(long double dx, long double dy) {
 
 bool speedColor(long double colorRate, long double vx, long double vy, int32_t& color) {
     int32_t rounded;
-    if (!roundToInt32(colorRate * sqrtl(vx * vx + vy * vy) + colorOffset, rounded)) return false;
+    if (!roundPixel(colorRate * sqrtl(vx * vx + vy * vy) + colorOffset, rounded)) return false;
     color = colorCount == 0 ? rounded : rounded % int32_t(colorCount);
     return true;
 }
@@ -44,8 +40,8 @@ void plotSpeedPixel(int32_t px, int32_t py, int32_t color) {
 void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long double newX, long double newY,
                  long double vx, long double vy) {
     int32_t px, py, oldPx, oldPy;
-    if (!roundToInt32(newX / 100, px) || !roundToInt32(newY / 100, py) || !roundToInt32(oldX / 100, oldPx) ||
-        !roundToInt32(oldY / 100, oldPy))
+    if (!roundPixel(newX / 100, px) || !roundPixel(newY / 100, py) || !roundPixel(oldX / 100, oldPx) ||
+        !roundPixel(oldY / 100, oldPy))
         return;
     if (px == oldPx && py == oldPy) return;
     const DrawParameters& p = workDesign.params;
@@ -58,19 +54,19 @@ void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long do
     const ViewWindow& v = p.view;
     if (!(v.x1 < newX && newX < v.x2 && v.y1 < newY && newY < v.y2)) return;
     int32_t zx, zy;
-    if (!roundToInt32((newX - v.x1) / run.scaleX, zx) || !roundToInt32((newY - v.y1) / run.scaleY, zy)) return;
+    if (!roundPixel((newX - v.x1) / run.scaleX, zx) || !roundPixel((newY - v.y1) / run.scaleY, zy)) return;
     plotSpeedPixel(zx, zy, color);
 }
 
 void lastAngleCosSin(long double& c, long double& s) {
-    // Minus zero is an angle of its own here: its sine is minus zero.
-    if (!(lastAngle == cosSinAngle) || std::signbit(lastAngle) != std::signbit(cosSinAngle)) {
-        cosSinAngle = lastAngle;
-        cosOfAngle = cosl(cosSinAngle);
-        sinOfAngle = sinl(cosSinAngle);
+    AngleTrig& t = lastAngleTrig;
+    if (!(lastAngle == t.angle) || std::signbit(lastAngle) != std::signbit(t.angle)) {
+        t.angle = lastAngle;
+        t.cos = cosl(t.angle);
+        t.sin = sinl(t.angle);
     }
-    c = cosOfAngle;
-    s = sinOfAngle;
+    c = t.cos;
+    s = t.sin;
 }
 
 bool fullStopTest(DrawRun& run) {

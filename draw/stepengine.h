@@ -20,6 +20,18 @@ extern long double lastDistSq;  // squared centre distance of the latest sun pai
 
 // ---- Rules ----
 
+// Round: to the nearest integer, halves to the even one, into 32 bits; false (out untouched)
+// when the value is a NaN or does not fit. The FPU's own store in its nearest-even mode: the
+// same result as roundToInt32, without the library call and the mode switch of a cast.
+inline bool roundPixel(long double v, int32_t& out) {
+    long long r;
+    __asm__("fistpll %0" : "=m"(r) : "t"(v) : "st");
+    // NaN, infinities and values beyond 64 bits store the "integer indefinite", INT64_MIN.
+    if (r < -2147483648LL || r > 2147483647LL) return false;
+    out = int32_t(r);
+    return true;
+}
+
 // Direction of (dx, dy) in radians, from -π/2 up to 3π/2; (0, dy) gives ±π/2, minus zero
 // counting as zero.
 long double directionAngle(long double dx, long double dy);
@@ -35,7 +47,14 @@ void plotSpeedPixel(int32_t px, int32_t py, int32_t color);
 // Values that do not fit 32 bits skip the pixel.
 void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long double newX, long double newY,
                  long double vx, long double vy);
-// cos and sin of lastAngle, computed once for each value it takes.
+// lastAngle with its cosine and sine, so that a position update reuses what the attraction
+// computed.
+struct AngleTrig {
+    long double angle = 0, cos = 1, sin = 0;
+};
+extern AngleTrig lastAngleTrig;
+// cos and sin of lastAngle: those noted with it, or computed afresh when lastAngle has
+// changed since (minus zero counting as an angle of its own).
 void lastAngleCosSin(long double& c, long double& s);
 
 // ---- Stop tests, after each complete step ----
