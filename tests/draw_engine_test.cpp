@@ -1,0 +1,195 @@
+// The rules the six draw functions share: direction, wrap, rounding, speed colour, the plot
+// rule with and without a zoom window, and the stop tests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/model.h"
+#include "draw/drawrun.h"
+#include "draw/fullvariants.h"
+#include "draw/quickvariants.h"
+#include "draw/stepengine.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/realcodec.h"
+#include "tests/harness.h"
+
+namespace {
+
+constexpr long double Inf = std::numeric_limits<long double>::infinity();
+constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
+
+TEST(DirectionAngle, QuadrantsAxesAndMinusZero) {
+    struct Case {
+        long double dx, dy, expected;
+    };
+    const Case cases[] = {
+        {1, 1, atanl(1.0L)},           {-1, 1, Pi + atanl(-1.0L)},  {-1, -1, Pi + atanl(1.0L)},
+        {1, -1, atanl(-1.0L)},         {3, 0, 0},                    {-3, 0, Pi},
+        {0, 5, HalfPi},                {0, -5, -HalfPi},             {0, 0, HalfPi},
+        {-0.0L, 0, HalfPi},            {0, -0.0L, HalfPi},           {-0.0L, -2, -HalfPi},
+        {2, 1e-4000L, atanl(5e-4001L)}, {-1e-30L, -1, Pi + atanl(1e30L)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(directionAngle(c.dx, c.dy), c.expected) << c.dx << ", " << c.dy;
+    // The range runs from -π/2 up to, not including, 3π/2.
+    EXPECT_LT(directionAngle(-1, -1e-30L), 3 * HalfPi);
+    EXPECT_GE(directionAngle(1e-30L, -1), -HalfPi);
+}
+
+TEST(Wrap, OnceAtEachEdge) {
+    const long double w = 79900;
+    struct Case {
+        long double in, out;
+    };
+    const Case cases[] = {{w + 5, 5}, {-5, w - 5}, {w, w}, {0, 0}, {-0.0L, -0.0L}, {3 * w, 2 * w}, {-2 * w, -w}, {1234.5L, 1234.5L}};
+    for (const Case& c : cases) EXPECT_EQ(wrapCoordinate(c.in, w), c.out) << c.in;
+}
+
+TEST(Rounding, HalvesToEvenAndValuesThatDoNotFit) {
+    struct Case {
+        long double v;
+        bool fits;
+        int32_t out;
+    };
+    const Case cases[] = {
+        {10.5L, true, 10},        {11.5L, true, 12},         {2.5L, true, 2},          {-2.5L, true, -2},
+        {-3.5L, true, -4},        {0.49999999999999999L, true, 0}, {2147483647.0L, true, INT32_MAX},
+        {2147483647.5L, false, 0}, {-2147483648.0L, true, INT32_MIN}, {-2147483648.5L, true, INT32_MIN},
+        {-2147483649.0L, false, 0}, {1e30L, false, 0},       {Inf, false, 0},          {-Inf, false, 0},
+        {NaN, false, 0},          {9.3e18L, false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t fast = 77, library = 77;
+        EXPECT_EQ(roundPixel(c.v, fast), c.fits) << c.v;
+        EXPECT_EQ(roundToInt32(c.v, library), c.fits) << c.v;
+        if (c.fits) EXPECT_EQ(fast, c.out) << c.v;
+        EXPECT_EQ(fast, library) << c.v;
+    }
+}
+
+TEST(SpeedColor, BothDepthsWrapAndNegativeRates) {
+    struct Case {
+        uint16_t offset, count;
+        long double rate, vx, vy;
+        bool fits;
+        int32_t color;
+    };
+    const Case cases[] = {
+        {16, 244, 0.02L, 24, 0, true, 16},      // slower than 25: the first speed colour
+        {16, 244, 0.02L, 0, 11400, true, 0},    // Round(228 + 16) = 244 wraps to 0
+        {16, 244, 0.02L, 6000, 8000, true, 216},  // speed 10000: 200 + 16
+        {0, 16, 0.02L, 0, -11400, true, 4},     // 228 mod 16
+        {0, 16, 0.02L, 25, 0, true, 0},         // 0.5 rounds to the even 0
+        {0, 16, -0.02L, 1000, 0, true, -4},     // the remainder keeps the sign of -20
+        {0, 16, 1e30L, 1, 0, false, 0},         // does not fit 32 bits
+        {0, 16, 0.02L, Inf, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        colorOffset = c.offset;
+        colorCount = c.count;
+        int32_t color = 12345;
+        EXPECT_EQ(speedColor(c.rate, c.vx, c.vy, color), c.fits) << c.vx << "," << c.vy;
+        if (c.fits) EXPECT_EQ(color, c.color) << c.vx << "," << c.vy;
+    }
+}
+
+// An open 800 × 600 × 256 screen with the run state a drawing run would compute.
+class PlotRule : public ::testing::Test {
+protected:
+    DrawRun run;
+    void SetUp() override {
+        resetMachine();
+        ASSERT_EQ(initGraphics(2, 3), GraphicsOk);
+        maxX = 799;
+        maxY = 599;
+        colorOffset = 16;
+        colorCount = 244;
+        workDesign.params.colorRate = 0.02L;
+        run.worldWidth = WorldPerPixel * maxX;
+        run.worldHeight = WorldPerPixel * maxY;
+    }
+    int litCount() const {
+        int n = 0;
+        for (uint8_t p : graphics.pixels) n += p != 0;
+        return n;
+    }
+    uint8_t at(int x, int y) const { return graphics.pixels[size_t(y) * 800 + x]; }
+};
+
+TEST_F(PlotRule, APixelOnlyWhenTheBodyReachesAnotherOne) {
+    plotIfMoved(run, 1000, 500, 1030, 500, 20, 0);  // still pixel 10
+    EXPECT_EQ(litCount(), 0);
+    plotIfMoved(run, 1030, 500, 1060, 500, 20, 0);  // pixel 11
+    EXPECT_EQ(at(11, 5), 16);
+    EXPECT_EQ(litCount(), 1);
+    // Halves go to the even pixel: 1050 is pixel 10 (no move from 1000), 1150 pixel 12, 250 pixel 2.
+    plotIfMoved(run, 1000, 500, 1050, 500, 20, 0);
+    EXPECT_EQ(litCount(), 1);
+    plotIfMoved(run, 1000, 500, 1150, 500, 20, 0);
+    EXPECT_EQ(at(12, 5), 16);
+    plotIfMoved(run, 1000, 500, 250, 500, 20, 0);
+    EXPECT_EQ(at(2, 5), 16);
+    // A vertical move alone counts too.
+    plotIfMoved(run, 30000, 30000, 30000, 30100, 0, 1000);
+    EXPECT_EQ(at(300, 301), 36);
+}
+
+TEST_F(PlotRule, ValuesThatDoNotFitAndNegativeColoursSkipThePixel) {
+    uint64_t before = graphics.generation;
+    plotIfMoved(run, 1000, 500, 1e300L, 500, 30, 0);
+    plotIfMoved(run, NaN, 500, 2000, 500, 30, 0);
+    plotIfMoved(run, 1000, 500, 2000, 500, Inf, 0);
+    workDesign.params.colorRate = -1;
+    plotIfMoved(run, 1000, 500, 2000, 500, 5000, 0);
+    EXPECT_EQ(graphics.generation, before);
+    EXPECT_EQ(litCount(), 0);
+}
+
+TEST_F(PlotRule, InsideTheZoomWindowOnlyAndScaledToTheScreen) {
+    zoomed = true;
+    ViewWindow& v = workDesign.params.view;
+    v = {10000, 10000, 20000, 16000};
+    run.scaleX = (v.x2 - v.x1) / maxX;
+    run.scaleY = (v.y2 - v.y1) / maxY;
+    plotIfMoved(run, 14900, 13000, 15000, 13000, 20, 0);  // the window's centre
+    EXPECT_EQ(at(400, 300), 16);                           // Round(5000 / (10000/799)) = Round(399.5) = 400
+    plotIfMoved(run, 9900, 13000, 10000, 13000, 20, 0);    // on the edge: not drawn
+    plotIfMoved(run, 19900, 13000, 20000, 13000, 20, 0);
+    plotIfMoved(run, 14000, 5000, 14100, 5000, 20, 0);     // outside
+    EXPECT_EQ(litCount(), 1);
+    // The moved test stays on the unzoomed grid: a move inside one world pixel is not drawn.
+    plotIfMoved(run, 12001, 13000, 12040, 13000, 20, 0);
+    EXPECT_EQ(litCount(), 1);
+}
+
+// Stop tests: which button masks end which variant; a key ends all of them.
+TEST(StopTests, ButtonMasksOfEachVariantAndKeys) {
+    struct Case {
+        uint16_t buttons;
+        bool full, trickyEasy;
+    };
+    const Case cases[] = {{0, false, false}, {1, true, true},  {2, false, false}, {3, true, true},
+                          {4, true, true},   {5, false, true}, {6, true, true},   {7, false, true}};
+    resetMachine();
+    for (const Case& c : cases) {
+        mouse.buttons = c.buttons;
+        DrawRun run;
+        EXPECT_EQ(fullStopTest(run), c.full) << c.buttons;
+        EXPECT_EQ(run.lastButtons, c.buttons);
+        run.lastButtons = 0;
+        EXPECT_EQ(trickyEasyStopTest(run), c.trickyEasy) << c.buttons;
+        EXPECT_EQ(run.lastButtons, c.buttons);
+        EXPECT_FALSE(quickStopTest());  // the Quick variants never read the mouse
+    }
+    mouse.buttons = 0;
+    pushKeystroke({'x', 0x2D});
+    DrawRun run;
+    EXPECT_TRUE(fullStopTest(run));
+    EXPECT_TRUE(trickyEasyStopTest(run));
+    EXPECT_TRUE(quickStopTest());
+    EXPECT_EQ(keyboard.count, 1);  // the key is left for the drawing run
+}
+
+}  // namespace
