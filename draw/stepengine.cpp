@@ -21,7 +21,7 @@ long double directionAngle(long double dx, long double dy) {
 bool speedColor(long double colorRate, long double vx, long double vy, int32_t& color) {
     int32_t rounded;
     if (!roundPixel(colorRate * sqrtl(vx * vx + vy * vy) + colorOffset, rounded)) return false;
-    color = colorCount == 0 ? rounded : rounded % int32_t(colorCount);
+    color = rounded % int32_t(colorCount);
     return true;
 }
 
