@@ -12,23 +12,11 @@ long double lastDistSq = 0;
 
 AngleTrig lastAngleTrig;
 
-long double directionAngle(long double dx, long double dy) {
-    if (dx < 0) return Pi + atanl(dy / dx);
-    if (dx > 0) return atanl(dy / dx);
-    return dy >= 0 ? HalfPi : -HalfPi;
-}
-
 bool speedColor(long double colorRate, long double vx, long double vy, int32_t& color) {
     int32_t rounded;
     if (!roundPixel(colorRate * sqrtl(vx * vx + vy * vy) + colorOffset, rounded)) return false;
     color = rounded % int32_t(colorCount);
     return true;
-}
-
-long double wrapCoordinate(long double v, long double size) {
-    if (v > size) return v - size;
-    if (v < 0) return v + size;
-    return v;
 }
 
 void plotSpeedPixel(int32_t px, int32_t py, int32_t color) {

@@ -3,6 +3,7 @@
 // All arithmetic is 80-bit, in the order of the formulas; the trails depend on the last bits.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "draw/drawrun.h"
@@ -33,13 +34,21 @@ inline bool roundPixel(long double v, int32_t& out) {
 }
 
 // Direction of (dx, dy) in radians, from -π/2 up to 3π/2; (0, dy) gives ±π/2, minus zero
-// counting as zero.
-long double directionAngle(long double dx, long double dy);
+// counting as zero. Inline: it runs once for every pair.
+inline long double directionAngle(long double dx, long double dy) {
+    if (dx < 0) return Pi + atanl(dy / dx);
+    if (dx > 0) return atanl(dy / dx);
+    return dy >= 0 ? HalfPi : -HalfPi;
+}
 // Round(colorRate × speed + colorOffset) mod colorCount (the remainder takes the dividend's
 // sign). False when the value does not fit 32 bits.
 bool speedColor(long double colorRate, long double vx, long double vy, int32_t& color);
 // One wrap into 0..size: above size subtract it, below 0 add it; 0 and size stay.
-long double wrapCoordinate(long double v, long double size);
+inline long double wrapCoordinate(long double v, long double size) {
+    if (v > size) return v - size;
+    if (v < 0) return v + size;
+    return v;
+}
 // Puts a pixel in colours 0 and up; a negative colour is skipped.
 void plotSpeedPixel(int32_t px, int32_t py, int32_t color);
 // The plot rule of the full variants: when the body has reached another pixel of the
