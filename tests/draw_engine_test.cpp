@@ -64,7 +64,9 @@ TEST(Rounding, HalvesToEvenAndValuesThatDoNotFit) {
         int32_t fast = 77, library = 77;
         EXPECT_EQ(roundPixel(c.v, fast), c.fits) << c.v;
         EXPECT_EQ(roundToInt32(c.v, library), c.fits) << c.v;
-        if (c.fits) EXPECT_EQ(fast, c.out) << c.v;
+        if (c.fits) {
+            EXPECT_EQ(fast, c.out) << c.v;
+        }
         EXPECT_EQ(fast, library) << c.v;
     }
 }
@@ -91,7 +93,9 @@ TEST(SpeedColor, BothDepthsWrapAndNegativeRates) {
         colorCount = c.count;
         int32_t color = 12345;
         EXPECT_EQ(speedColor(c.rate, c.vx, c.vy, color), c.fits) << c.vx << "," << c.vy;
-        if (c.fits) EXPECT_EQ(color, c.color) << c.vx << "," << c.vy;
+        if (c.fits) {
+            EXPECT_EQ(color, c.color) << c.vx << "," << c.vy;
+        }
     }
 }
 

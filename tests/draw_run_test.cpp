@@ -36,12 +36,9 @@ protected:
         fillScreen(0xB1, 0x1E);
         writeText(3, 4, "a text screen to come back to", 0x4F);
         textBefore.assign(textDisplay.cells, textDisplay.cells + sizeof textDisplay.cells);
-        setExitHook(throwOnEnd);
+        setExitHook(throwOnEnd);  // a run that ran out of script fails here, not in a later test
     }
-    void TearDown() override {
-        setExitHook(nullptr);
-        useFrontend(nullptr);
-    }
+    void TearDown() override { useFrontend(nullptr); }
     // One run with the script; afterwards the text screen must be exactly as it was. Every
     // click and motion is followed by a wait, as a person's hand is slower than a pass: two
     // clicks the program does not query between count as one.

@@ -1,3 +1,4 @@
+set -e
 cmp before-draw.txt after-cancel.txt
 cmp before-draw.attrs after-cancel.attrs
 # The settings written at exit hold the two suns: lastBody 1, no planet.

@@ -1,3 +1,4 @@
+set -e
 # Every run restores the text screen exactly, and the pictures were written.
 cmp before-draw.txt after-key.txt
 cmp before-draw.attrs after-key.attrs
