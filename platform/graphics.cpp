@@ -121,8 +121,6 @@ int installGraphicsDriver(const char* name, int (*detect)()) {
     return GraphicsInvalidDriver;
 }
 
-int graphicsModeCount(int driver) { return driver >= 1 && driver <= 2 ? Drivers[driver - 1].modeCount : 0; }
-
 GraphicsResult initGraphics(int driver, int mode) {
     if (driver == 0) {
         if (installedDriver == 0) return GraphicsNotDetected;

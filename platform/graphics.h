@@ -38,8 +38,6 @@ enum GraphicsResult { GraphicsOk = 0, GraphicsNotDetected = -2, GraphicsInvalidD
 // Installs the driver of that name ("SVGA16" or "SVGA256") with a callback that returns the
 // mode number to open; returns the driver number (1 or 2), or GraphicsInvalidDriver.
 int installGraphicsDriver(const char* name, int (*detect)());
-// Number of modes of a driver (6 for "SVGA16", 5 for "SVGA256"), 0 for an unknown one.
-int graphicsModeCount(int driver);
 // Opens a mode. Driver 0 detects: the last installed driver opens in the mode its callback
 // returns, and mode is ignored. The screen is then blank, the palette the driver's default,
 // colour 15 (the largest colour in 16 colours), write mode copy. A driver or mode that does not

@@ -54,8 +54,6 @@ TEST(GraphicsModes, EveryModeOfBothDriversOpensBlankAtItsSize) {
         EXPECT_EQ(graphics.pixels, std::vector<uint8_t>(size_t(m.width) * m.height, 0));
         EXPECT_GT(graphics.generation, before);
     }
-    EXPECT_EQ(graphicsModeCount(1), 6);
-    EXPECT_EQ(graphicsModeCount(2), 5);
 }
 
 TEST(GraphicsModes, DetectionOpensTheInstalledDriverInTheCallbacksMode) {
