@@ -5,7 +5,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           libpng-dev zlib1g-dev libsdl2-dev libvterm-dev console-data \
+           libpng-dev zlib1g-dev libsdl2-dev libvterm-dev libncurses-dev console-data \
            xvfb xdotool x11-utils tmux python3-pyte imagemagick
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

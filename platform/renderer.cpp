@@ -14,14 +14,9 @@ namespace {
 constexpr uint32_t MonoNormal = 0xAAAAAA, MonoBright = 0xFFFFFF, MonoBlack = 0x000000;
 constexpr int UnderlineScanLine = 14;
 
-struct CellLook {
-    uint32_t foreground, background;
-    bool underline;
-};
+}  // namespace
 
-// How the attribute looks: colour text uses the palette, monochrome text the MDA rules
-// (0x70 reverse, foreground 1 underlined, bit 3 bright, 0x00 and 0x08 invisible).
-CellLook lookOf(uint8_t attr, bool mono, bool blinkOn) {
+CellLook cellLook(uint8_t attr, bool mono, bool blinkOn) {
     bool blinking = attr & 0x80;
     CellLook look{};
     if (!mono) {
@@ -45,6 +40,8 @@ CellLook lookOf(uint8_t attr, bool mono, bool blinkOn) {
     }
     return look;
 }
+
+namespace {
 
 void putPixel(Picture& p, int x, int y, uint32_t rgb) {
     uint8_t* q = &p.rgba[(size_t(y) * p.width + x) * 4];
@@ -77,7 +74,7 @@ void renderTextScreen(Picture& out, bool blinkOn, bool cursorOn) {
         for (int col = 0; col < TextColumns; ++col) {
             const uint8_t* cell = &textDisplay.cells[(row * TextColumns + col) * 2];
             uint8_t ch = cell[0];
-            CellLook look = lookOf(cell[1], mono, blinkOn);
+            CellLook look = cellLook(cell[1], mono, blinkOn);
             bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;  // the 9th dot repeats the 8th
             for (int line = 0; line < CellHeight; ++line) {
                 uint8_t bits = font.glyphs[ch][line];
@@ -98,7 +95,7 @@ void renderTextScreen(Picture& out, bool blinkOn, bool cursorOn) {
         cursorLines(mono, first, last);
         const uint8_t* cell =
             &textDisplay.cells[(textDisplay.cursorRow * TextColumns + textDisplay.cursorColumn) * 2];
-        uint32_t colour = lookOf(cell[1], mono, true).foreground;
+        uint32_t colour = cellLook(cell[1], mono, true).foreground;
         for (int line = first; line <= last; ++line)
             for (int dot = 0; dot < CellWidth; ++dot)
                 putPixel(out, textDisplay.cursorColumn * CellWidth + dot,

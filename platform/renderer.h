@@ -18,6 +18,17 @@ struct Picture {
 // The 16 VGA text colours as 0xRRGGBB.
 extern const uint32_t VgaTextColours[16];
 
+// How one attribute looks, as 0xRRGGBB colours.
+struct CellLook {
+    uint32_t foreground, background;
+    bool underline;
+};
+
+// The look of an attribute: colour text through the palette, monochrome text by the MDA rules
+// (0x70 reverse, foreground 1 underlined, bit 3 bright, 0x00 and 0x08 invisible); a blinking
+// cell outside its blinkOn phase shows only its background.
+CellLook cellLook(uint8_t attr, bool mono, bool blinkOn);
+
 // The text screen at 720 × 400. blinkOn: the phase in which blinking characters show;
 // cursorOn: the phase in which the hardware cursor shows.
 void renderTextScreen(Picture& out, bool blinkOn, bool cursorOn);

@@ -1,0 +1,21 @@
+// The text screen as the escape sequences of an ANSI (xterm-kind) terminal: shared by the
+// terminal front-end and the window's child terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class ColourDepth { Ansi16, TrueColour };
+
+// Index 0..15 of the VGA text colour nearest to 0xRRGGBB.
+int nearestVgaColour(uint32_t rgb);
+// The ANSI colour number (0..15, SGR 30 + n, 90 + n − 8) of a VGA colour index, and back.
+int ansiOfVga(int vga);
+int vgaOfAnsi(int ansi);
+// The SGR sequence that gives a cell the look of a PC attribute (it resets everything first;
+// the blink bit becomes SGR 5).
+std::string sgrForAttribute(uint8_t attr, bool mono, ColourDepth depth);
+// Appends what brings a terminal that shows the cell memory `shown` to `cells` (both 80 × 25 ×
+// (character, attribute)); null shown rewrites every cell. Cell (1, 1) is the terminal's top left.
+void appendTextChanges(std::string& out, const uint8_t* shown, const uint8_t* cells, bool mono,
+                       ColourDepth depth);
