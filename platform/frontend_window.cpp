@@ -478,8 +478,8 @@ void keyDown(const SDL_KeyboardEvent& e) {
         return;
     }
     SDL_Keycode sym = e.keysym.sym;
-    if (mods.ctrl && !(mod & KMOD_RALT) && sym >= 'a' && sym <= 'z') {  // by the layout's letter
-        pushKeystroke(keystrokeForCtrlLetter(char(sym)));
+    if (mods.ctrl && !(mod & KMOD_RALT) && sym >= 'a' && sym <= 'z') {  // the layout's letter, the key's scan code
+        pushKeystroke({uint8_t(sym - 'a' + 1), scan});
         win.textTaken = true;
     } else if (mods.alt && !mods.ctrl) {
         pushKeystroke(altKeystroke(scan));
