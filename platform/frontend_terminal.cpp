@@ -168,7 +168,7 @@ std::string finalScreen() {
     }
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     std::string s;
-    for (const std::string& r : rows) s += r + "\r\n";
+    for (const std::string& r : rows) s += r + '\n';  // the terminal is in its normal mode again
     return s;
 }
 

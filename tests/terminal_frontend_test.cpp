@@ -1,0 +1,215 @@
+// The terminal front-end: what a terminal's bytes mean, and the front-end itself run in a child
+// process on a pseudo-terminal that the test reads and types into.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/frontend_terminal.h"
+#include "platform/mouse.h"
+#include "platform/terminal_input.h"
+#include "platform/textdisplay.h"
+#include "tests/harness.h"
+
+namespace {
+
+struct InputCase {
+    const char* what;
+    const char* bytes;
+    uint8_t character, scanCode;
+};
+
+const InputCase KeyCases[] = {
+    {"a", "a", 'a', 0x1E},
+    {"A", "A", 'A', 0x1E},
+    {"Enter", "\r", 13, 0x1C},
+    {"Tab", "\t", 9, 0x0F},
+    {"Backspace as DEL", "\x7f", 8, 0x0E},
+    {"Ctrl-A", "\x01", 1, 0x1E},
+    {"Ctrl-S", "\x13", 19, 0x1F},
+    {"Up", "\x1b[A", 0, 0x48},
+    {"Down in application mode", "\x1bOB", 0, 0x50},
+    {"Ctrl+Left", "\x1b[1;5D", 0, 0x73},
+    {"Home", "\x1b[H", 0, 0x47},
+    {"Home as 1~", "\x1b[1~", 0, 0x47},
+    {"End as 4~", "\x1b[4~", 0, 0x4F},
+    {"PgUp", "\x1b[5~", 0, 0x49},
+    {"PgDn", "\x1b[6~", 0, 0x51},
+    {"Ins", "\x1b[2~", 0, 0x52},
+    {"Del", "\x1b[3~", 0, 0x53},
+    {"F1", "\x1bOP", 0, 0x3B},
+    {"F1 on the Linux console", "\x1b[[A", 0, 0x3B},
+    {"F2 as 12~", "\x1b[12~", 0, 0x3C},
+    {"Shift+F2", "\x1b[1;2Q", 0, 0x55},
+    {"F10", "\x1b[21~", 0, 0x44},
+    {"F12", "\x1b[24~", 0, 0x86},
+    {"Shift+Tab", "\x1b[Z", 0, 0x0F},
+    {"Alt+x", "\x1bx", 0, 0x2D},
+    {"é in UTF-8", "\xc3\xa9", 0x82, 0},
+    {"░ in UTF-8", "\xe2\x96\x91", 0xB0, 0},
+};
+
+TEST(TerminalInput, SequencesBecomePcKeystrokes) {
+    for (const InputCase& c : KeyCases) {
+        TerminalInput in;
+        std::vector<TerminalEvent> events;
+        decodeTerminalInput(in, c.bytes, std::strlen(c.bytes), events);
+        ASSERT_EQ(events.size(), 1u) << c.what;
+        EXPECT_EQ(events[0].kind, TerminalEvent::Key) << c.what;
+        EXPECT_EQ(events[0].key.character, c.character) << c.what;
+        EXPECT_EQ(events[0].key.scanCode, c.scanCode) << c.what;
+        EXPECT_TRUE(in.pending.empty()) << c.what;
+    }
+}
+
+TEST(TerminalInput, LoneEscWaitsForThePauseAndSplitSequencesJoin) {
+    TerminalInput in;
+    std::vector<TerminalEvent> events;
+    decodeTerminalInput(in, "\x1b", 1, events);
+    EXPECT_TRUE(events.empty());
+    flushTerminalInput(in, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key.character, 27);
+    EXPECT_EQ(events[0].key.scanCode, 0x01);
+
+    events.clear();
+    decodeTerminalInput(in, "\x1b[1", 3, events);
+    decodeTerminalInput(in, "5~q\xc3", 4, events);  // F5, q, and half of an é
+    decodeTerminalInput(in, "\xa9", 1, events);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].key.scanCode, 0x3F);
+    EXPECT_EQ(events[1].key.character, 'q');
+    EXPECT_EQ(events[2].key.character, 0x82);
+
+    events.clear();
+    decodeTerminalInput(in, "\x1b\x1b[A", 5, events);  // Esc, then Up
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].key.character, 27);
+    EXPECT_EQ(events[1].key.scanCode, 0x48);
+}
+
+TEST(TerminalInput, SgrMouseReportsGiveCellsButtonsAndCtrl) {
+    TerminalInput in;
+    std::vector<TerminalEvent> events;
+    const char report[] = "\x1b[<35;10;5M"   // motion, no button
+                          "\x1b[<0;11;5M"    // left down
+                          "\x1b[<0;11;5m"    // left up
+                          "\x1b[<18;3;4M"    // Ctrl + right down
+                          "\x1b[<64;3;4M";   // wheel: ignored
+    decodeTerminalInput(in, report, sizeof report - 1, events);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, TerminalEvent::Mouse);
+    EXPECT_EQ(events[0].button, -1);
+    EXPECT_EQ(events[0].column, 10);
+    EXPECT_EQ(events[0].row, 5);
+    EXPECT_EQ(events[1].button, 0);
+    EXPECT_TRUE(events[1].down);
+    EXPECT_EQ(events[2].button, 0);
+    EXPECT_FALSE(events[2].down);
+    EXPECT_EQ(events[3].button, 2);
+    EXPECT_TRUE(events[3].ctrl);
+}
+
+// ---- The front-end on a pseudo-terminal ----
+
+// Reads what the child writes into all until `until` appears at or after from, or the child
+// has closed its side; returns where the search may go on.
+size_t readUntil(int master, const std::string& until, std::string& all, size_t from = 0) {
+    char buffer[4096];
+    for (int idle = 0; idle < 100 && all.find(until, from) == std::string::npos;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) {
+            ++idle;
+            continue;
+        }
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        all.append(buffer, size_t(n));
+    }
+    size_t at = all.find(until, from);
+    return at == std::string::npos ? all.size() : at + until.size();
+}
+
+int waitStatus(pid_t pid) {
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 200 + WTERMSIG(wstatus);
+}
+
+// In the child: opens the front-end, runs `body`, and ends with its result as exit status.
+template <typename Body>
+pid_t runOnPty(int& master, Body body) {
+    winsize size{25, 80, 0, 0};
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        resetMachine();
+        mouse.installed = true;
+        std::string error;
+        if (!terminalFrontend()->open(error)) _exit(90);
+        useFrontend(terminalFrontend());
+        _exit(body());
+    }
+    return pid;
+}
+
+TEST(TerminalFrontend, ChildGetsTheTerminalInNormalModeAndTheProgramTakesItBack) {
+    int master = -1;
+    pid_t pid = runOnPty(master, [] {
+        termios before{};
+        tcgetattr(0, &before);
+        int status = terminalFrontend()->runChild("/bin/sh");
+        termios after{};
+        tcgetattr(0, &after);
+        if (status != 7 || (after.c_lflag & (ICANON | ECHO)) != (before.c_lflag & (ICANON | ECHO))) return 1;
+        if (terminalFrontend()->runChild("/no/such/program") != -ENOENT) return 2;
+        return 0;
+    });
+    ASSERT_GT(pid, 0);
+    std::string all;
+    size_t at = readUntil(master, "\x1b[?1006h", all);  // the front-end has the terminal, mouse reporting on
+    at = readUntil(master, "\x1b[?1006l", all, at);    // and hands it over
+    const char typed[] = "stty -a | tr ' ' '\\n' | grep -x -e icanon -e -icanon; exit 7\n";
+    ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
+    readUntil(master, "\x1b[?1006h", all, at);  // mouse reporting on again: it took the terminal back
+    EXPECT_NE(all.find("icanon\r\n", at), std::string::npos);
+    EXPECT_EQ(all.find("-icanon\r\n", at), std::string::npos) << "the child did not get a canonical terminal";
+    EXPECT_EQ(waitStatus(pid), 0);
+    close(master);
+}
+
+TEST(TerminalFrontend, CloseRestoresTheTerminalOnceAndLeavesTheLastScreenVisible) {
+    int master = -1;
+    pid_t pid = runOnPty(master, [] {
+        termios raw{};
+        tcgetattr(0, &raw);
+        if (raw.c_lflag & ICANON) return 1;  // open took the terminal into raw mode
+        const char farewell[] = "T.A.V.: BuonaNotte !";
+        for (int i = 0; farewell[i]; ++i) textDisplay.cells[i * 2] = uint8_t(farewell[i]);
+        terminalFrontend()->close();
+        terminalFrontend()->close();
+        termios after{};
+        tcgetattr(0, &after);
+        return (after.c_lflag & ICANON) ? 0 : 2;
+    });
+    ASSERT_GT(pid, 0);
+    std::string all;
+    readUntil(master, "BuonaNotte !\r\n", all);
+    EXPECT_EQ(waitStatus(pid), 0);
+    // The screen is given back once, and the farewell line follows in the host's own screen.
+    size_t left = all.find("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(all.find("\x1b[?1049l", left + 1), std::string::npos);
+    size_t farewell = all.find("T.A.V.: BuonaNotte !\r\n");
+    EXPECT_GT(farewell, left);
+    EXPECT_EQ(all.size(), farewell + 22) << "nothing more is written after it";
+    close(master);
+}
+
+}  // namespace
