@@ -147,9 +147,9 @@ void readSize() {
 }
 
 std::string sizeMessage() {
-    return "\x1b[0m\x1b[H\x1b[2JT.A.V. needs a terminal of at least 80 x 25 characters; this one is " +
+    return "\x1b[0m\x1b[H\x1b[2J\x1b[?7hT.A.V. needs a terminal of at least 80 x 25.\r\nThis one is " +
            std::to_string(term.width) + " x " + std::to_string(term.height) +
-           ".\r\nMake it larger, or press Ctrl-C to end.";
+           ".\r\nMake it larger, or press Ctrl-C to end.\x1b[?7l";
 }
 
 // The text screen as it was left, written into the host's ordinary screen: the farewell line
