@@ -102,9 +102,11 @@ struct WindowState {
     uint64_t shownGeneration = 0;
     std::vector<uint8_t> shownPixels;
     uint8_t shownPalette[256][3] = {};
-    Picture shown;                 // the picture as the window shows it
-    Picture picture;               // the next text picture
-    std::vector<uint32_t> scaled;  // a changed rectangle, scaled
+    std::vector<uint32_t> shownArgb;  // the picture as the window shows it, 0xAARRGGBB
+    int shownWidth = 0, shownHeight = 0;
+    Picture picture;                  // the next text picture
+    std::vector<int> sourceColumn;    // the picture column of each window column of a band
+    std::vector<uint32_t> scaled;     // a band scaled, for surfaces of other formats
     Uint32 lastFrameMs = 0;
     bool frameDrawn = false;
     // Sound.
@@ -125,20 +127,21 @@ void hungUp(int) { hangupSignalled = 1; }
 // kept as last shown; a new one is compared with it, and only the rectangle that changed is
 // scaled into the window's surface and sent to the display.
 
-struct Dirty {
-    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty while right < left
-    void add(int x0, int y, int x1) {
-        if (right < left) {
-            left = x0, right = x1, top = bottom = y;
-            return;
-        }
-        if (x0 < left) left = x0;
-        if (x1 > right) right = x1;
-        if (y < top) top = y;
-        if (y > bottom) bottom = y;
-    }
-    bool empty() const { return right < left; }
+// Runs of picture rows that changed, each with the columns in which they did (inclusive).
+struct Band {
+    int top, bottom, left, right;
 };
+
+void addChangedRow(std::vector<Band>& bands, int y, int first, int last) {
+    if (!bands.empty() && bands.back().bottom == y - 1) {
+        Band& b = bands.back();
+        b.bottom = y;
+        if (first < b.left) b.left = first;
+        if (last > b.right) b.right = last;
+        return;
+    }
+    bands.push_back({y, y, first, last});
+}
 
 // The first window column (or row) that shows picture column s, for a picture of `source`
 // columns scaled to `destination`.
@@ -149,71 +152,75 @@ void fetchSurface() {
     win.fullRedraw = true;
 }
 
-// Scales the picture's rectangle r into the window surface and shows it.
-void showRect(const Dirty& r) {
+// Scales the picture's bands into the window surface (nearest neighbour; a window row that shows
+// the same picture row as the one above it is a copy of it) and sends them to the display.
+void showBands(const std::vector<Band>& bands) {
     SDL_Surface* surface = win.surface;
-    if (!surface) return;
-    int pw = win.shown.width, ph = win.shown.height;
+    if (!surface || bands.empty()) return;
+    int pw = win.shownWidth, ph = win.shownHeight;
     ScreenRect box = letterboxRect(surface->w, surface->h, pw, ph);
-    int x0 = box.x + firstShowing(r.left, pw, box.width), x1 = box.x + firstShowing(r.right + 1, pw, box.width);
-    int y0 = box.y + firstShowing(r.top, ph, box.height), y1 = box.y + firstShowing(r.bottom + 1, ph, box.height);
-    if (x1 <= x0 || y1 <= y0) return;
-    int w = x1 - x0, h = y1 - y0;
-    win.scaled.resize(size_t(w) * h);
-    std::vector<int> sourceColumn(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x) sourceColumn[x] = int((long long)(x0 - box.x + x) * pw / box.width);
-    const uint8_t* rgba = win.shown.rgba.data();
-    for (int y = 0; y < h; ++y) {
-        int sy = int((long long)(y0 - box.y + y) * ph / box.height);
-        const uint8_t* row = rgba + size_t(sy) * pw * 4;
-        uint32_t* out = &win.scaled[size_t(y) * w];
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = row + size_t(sourceColumn[x]) * 4;
-            out[x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        }
-    }
+    bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    std::vector<SDL_Rect> rects;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(y0) * surface->pitch +
-                      size_t(x0) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, win.scaled.data(), w * 4, surface->format->format, target,
-                      surface->pitch);
+    for (const Band& b : bands) {
+        int x0 = box.x + firstShowing(b.left, pw, box.width), x1 = box.x + firstShowing(b.right + 1, pw, box.width);
+        int y0 = box.y + firstShowing(b.top, ph, box.height), y1 = box.y + firstShowing(b.bottom + 1, ph, box.height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        int w = x1 - x0, h = y1 - y0;
+        win.sourceColumn.resize(size_t(w));
+        for (int x = 0; x < w; ++x) win.sourceColumn[x] = int((long long)(x0 - box.x + x) * pw / box.width);
+        uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(y0) * surface->pitch + size_t(x0) * 4;
+        size_t pitch = surface->pitch;
+        if (!direct) {
+            win.scaled.resize(size_t(w) * h);
+            target = reinterpret_cast<uint8_t*>(win.scaled.data());
+            pitch = size_t(w) * 4;
+        }
+        int previous = -1;
+        for (int y = 0; y < h; ++y) {
+            int sy = int((long long)(y0 - box.y + y) * ph / box.height);
+            uint32_t* out = reinterpret_cast<uint32_t*>(target + y * pitch);
+            if (sy == previous) {
+                std::memcpy(out, target + (y - 1) * pitch, size_t(w) * 4);
+                continue;
+            }
+            const uint32_t* row = &win.shownArgb[size_t(sy) * pw];
+            for (int x = 0; x < w; ++x) out[x] = row[win.sourceColumn[x]];
+            previous = sy;
+        }
+        if (!direct) {
+            uint8_t* into = static_cast<uint8_t*>(surface->pixels) + size_t(y0) * surface->pitch +
+                            size_t(x0) * surface->format->BytesPerPixel;
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, win.scaled.data(), w * 4, surface->format->format, into,
+                              surface->pitch);
+        }
+        rects.push_back({x0, y0, w, h});
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_Rect changed{x0, y0, w, h};
-    SDL_UpdateWindowSurfaceRects(win.window, &changed, 1);
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(win.window, rects.data(), int(rects.size()));
 }
 
 // Shows the whole picture with black bars around it.
 void showAll() {
     SDL_Surface* surface = win.surface;
-    if (!surface || win.shown.width == 0) return;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(win.window);
-    Dirty all;
-    all.add(0, 0, win.shown.width - 1);
-    all.add(0, win.shown.height - 1, win.shown.width - 1);
-    showRect(all);
     win.fullRedraw = false;
+    if (!surface || win.shownWidth == 0) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    ScreenRect box = letterboxRect(surface->w, surface->h, win.shownWidth, win.shownHeight);
+    SDL_Rect bars[4] = {{0, 0, surface->w, box.y}, {0, box.y + box.height, surface->w, surface->h - box.y - box.height},
+                        {0, box.y, box.x, box.height}, {box.x + box.width, box.y, surface->w - box.x - box.width, box.height}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_UpdateWindowSurfaceRects(win.window, &bar, 1);
+    showBands({{0, win.shownHeight - 1, 0, win.shownWidth - 1}});
 }
 
-// The rectangle where the new picture differs from the shown one, which it then replaces.
-Dirty takePicture(const Picture& next) {
-    Dirty d;
-    bool sameSize = next.width == win.shown.width && next.height == win.shown.height;
-    size_t rowBytes = size_t(next.width) * 4;
-    for (int y = 0; y < next.height && sameSize; ++y) {
-        const uint8_t* a = &next.rgba[y * rowBytes];
-        const uint8_t* b = &win.shown.rgba[y * rowBytes];
-        if (std::memcmp(a, b, rowBytes) == 0) continue;
-        int first = 0, last = next.width - 1;
-        while (std::memcmp(a + first * 4, b + first * 4, 4) == 0) ++first;
-        while (std::memcmp(a + last * 4, b + last * 4, 4) == 0) --last;
-        d.add(first, y, last);
-    }
-    if (!sameSize) win.fullRedraw = true;
-    win.shown.width = next.width;
-    win.shown.height = next.height;
-    win.shown.rgba = next.rgba;
-    return d;
+// Makes the shown picture width × height (all black) when it has another size.
+bool resizeShown(int width, int height) {
+    if (win.shownWidth == width && win.shownHeight == height) return false;
+    win.shownWidth = width;
+    win.shownHeight = height;
+    win.shownArgb.assign(size_t(width) * height, 0xFF000000u);
+    return true;
 }
 
 bool cursorInside() {
@@ -242,9 +249,23 @@ void presentText() {
     bool blinkOn = (now / BlinkHalfPeriodMs) % 2 == 0, cursorOn = (now / CursorHalfPeriodMs) % 2 == 0;
     if (textUnchanged(blinkOn, cursorOn) && !win.fullRedraw) return;
     renderTextScreen(win.picture, blinkOn, cursorOn);
-    Dirty d = takePicture(win.picture);
-    if (win.fullRedraw || !win.shownValid || win.shownGraphics) showAll();
-    else if (!d.empty()) showRect(d);
+    if (resizeShown(win.picture.width, win.picture.height) || win.shownGraphics || !win.shownValid) win.fullRedraw = true;
+    std::vector<Band> bands;
+    std::vector<uint32_t> row(size_t(win.picture.width));
+    for (int y = 0; y < win.picture.height; ++y) {
+        const uint8_t* p = &win.picture.rgba[size_t(y) * win.picture.width * 4];
+        for (int x = 0; x < win.picture.width; ++x, p += 4)
+            row[x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        uint32_t* shown = &win.shownArgb[size_t(y) * win.picture.width];
+        int first = 0, last = win.picture.width - 1;
+        while (first <= last && row[first] == shown[first]) ++first;
+        if (first > last) continue;
+        while (row[last] == shown[last]) --last;
+        std::memcpy(shown + first, &row[first], size_t(last - first + 1) * 4);
+        addChangedRow(bands, y, first, last);
+    }
+    if (win.fullRedraw) showAll();
+    else showBands(bands);
     std::memcpy(win.shownCells, textDisplay.cells, sizeof win.shownCells);
     win.shownMode = textDisplay.videoMode;
     win.shownCursorVisible = cursorInside();
@@ -262,17 +283,19 @@ void presentText() {
 void presentGraphics() {
     int width = graphics.width, height = graphics.height;
     if (width <= 0 || height <= 0 || graphics.pixels.size() < size_t(width) * height) return;
-    bool sameMode = win.shownValid && win.shownGraphics && win.shown.width == width && win.shown.height == height;
+    bool sameMode = win.shownValid && win.shownGraphics && win.shownWidth == width && win.shownHeight == height;
     if (sameMode && graphics.generation == win.shownGeneration && !win.fullRedraw) return;
     bool all = !sameMode || std::memcmp(win.shownPalette, graphics.palette, sizeof win.shownPalette) != 0;
     if (!sameMode) {
-        win.shown.width = width;
-        win.shown.height = height;
-        win.shown.rgba.assign(size_t(width) * height * 4, 0);
+        resizeShown(width, height);
         win.shownPixels.assign(size_t(width) * height, 0);
         win.fullRedraw = true;
     }
-    Dirty d;
+    uint32_t lookup[256];
+    for (int i = 0; i < 256; ++i)
+        lookup[i] = 0xFF000000u | uint32_t(graphics.palette[i][0]) << 16 | uint32_t(graphics.palette[i][1]) << 8 |
+                    graphics.palette[i][2];
+    std::vector<Band> bands;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = &graphics.pixels[size_t(y) * width];
         uint8_t* shownRow = &win.shownPixels[size_t(y) * width];
@@ -282,20 +305,17 @@ void presentGraphics() {
             while (row[first] == shownRow[first]) ++first;
             while (row[last] == shownRow[last]) --last;
         }
-        uint8_t* out = &win.shown.rgba[(size_t(y) * width + first) * 4];
-        for (int x = first; x <= last; ++x, out += 4) {
-            const uint8_t* rgb = graphics.palette[row[x]];
-            out[0] = rgb[0], out[1] = rgb[1], out[2] = rgb[2], out[3] = 0xFF;
-        }
+        uint32_t* out = &win.shownArgb[size_t(y) * width];
+        for (int x = first; x <= last; ++x) out[x] = lookup[row[x]];
         std::memcpy(shownRow + first, row + first, size_t(last - first + 1));
-        d.add(first, y, last);
+        addChangedRow(bands, y, first, last);
     }
     std::memcpy(win.shownPalette, graphics.palette, sizeof win.shownPalette);
     win.shownGeneration = graphics.generation;
     win.shownGraphics = true;
     win.shownValid = true;
     if (win.fullRedraw) showAll();
-    else if (!d.empty()) showRect(d);
+    else showBands(bands);
 }
 
 void presentNow() {

@@ -1,0 +1,156 @@
+// What presenting costs the program. A drawing run polls the devices after every step, so the
+// platform tick and the window's present must leave its speed almost as it is headless: compare
+// the steps per second of DrawingSteps/window with DrawingSteps/headless (at least 90 %).
+//
+// The window opens on $DISPLAY when one is set (run it under Xvfb for a real X server), else on
+// SDL's offscreen driver.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/frontend.h"
+#include "platform/frontend_window.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/textdisplay.h"
+
+namespace {
+
+bool openWindow() {
+    if (!windowFrontend()) return false;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    if (!windowFrontend()->open(error)) return false;
+    useFrontend(windowFrontend());
+    return true;
+}
+
+void closeWindow() {
+    windowFrontend()->close();
+    useFrontend(nullptr);
+}
+
+void openGraphics(int width, int height) {
+    graphics.active = true;
+    graphics.width = width;
+    graphics.height = height;
+    graphics.colors = 256;
+    graphics.pixels.assign(size_t(width) * height, 0);
+    for (int i = 0; i < 256; ++i) {
+        graphics.palette[i][0] = uint8_t(i);
+        graphics.palette[i][1] = uint8_t(255 - i);
+        graphics.palette[i][2] = uint8_t(i * 7);
+    }
+    ++graphics.generation;
+}
+
+// About one step of a ten-body system in a full draw function: two suns pull on ten bodies.
+struct Bodies {
+    long double x[10], y[10], vx[10], vy[10];
+};
+
+void step(Bodies& b) {
+    const long double sunX[2] = {20000, 44000}, sunY[2] = {24000, 24000};
+    for (int i = 0; i < 10; ++i) {
+        for (int s = 0; s < 2; ++s) {
+            long double dx = sunX[s] - b.x[i], dy = sunY[s] - b.y[i];
+            long double d2 = dx * dx + dy * dy + 1, angle = atan2l(dy, dx), a = 4e6L / d2;
+            b.vx[i] += a * cosl(angle);
+            b.vy[i] += a * sinl(angle);
+        }
+        b.x[i] = fmodl(b.x[i] + b.vx[i] + 64000, 64000);
+        b.y[i] = fmodl(b.y[i] + b.vy[i] + 48000, 48000);
+        graphics.pixels[size_t(lrintl(b.y[i] / 100)) % 480 * 640 + size_t(lrintl(b.x[i] / 100)) % 640] = uint8_t(i * 20 + 30);
+    }
+    ++graphics.generation;
+}
+
+// The drawing loop as the draw functions run it: a step, then the mouse and the keyboard.
+void drawingSteps(benchmark::State& state, bool window) {
+    if (window && !openWindow()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    openGraphics(640, 480);
+    Bodies b{};
+    for (int i = 0; i < 10; ++i) b.x[i] = 5000 + i * 3000, b.y[i] = 10000 + i * 2000, b.vx[i] = 30, b.vy[i] = -10 + i;
+    for (auto _ : state) {
+        step(b);
+        benchmark::DoNotOptimize(mouseButtonState());
+        benchmark::DoNotOptimize(keyWaiting());
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (window) closeWindow();
+    graphics = GraphicsDevice{};
+}
+
+void DrawingSteps_headless(benchmark::State& state) { drawingSteps(state, false); }
+void DrawingSteps_window(benchmark::State& state) { drawingSteps(state, true); }
+BENCHMARK(DrawingSteps_headless)->MinTime(2.0)->UseRealTime();
+BENCHMARK(DrawingSteps_window)->MinTime(2.0)->UseRealTime();
+
+// One device query in an idle menu: the tick that pumps and presents when their time has come.
+void PlatformTick_window_text(benchmark::State& state) {
+    if (!openWindow()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(keyWaiting());
+    closeWindow();
+}
+BENCHMARK(PlatformTick_window_text)->UseRealTime();
+
+// A frame with nothing new: the comparison with what is shown (the 4000 bytes of cells, or the
+// graphics generation). Each frame waits out the frame limit first, untimed.
+void presentUnchanged(benchmark::State& state, bool graphicsMode) {
+    if (!openWindow()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    textDisplay.cursorVisible = false;  // no blinking cursor: nothing changes at all
+    if (graphicsMode) openGraphics(1024, 768);
+    windowFrontend()->present();
+    for (auto _ : state) {
+        state.PauseTiming();
+        usleep(17'000);
+        state.ResumeTiming();
+        windowFrontend()->present();
+    }
+    closeWindow();
+    graphics = GraphicsDevice{};
+    textDisplay = TextDisplay{};
+}
+
+void PresentUnchanged_text(benchmark::State& state) { presentUnchanged(state, false); }
+void PresentUnchanged_graphics(benchmark::State& state) { presentUnchanged(state, true); }
+BENCHMARK(PresentUnchanged_text)->Iterations(100);
+BENCHMARK(PresentUnchanged_graphics)->Iterations(100);
+
+// A frame in which one text cell changed (the status-line clock every second).
+void PresentOneCellChanged_text(benchmark::State& state) {
+    if (!openWindow()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    textDisplay.cursorVisible = false;
+    windowFrontend()->present();
+    for (auto _ : state) {
+        state.PauseTiming();
+        usleep(17'000);
+        textDisplay.cells[24 * 160 + 120] ^= 1;
+        state.ResumeTiming();
+        windowFrontend()->present();
+    }
+    closeWindow();
+    textDisplay = TextDisplay{};
+}
+BENCHMARK(PresentOneCellChanged_text)->Iterations(100);
+
+}  // namespace
