@@ -285,6 +285,16 @@ TEST_F(WindowFrontend, ChildRunsInTheWindowsTerminalAndReturnsItsStatus) {
     EXPECT_EQ(windowFrontend()->runChild("/no/such/program"), -ENOENT);
 }
 
+TEST_F(WindowFrontend, ToneLastsItsTimeEvenWithoutAnAudioDevice) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Uint32 start = SDL_GetTicks();
+    windowFrontend()->tone(1000, 60);
+    EXPECT_GE(SDL_GetTicks() - start, 60u);
+    start = SDL_GetTicks();
+    windowFrontend()->bell();  // the bell does not hold the program up
+    EXPECT_LT(SDL_GetTicks() - start, 50u);
+}
+
 TEST(WindowLetterbox, KeepsFourToThreeAndPrefersIntegerScales) {
     struct Case {
         int outputWidth, outputHeight, pictureWidth, pictureHeight;
