@@ -108,11 +108,11 @@ struct WindowState {
     std::vector<int> sourceColumn;    // the picture column of each window column of a band
     std::vector<uint32_t> scaled;     // a band scaled, for surfaces of other formats
     Uint32 lastFrameMs = 0;
-    bool frameDrawn = false;
+    bool frameDrawn = false;  // lastFrameMs holds a frame's time
     // Sound.
     bool audioTried = false;
     SDL_AudioDeviceID audio = 0;
-    // Set while no program code may run yet: acted upon at the next pump.
+    // The window was closed while a child program ran: the program ends at the next pump.
     bool quitPending = false;
 };
 
@@ -507,20 +507,22 @@ void keyDown(const SDL_KeyboardEvent& e) {
     }
 }
 
+// The next code point of a UTF-8 text (SDL's text events are valid UTF-8); advances p.
+uint32_t nextCodePoint(const unsigned char*& p) {
+    uint32_t code = *p;
+    int length = code < 0x80 ? 1 : (code & 0xE0) == 0xC0 ? 2 : (code & 0xF0) == 0xE0 ? 3 : 4;
+    if (length > 1) code &= 0x7F >> length;
+    int i = 1;
+    for (; i < length && p[i]; ++i) code = (code << 6) | (p[i] & 0x3F);
+    p += i;
+    return code;
+}
+
 // What the user typed, as the layout gives it (AltGr and dead keys included).
 void textTyped(const char* utf8) {
     if (win.textTaken) return;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        uint32_t code = *p;
-        int length = code < 0x80 ? 1 : (code & 0xE0) == 0xC0 ? 2 : (code & 0xF0) == 0xE0 ? 3 : 4;
-        if (length > 1) code &= 0x7F >> length;
-        int i = 1;
-        for (; i < length && p[i]; ++i) code = (code << 6) | (p[i] & 0x3F);
-        p += i;
-        uint8_t c = unicodeToCp437(code);
-        if (c != 0) pushKeystroke({c, win.textScanCode});
-    }
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p;)
+        if (uint8_t c = unicodeToCp437(nextCodePoint(p))) pushKeystroke({c, win.textScanCode});
 }
 
 // ---- The mouse ----
@@ -759,16 +761,8 @@ void childKeyDown(VTerm* vt, const SDL_KeyboardEvent& e) {
 
 void childText(VTerm* vt, const char* utf8) {
     if (win.textTaken) return;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        uint32_t code = *p;
-        int length = code < 0x80 ? 1 : (code & 0xE0) == 0xC0 ? 2 : (code & 0xF0) == 0xE0 ? 3 : 4;
-        if (length > 1) code &= 0x7F >> length;
-        int i = 1;
-        for (; i < length && p[i]; ++i) code = (code << 6) | (p[i] & 0x3F);
-        p += i;
-        vterm_keyboard_unichar(vt, code, VTERM_MOD_NONE);
-    }
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p;)
+        vterm_keyboard_unichar(vt, nextCodePoint(p), VTERM_MOD_NONE);
 }
 
 // The environment of the child: ours, with TERM for the terminal it runs in.
