@@ -212,4 +212,27 @@ TEST(TerminalFrontend, CloseRestoresTheTerminalOnceAndLeavesTheLastScreenVisible
     close(master);
 }
 
+TEST(TerminalFrontend, MouseReportsBecomeMickeysAndButtons) {
+    int master = -1;
+    pid_t pid = runOnPty(master, [] {
+        for (int i = 0; i < 200 && mouse.presses[MiddleButton] == 0; ++i) {
+            terminalFrontend()->pumpEvents();
+            usleep(5000);
+        }
+        // Two cells right and one down: 8 mickeys a cell across, 16 down.
+        if (mouse.motionX != 16 || mouse.motionY != 16) return 1;
+        if (mouse.presses[LeftButton] != 1 || mouse.presses[MiddleButton] != 1) return 2;
+        if (mouse.buttons != 1 << MiddleButton) return 3;  // Ctrl + left: the middle button, still down
+        return 0;
+    });
+    ASSERT_GT(pid, 0);
+    std::string all;
+    readUntil(master, "\x1b[?1006h", all);
+    const char reports[] = "\x1b[<35;10;5M\x1b[<35;12;6M\x1b[<0;12;6M\x1b[<0;12;6m\x1b[<16;12;6M";
+    ASSERT_EQ(write(master, reports, sizeof reports - 1), ssize_t(sizeof reports - 1));
+    readUntil(master, "(nothing: this reads until the child has ended)", all);
+    EXPECT_EQ(waitStatus(pid), 0);
+    close(master);
+}
+
 }  // namespace

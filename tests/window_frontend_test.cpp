@@ -276,6 +276,22 @@ TEST_F(WindowFrontend, GraphicsScreenShowsThroughThePaletteAndFollowsChanges) {
     EXPECT_EQ(shownAt(4, 8, TextPictureWidth, TextPictureHeight), 0xFFFF55u);
 }
 
+TEST_F(WindowFrontend, BlinkingCellsBlinkAndOthersStay) {
+    textDisplay.cursorVisible = false;
+    textDisplay.cells[0] = 0xDB, textDisplay.cells[1] = 0x8E;  // blinking yellow block on black
+    textDisplay.cells[2] = 0xDB, textDisplay.cells[3] = 0x0E;  // the same, steady
+    bool seenOn = false, seenOff = false;
+    for (int i = 0; i < 40 && !(seenOn && seenOff); ++i) {
+        presentNow();
+        uint32_t blinking = shownAt(4, 8, TextPictureWidth, TextPictureHeight);
+        EXPECT_EQ(shownAt(13, 8, TextPictureWidth, TextPictureHeight), 0xFFFF55u);
+        if (blinking == 0xFFFF55u) seenOn = true;
+        else if (blinking == 0x000000u) seenOff = true;
+        else ADD_FAILURE() << std::hex << blinking;
+    }
+    EXPECT_TRUE(seenOn && seenOff) << "the blink bit does not blink";
+}
+
 TEST_F(WindowFrontend, ChildRunsInTheWindowsTerminalAndReturnsItsStatus) {
     pushText("echo \"$TERM\" child-");  // a text event holds 31 bytes
     pushText("was-here; exit 7");
