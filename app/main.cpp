@@ -90,8 +90,15 @@ int main(int argc, char** argv) {
     setScreenAtExit(screenAtExit);
     std::string error;
     if (!frontend->open(error)) {
-        std::fprintf(stderr, "tav: %s\n", error.c_str());
-        return 2;
+        // A display that is named but cannot be reached: the terminal serves when it can.
+        std::string terminalError;
+        bool fallBack = frontendName.empty() && frontend == windowFrontend() && terminalFrontend() && isatty(0) &&
+                        isatty(1);
+        if (!fallBack || !terminalFrontend()->open(terminalError)) {
+            std::fprintf(stderr, "tav: %s\n", (fallBack ? terminalError : error).c_str());
+            return 2;
+        }
+        frontend = terminalFrontend();
     }
     useFrontend(frontend);
     platformExit(runProgram());

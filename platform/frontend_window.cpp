@@ -928,6 +928,17 @@ bool openWindow(std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    // Without a reachable display SDL falls back to drivers that show nothing; those serve
+    // only when they were asked for by name (the tests do).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                   std::strcmp(driver, "evdev") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        error = "no display can be reached for a window";
+        SDL_Quit();
+        return false;
+    }
     int width, height;
     initialSize(width, height);
     win.window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
