@@ -93,7 +93,7 @@ TEST_F(DrawingRun, TwoSunsAndALaunchedPlanet) {
         EXPECT_EQ(stored(i).y, 100.0L * Cy);
         for (long double v : {stored(i).vx, stored(i).vy}) {
             EXPECT_GE(v, -100);
-            EXPECT_LE(v, -0.1L);
+            EXPECT_LE(v, -0.1L + 1e-15L);  // 999 / 10 - 100 is -0.1 to within the last bit
             EXPECT_NEAR(double(v * 10), double(nearbyintl(v * 10)), 1e-9);  // steps of 0.1
         }
     }
