@@ -18,6 +18,7 @@ constexpr long long PresentIntervalNs = 16'666'667;  // about a frame
 constexpr int IdleWaitMs = 10;
 
 long long lastPumpNs = 0, lastPresentNs = 0;
+long long simulatedMs = 0;
 
 long long monotonicNs() {
     timespec t{};
@@ -32,7 +33,7 @@ bool openNothing(std::string&) { return true; }
 
 // Until a front-end is chosen (and in unit tests that need none) the devices stand alone.
 const Frontend Detached = {"detached", openNothing, nothing, nothing, nothingWait, noChild,
-                           nullptr, nullptr, nothing, nullptr, false};
+                           nullptr, nullptr, nothing, nullptr, false, false};
 
 }  // namespace
 
@@ -58,6 +59,11 @@ void platformIdle() {
     f.present();
     lastPresentNs = monotonicNs();
     f.waitForEvent(IdleWaitMs);
+    if (f.simulatedTime) simulatedMs += IdleWaitMs;
+}
+
+long long platformMilliseconds() {
+    return activeFrontend().simulatedTime ? simulatedMs : monotonicNs() / 1'000'000;
 }
 
 void platformKeyboardPolled(bool keyWaiting) {

@@ -27,6 +27,9 @@ struct Frontend {
     // Pump at every tick instead of once a millisecond (the headless script hands over one
     // queued event per tick).
     bool pumpEveryTick;
+    // Time passes only in idle waits, a fixed step each (the headless script), so what input
+    // handling measures does not depend on how busy the machine is.
+    bool simulatedTime;
 };
 
 void useFrontend(const Frontend* frontend);
@@ -41,6 +44,8 @@ void platformTick();
 void platformIdle();
 // Reports a keyboard poll to the front-end.
 void platformKeyboardPolled(bool keyWaiting);
+// Milliseconds on a steady clock, for timing input (the simulated clock where there is one).
+long long platformMilliseconds();
 // Forces a present at the next tick (after a large change such as a mode switch).
 void platformInvalidate();
 

@@ -144,7 +144,7 @@ int runChild(const char* path) {
 }
 
 const Frontend Headless = {"headless", openHeadless, pump, nothing, noWait, runChild,
-                           nullptr, nullptr, nothing, keyboardPolled, true};
+                           nullptr, nullptr, nothing, keyboardPolled, true, true};
 
 }  // namespace
 

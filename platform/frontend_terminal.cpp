@@ -477,7 +477,7 @@ void bell() {
 }
 
 const Frontend Terminal = {"terminal", openTerminal, pumpEvents, present, waitForEvent, runChild,
-                           tone, bell, closeTerminal, nullptr, false};
+                           tone, bell, closeTerminal, nullptr, false, false};
 
 }  // namespace
 

@@ -976,7 +976,7 @@ void closeWindow() {
 }
 
 const Frontend Window = {"window", openWindow, pumpEvents, present, waitForEvent, runChild,
-                         tone, bell, closeWindow, nullptr, false};
+                         tone, bell, closeWindow, nullptr, false, false};
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "tui/input.h"
 
-#include <ctime>
-
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -14,16 +12,10 @@ namespace {
 // The wait yields between passes, so one pass may see a slow movement only a few mickeys at
 // a time. Motion therefore adds up across passes while it keeps coming in one direction;
 // once it is more than half a line's worth (over 10 mickeys) it makes one Up or Down. A
-// pause of StaleMotionNs or a turn drops what was gathered.
-constexpr long long StaleMotionNs = 250'000'000;
+// pause of StaleMotionMs or a turn drops what was gathered.
+constexpr long long StaleMotionMs = 250;
 int gatheredDy = 0;
-long long lastMotionNs = 0;
-
-long long monotonicNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
-}
+long long lastMotionMs = 0;
 
 // Nearest integer of a / b for b > 0, halves to the even neighbour.
 int roundedQuotient(int a, int b) {
@@ -35,12 +27,12 @@ int roundedQuotient(int a, int b) {
 
 // Up, Down or 0 for the motion of one pass.
 uint8_t motionEvent(int16_t dy) {
-    long long now = monotonicNs();
+    long long now = platformMilliseconds();
     if (dy != 0) {
-        if (now - lastMotionNs > StaleMotionNs || (gatheredDy > 0) != (dy > 0)) gatheredDy = 0;
-        lastMotionNs = now;
+        if (now - lastMotionMs > StaleMotionMs || (gatheredDy > 0) != (dy > 0)) gatheredDy = 0;
+        lastMotionMs = now;
         gatheredDy += dy;
-    } else if (now - lastMotionNs > StaleMotionNs) {
+    } else if (now - lastMotionMs > StaleMotionMs) {
         gatheredDy = 0;
     }
     int lines = roundedQuotient(gatheredDy, MickeysPerLine);
