@@ -36,19 +36,6 @@ void runAbout(const std::string& script) {
     useFrontend(nullptr);
 }
 
-// Cells x1..x2 of row y of a screen file, as UTF-8.
-std::string screenSpan(const std::string& screen, int y, int x1, int x2) {
-    size_t at = 0;
-    for (int row = 1; row < y; ++row) at = screen.find('\n', at) + 1;
-    std::string span;
-    for (int x = 1; x <= x2; ++x) {
-        size_t end = at + 1;
-        while ((uint8_t(screen[end]) & 0xC0) == 0x80) ++end;
-        if (x >= x1) span += screen.substr(at, end - at);
-        at = end;
-    }
-    return span;
-}
 
 uint8_t attrIn(const std::string& attrs, int x, int y) {
     return uint8_t(std::stoi(attrs.substr(size_t(y - 1) * 161 + size_t(x - 1) * 2, 2), nullptr, 16));

@@ -109,3 +109,16 @@ std::string screenRow(int y) {
     for (int i = 1; i <= y; ++i) std::getline(lines, line);
     return line;
 }
+
+std::string screenSpan(const std::string& screen, int y, int x1, int x2) {
+    size_t at = 0;
+    for (int row = 1; row < y; ++row) at = screen.find('\n', at) + 1;
+    std::string span;
+    for (int x = 1; x <= x2; ++x) {
+        size_t end = at + 1;
+        while ((uint8_t(screen[end]) & 0xC0) == 0x80) ++end;
+        if (x >= x1) span += screen.substr(at, end - at);
+        at = end;
+    }
+    return span;
+}

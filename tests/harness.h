@@ -33,5 +33,8 @@ std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 
+// Columns x1..x2 of row y (1-based) of a screen text as screenText() or `screen` write it.
+std::string screenSpan(const std::string& screen, int y, int x1, int x2);
+
 // The text of row y (1-based) of the screen, as UTF-8.
 std::string screenRow(int y);

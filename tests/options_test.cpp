@@ -87,19 +87,6 @@ struct EnvironmentSetting {
     }
 };
 
-// Cells x1..x2 of row y of a screen file, as UTF-8.
-std::string screenSpan(const std::string& screen, int y, int x1, int x2) {
-    size_t at = 0;
-    for (int row = 1; row < y; ++row) at = screen.find('\n', at) + 1;
-    std::string span;
-    for (int x = 1; x <= x2; ++x) {
-        size_t end = at + 1;
-        while ((uint8_t(screen[end]) & 0xC0) == 0x80) ++end;
-        if (x >= x1) span += screen.substr(at, end - at);
-        at = end;
-    }
-    return span;
-}
 
 std::vector<uint8_t> rowsAbove25() { return std::vector<uint8_t>(textDisplay.cells, textDisplay.cells + 24 * 80 * 2); }
 
