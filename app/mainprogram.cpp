@@ -9,6 +9,7 @@
 #include "options/optionsmenu.h"
 #include "platform/clock.h"
 #include "platform/frontend.h"
+#include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/textdisplay.h"
 #include "tui/desktop.h"
@@ -30,8 +31,10 @@ void leaveWithFarewell() {
 }
 
 // Closing the window or a request to end the process: the same end as "Exit", without the
-// menus that are open at that moment.
+// menus that are open at that moment. A drawing run may be showing the graphics screen: the
+// farewell belongs on the text screen.
 void quitAsExit() {
+    closeGraphics();
     saveSettings();
     leaveWithFarewell();
 }

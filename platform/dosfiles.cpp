@@ -11,6 +11,36 @@
 
 namespace {
 
+FileFaultHook faultHook = nullptr;
+
+// The injected fault for a step, 0 for none.
+int injectedFault(FileStep step, const std::string& name) { return faultHook ? faultHook(step, name) : 0; }
+
+ssize_t readSome(RecordFile& f, uint8_t* to, size_t count) {
+    if (int fault = injectedFault(FileStep::Read, f.name)) {
+        errno = fault;
+        return -1;
+    }
+    return read(f.fd, to, count);
+}
+
+ssize_t writeSome(RecordFile& f, const uint8_t* from, size_t count) {
+    int fault = injectedFault(FileStep::Write, f.name);
+    if (!fault) return write(f.fd, from, count);
+    ssize_t fitted = write(f.fd, from, count / 2);  // what still fitted before the disk was full
+    (void)fitted;
+    errno = fault;
+    return -1;
+}
+
+// Closes the descriptor; false with errno set when that fails.
+bool closeDescriptor(RecordFile& f, int fd) {
+    int fault = injectedFault(FileStep::Close, f.name);
+    int result = ::close(fd);
+    if (fault) errno = fault;
+    return !fault && result == 0;
+}
+
 const char* dosErrorText(int code) {
     switch (code) {
         case FileNotFound: return "file not found";
@@ -33,6 +63,8 @@ bool seekRecord(RecordFile& f, int32_t index) {
 }
 
 }  // namespace
+
+void setFileFaultHook(FileFaultHook hook) { faultHook = hook; }
 
 int dosErrorFromErrno(int err) {
     switch (err) {
@@ -92,7 +124,7 @@ void readRecordAt(RecordFile& f, int32_t index, uint8_t* buf) {
     if (!seekRecord(f, index)) fatalIoError(DiskReadError, f.name);
     int done = 0;
     while (done < f.recordSize) {
-        ssize_t n = read(f.fd, buf + done, size_t(f.recordSize - done));
+        ssize_t n = readSome(f, buf + done, size_t(f.recordSize - done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) fatalIoError(dosErrorFromErrno(errno), f.name);
         if (n == 0) fatalIoError(DiskReadError, f.name);  // the record ends early
@@ -102,14 +134,22 @@ void readRecordAt(RecordFile& f, int32_t index, uint8_t* buf) {
 
 void writeRecordAt(RecordFile& f, int32_t index, const uint8_t* buf) {
     const std::string& shown = f.replacing.empty() ? f.name : f.replacing;
+    struct stat st{};
+    if (fstat(f.fd, &st) != 0) fatalIoError(dosErrorFromErrno(errno), shown);
+    off_t oldLength = st.st_size;
     if (!seekRecord(f, index)) fatalIoError(DiskWriteError, shown);
     int done = 0;
     while (done < f.recordSize) {
-        ssize_t n = write(f.fd, buf + done, size_t(f.recordSize - done));
+        ssize_t n = writeSome(f, buf + done, size_t(f.recordSize - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             int code = n < 0 ? dosErrorFromErrno(errno) : DiskWriteError;
-            if (!f.replacing.empty()) unlink(f.name.c_str());
+            if (!f.replacing.empty()) {
+                unlink(f.name.c_str());
+            } else if (off_t(index + 1) * f.recordSize > oldLength) {
+                int cut = ftruncate(f.fd, oldLength);  // nothing more can be done if this fails too
+                (void)cut;
+            }
             fatalIoError(code == DiskReadError ? DiskWriteError : code, shown);
         }
         done += int(n);
@@ -121,7 +161,7 @@ void closeRecordFile(RecordFile& f) {
     f.fd = -1;
     if (!f.replacing.empty()) {
         // The new file must be on the disk before it takes the old one's place.
-        if (fsync(fd) != 0 || ::close(fd) != 0) {
+        if (fsync(fd) != 0 || !closeDescriptor(f, fd)) {
             int code = dosErrorFromErrno(errno);
             unlink(f.name.c_str());
             fatalIoError(code == DiskReadError ? DiskWriteError : code, f.replacing);
@@ -133,5 +173,5 @@ void closeRecordFile(RecordFile& f) {
         }
         return;
     }
-    if (::close(fd) != 0) fatalIoError(dosErrorFromErrno(errno), f.name);
+    if (!closeDescriptor(f, fd)) fatalIoError(dosErrorFromErrno(errno), f.name);
 }

@@ -45,6 +45,22 @@ void createReplacementFile(RecordFile& f, const std::string& name, int recordSiz
 int32_t recordCount(RecordFile& f);
 // Reads record index completely into buf (recordSize bytes).
 void readRecordAt(RecordFile& f, int32_t index, uint8_t* buf);
-// Writes record index from buf (recordSize bytes).
+// Writes record index from buf (recordSize bytes). A write that fails while it extends the file
+// cuts the file back to the length it had, so the records before it stay whole and no stray
+// bytes are left behind them.
 void writeRecordAt(RecordFile& f, int32_t index, const uint8_t* buf);
 void closeRecordFile(RecordFile& f);
+
+// ---- Injected faults ----
+//
+// Tests make a read, a write or a close fail where no real disk can be made to fail on demand.
+// The program installs no hook.
+
+enum class FileStep { Read, Write, Close };
+// Called before every read, write and close with the file's name (the ".new" name for a
+// replacement file). 0 lets the step run; an errno value makes it fail with that value: a read
+// or close fails at once, a write first writes half of what is left (a short write, as a disk
+// that fills up gives) and then fails. A hook may also act on the file itself (remove or cut it).
+using FileFaultHook = int (*)(FileStep step, const std::string& fileName);
+// Installs the hook; null removes it.
+void setFileFaultHook(FileFaultHook hook);

@@ -1,6 +1,7 @@
 #include "platform/frontend_headless.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,11 @@ struct HeadlessState {
 };
 
 HeadlessState state;
+
+// Set by the SIGTERM and SIGHUP handlers; the next tick ends the program as "Exit" does.
+volatile sig_atomic_t quitSignalled = 0;
+
+void askedToQuit(int) { quitSignalled = 1; }
 
 bool settled() { return state.queue.empty() && state.emptyPollsSinceDelivery >= EmptyPollsForSettled; }
 
@@ -105,6 +111,10 @@ void deliverOne() {
 }
 
 void pump() {
+    if (quitSignalled) {
+        quitSignalled = 0;
+        requestQuit();
+    }
     advanceScript();
     deliverOne();
 }
@@ -122,7 +132,15 @@ void keyboardPolled(bool keyWaiting) {
     }
 }
 
-bool openHeadless(std::string&) { return true; }
+bool openHeadless(std::string&) {
+    struct sigaction sa{};
+    sa.sa_handler = askedToQuit;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    return true;
+}
 void nothing() {}
 void noWait(int) {}
 // There is no terminal to hand over: the child reads nothing and its output is dropped.

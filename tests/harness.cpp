@@ -62,11 +62,12 @@ void useScript(const std::string& script) {
 
 bool noMouseForNextRun = false;
 
-int runWholeProgram(const std::string& script) {
+int runWholeProgram(const std::string& script, const Frontend* frontend) {
     resetMachine();
     mouse.installed = !noMouseForNextRun;
     noMouseForNextRun = false;
     useScript(script);
+    if (frontend) useFrontend(frontend);
     int status;
     try {
         status = runProgram();

@@ -13,9 +13,11 @@ void useScript(const std::string& script);
 // Set before runWholeProgram: the next run has no mouse installed.
 extern bool noMouseForNextRun;
 
+struct Frontend;
 // Runs the whole program with the script in the current directory; returns its exit status
-// (3 when the script ran out while it waited).
-int runWholeProgram(const std::string& script);
+// (3 when the script ran out while it waited). A front-end given here is used instead of the
+// headless one; it must pass the headless front-end's pumping and polls on.
+int runWholeProgram(const std::string& script, const Frontend* frontend = nullptr);
 
 // A fresh empty directory that becomes the current one for the test, removed afterwards.
 class ScratchDirectory {

@@ -1,0 +1,308 @@
+// File operations that fail where they can fail: a read-only or full disk (a small tmpfs), a
+// read, write or close that fails (the injected fault of platform/dosfiles), a file removed or
+// cut between open and read, and names taken by directories. Each row runs the whole program
+// and checks what it promises: the run-time I/O error with its code after the display was given
+// back, or the message box; and that no earlier settings file or archive record is damaged.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/model.h"
+#include "app/records.h"
+#include "app/settings.h"
+#include "archive/archivefile.h"
+#include "platform/dosfiles.h"
+#include "platform/frontend.h"
+#include "platform/frontend_headless.h"
+#include "tests/harness.h"
+
+namespace {
+
+constexpr const char* NewSettingsName = "TAVCO87.DAT.new";
+
+// ---- The files laid down before a run ----
+
+std::string settingsImage() {
+    Settings s;
+    applyDefaultSettings();
+    s = settings;
+    s.design.params.note.assign("kept");  // not the defaults' "-"
+    uint8_t bytes[SettingsBytes];
+    encodeSettings(s, bytes);
+    return std::string(reinterpret_cast<char*>(bytes), SettingsBytes);
+}
+
+std::string archiveImage() {
+    std::string out;
+    for (int k = 0; k < 2; ++k) {
+        SystemDesign d;
+        d.lastBody = 1;
+        d.planetCount = 1;
+        d.bodies[0] = {1e4L, 10, 1000.0L * k, 2000, 0, 0};
+        d.params.note.assign("record " + std::to_string(k));
+        uint8_t bytes[SystemDesignBytes];
+        encodeSystemDesign(d, bytes);
+        out.append(reinterpret_cast<char*>(bytes), SystemDesignBytes);
+    }
+    return out;
+}
+
+enum class Present { Nothing, File, Directory };
+
+void layDown(const char* name, Present what, const std::string& bytes) {
+    if (what == Present::File) writeFileBytes(name, bytes);
+    if (what == Present::Directory) std::filesystem::create_directory(name);
+}
+
+// ---- The medium the current directory lies on ----
+
+enum class Medium { Disk, ReadOnly, Full };
+
+// A small tmpfs mounted over the scratch directory, taken away again at the end.
+struct SmallDisk {
+    std::string path;
+    bool mounted = false;
+
+    ~SmallDisk() {
+        if (!mounted) return;
+        if (chdir("/") != 0) return;
+        umount2(path.c_str(), MNT_DETACH);
+    }
+};
+
+// Mounts it (64 KiB) and makes it the current directory; false with the reason when mounting is
+// not permitted.
+bool mountSmallDisk(SmallDisk& disk, const std::string& path, std::string& why) {
+    if (mount("tavfaults", path.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    disk.path = path;
+    disk.mounted = true;
+    return chdir(path.c_str()) == 0;
+}
+
+bool remountReadOnly(const SmallDisk& disk) {
+    return mount(nullptr, disk.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+}
+
+// Fills the disk: what is left is the tail of each file's last page, room for a part of a
+// record at most.
+bool fillTheDisk() {
+    std::FILE* f = std::fopen(".filler", "wb");
+    if (!f) return false;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    char page[4096] = {};
+    while (std::fwrite(page, 1, sizeof page, f) == sizeof page) {}
+    std::fclose(f);
+    return true;
+}
+
+// ---- The injected fault of a row ----
+
+enum class Act { Fail, Remove, Cut };
+
+struct Fault {
+    FileStep step;
+    const char* file;  // nullptr: no fault
+    Act act;
+    int err;  // for Act::Fail
+};
+
+Fault currentFault{};
+bool faultDone = false;
+
+int injectFault(FileStep step, const std::string& name) {
+    if (!currentFault.file || faultDone || step != currentFault.step || name != currentFault.file) return 0;
+    faultDone = true;
+    switch (currentFault.act) {
+        case Act::Fail: return currentFault.err;
+        case Act::Remove: unlink(name.c_str()); return 0;
+        case Act::Cut: return truncate(name.c_str(), 100) == 0 ? 0 : errno;
+    }
+    return 0;
+}
+
+// ---- A front-end that says when it gives the display back ----
+
+Frontend marking;
+bool displayGivenBack = false;
+
+void markClosed() {
+    if (displayGivenBack) return;
+    displayGivenBack = true;
+    std::fputs("[display given back]", stderr);
+    std::fflush(stderr);
+}
+
+// ---- The rows ----
+
+// What a file is to be after the run.
+enum class After {
+    Absent,
+    Kept,       // settings: byte for byte as laid down; archive: the old records first and only
+                // whole records after them
+    Directory,  // still the directory it was
+    Cut,        // the 100 bytes the fault left of it
+};
+
+struct FaultRow {
+    const char* name;
+    Medium medium;
+    Present settingsBefore, archiveBefore;
+    Fault fault;
+    const char* script;  // SCREEN is replaced by a file outside the disk under test
+    int status;
+    const char* error;        // the run-time I/O error line, "" for an ordinary end
+    const char* screenShows;  // a text the screen written by `screen SCREEN` holds, "" for none
+    After settingsAfter, archiveAfter;
+    int archiveRecordsAfter;  // -1: not checked
+};
+
+constexpr Fault NoFault{FileStep::Read, nullptr, Act::Fail, 0};
+constexpr const char* ExitAtOnce = "wait\nkey E\n";
+constexpr const char* SaveThenExit = "wait\nkey S\nwait\nkey E\n";
+constexpr const char* LoadThenExit = "wait\nkey L\nwait\nscreen SCREEN\nkey Esc\nwait\nkey E\n";
+
+const FaultRow FaultRows[] = {
+    // Settings at exit: the new file never takes the old one's place unless it is whole.
+    {"SettingsReadOnlyDisk", Medium::ReadOnly, Present::File, Present::Nothing, NoFault, ExitAtOnce, 1,
+     "run-time I/O error 5 (file access denied) on file TAVCO87.DAT", "", After::Kept, After::Absent, -1},
+    {"SettingsFullDisk", Medium::Full, Present::File, Present::Nothing, NoFault, ExitAtOnce, 1,
+     "run-time I/O error 101 (disk write error) on file TAVCO87.DAT", "", After::Kept, After::Absent, -1},
+    {"SettingsShortWrite", Medium::Disk, Present::File, Present::Nothing,
+     {FileStep::Write, NewSettingsName, Act::Fail, ENOSPC}, ExitAtOnce, 1,
+     "run-time I/O error 101 (disk write error) on file TAVCO87.DAT", "", After::Kept, After::Absent, -1},
+    {"SettingsCloseFails", Medium::Disk, Present::File, Present::Nothing,
+     {FileStep::Close, NewSettingsName, Act::Fail, EIO}, ExitAtOnce, 1,
+     "run-time I/O error 101 (disk write error) on file TAVCO87.DAT", "", After::Kept, After::Absent, -1},
+    {"SettingsNameIsADirectory", Medium::Disk, Present::Directory, Present::Nothing, NoFault, ExitAtOnce, 1,
+     "run-time I/O error 5 (file access denied) on file TAVCO87.DAT", "", After::Directory, After::Absent, -1},
+    // Settings at start: a record that cannot be read whole ends the program before anything
+    // is written; one removed after it was opened is still read.
+    {"SettingsReadFails", Medium::Disk, Present::File, Present::Nothing,
+     {FileStep::Read, SettingsFileName, Act::Fail, EIO}, ExitAtOnce, 1,
+     "run-time I/O error 100 (disk read error) on file TAVCO87.DAT", "", After::Kept, After::Absent, -1},
+    {"SettingsCutBetweenOpenAndRead", Medium::Disk, Present::File, Present::Nothing,
+     {FileStep::Read, SettingsFileName, Act::Cut, 0}, ExitAtOnce, 1,
+     "run-time I/O error 100 (disk read error) on file TAVCO87.DAT", "", After::Cut, After::Absent, -1},
+    {"SettingsRemovedBetweenOpenAndRead", Medium::Disk, Present::File, Present::Nothing,
+     {FileStep::Read, SettingsFileName, Act::Remove, 0}, ExitAtOnce, 0, "", "", After::Kept, After::Absent, -1},
+    // "Save": the old records stay whole, the settings are not written after the error.
+    {"SaveReadOnlyDiskNoArchive", Medium::ReadOnly, Present::File, Present::Nothing, NoFault, SaveThenExit, 1,
+     "run-time I/O error 5 (file access denied) on file VUVUVA87.DAT", "", After::Kept, After::Absent, -1},
+    {"SaveReadOnlyDiskWithArchive", Medium::ReadOnly, Present::File, Present::File, NoFault, SaveThenExit, 1,
+     "run-time I/O error 5 (file access denied) on file VUVUVA87.DAT", "", After::Kept, After::Kept, 2},
+    {"SaveFullDisk", Medium::Full, Present::File, Present::File, NoFault, SaveThenExit, 1,
+     "run-time I/O error 101 (disk write error) on file VUVUVA87.DAT", "", After::Kept, After::Kept, 2},
+    {"SaveShortWrite", Medium::Disk, Present::File, Present::File,
+     {FileStep::Write, ArchiveFileName, Act::Fail, ENOSPC}, SaveThenExit, 1,
+     "run-time I/O error 101 (disk write error) on file VUVUVA87.DAT", "", After::Kept, After::Kept, 2},
+    {"SaveCloseFails", Medium::Disk, Present::File, Present::File,
+     {FileStep::Close, ArchiveFileName, Act::Fail, EIO}, SaveThenExit, 1,
+     "run-time I/O error 100 (disk read error) on file VUVUVA87.DAT", "", After::Kept, After::Kept, 3},
+    // "Load": an archive that cannot be opened is a message box; one that cannot be read is fatal.
+    {"LoadArchiveNameIsADirectory", Medium::Disk, Present::File, Present::Directory, NoFault, LoadThenExit, 0, "",
+     "No systems to load", After::Kept, After::Directory, -1},
+    {"LoadReadOnlyDisk", Medium::ReadOnly, Present::File, Present::File, NoFault, LoadThenExit, 1,
+     "run-time I/O error 5 (file access denied) on file TAVCO87.DAT", "No systems to load", After::Kept,
+     After::Kept, 2},
+    {"LoadReadFails", Medium::Disk, Present::File, Present::File,
+     {FileStep::Read, ArchiveFileName, Act::Fail, EIO}, LoadThenExit, 1,
+     "run-time I/O error 100 (disk read error) on file VUVUVA87.DAT", "", After::Kept, After::Kept, 2},
+};
+
+class FileFaults : public testing::TestWithParam<FaultRow> {};
+
+void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
+
+std::string replaced(std::string text, const std::string& what, const std::string& by) {
+    for (size_t at; (at = text.find(what)) != std::string::npos;) text.replace(at, what.size(), by);
+    return text;
+}
+
+void expectAfter(const char* name, After after, const std::string& before, int records) {
+    SCOPED_TRACE(name);
+    switch (after) {
+        case After::Absent: EXPECT_FALSE(fileExists(name)); break;
+        case After::Directory: EXPECT_TRUE(std::filesystem::is_directory(name)); break;
+        case After::Cut: EXPECT_EQ(readFileBytes(name), before.substr(0, 100)); break;
+        case After::Kept: {
+            std::string now = readFileBytes(name);
+            if (records < 0) {
+                EXPECT_EQ(now, before);
+                break;
+            }
+            EXPECT_EQ(now.substr(0, before.size()), before);
+            EXPECT_EQ(now.size(), size_t(records) * SystemDesignBytes);
+            break;
+        }
+    }
+}
+
+TEST_P(FileFaults, KeepsItsPromise) {
+    const FaultRow& row = GetParam();
+    ScratchDirectory dir;
+    ScratchDirectory outside;  // for the screens; the current directory again is dir
+    std::filesystem::current_path(dir.path);
+    std::string screenFile = outside.path + "/screen.txt";
+
+    SmallDisk disk;
+    if (row.medium != Medium::Disk) {
+        std::string why;
+        if (!mountSmallDisk(disk, dir.path, why))
+            GTEST_SKIP() << "mounting a small tmpfs is not permitted here (" << why
+                         << "); this row needs root";
+    }
+    std::string settingsBytes = settingsImage(), archiveBytes = archiveImage();
+    layDown(SettingsFileName, row.settingsBefore, settingsBytes);
+    layDown(ArchiveFileName, row.archiveBefore, archiveBytes);
+    if (row.medium == Medium::ReadOnly) {
+        ASSERT_TRUE(remountReadOnly(disk)) << std::strerror(errno);
+    }
+    if (row.medium == Medium::Full) {
+        ASSERT_TRUE(fillTheDisk());
+    }
+
+    currentFault = row.fault;
+    faultDone = false;
+    setFileFaultHook(injectFault);
+    marking = *headlessFrontend();
+    marking.close = markClosed;
+    displayGivenBack = false;
+    testing::internal::CaptureStderr();
+    int status = runWholeProgram(replaced(row.script, "SCREEN", screenFile), &marking);
+    std::string errors = testing::internal::GetCapturedStderr();
+    setFileFaultHook(nullptr);
+
+    EXPECT_EQ(status, row.status);
+    bool farewell = screenRow(1).rfind("T.A.V.: BuonaNotte !", 0) == 0;
+    if (*row.error) {
+        // The display is given back first, then the one line, and nothing more.
+        EXPECT_EQ(errors, std::string("[display given back]T.A.V.: ") + row.error + "\n");
+        EXPECT_FALSE(farewell);
+    } else {
+        EXPECT_EQ(errors, "");  // an ordinary end gives the display back after the test's run
+        EXPECT_TRUE(farewell);
+    }
+    if (row.fault.file) {
+        EXPECT_TRUE(faultDone) << "the fault was never reached";
+    }
+    if (*row.screenShows) {
+        EXPECT_NE(readFileBytes(screenFile).find(row.screenShows), std::string::npos);
+    }
+    expectAfter(SettingsFileName, row.settingsAfter, settingsBytes, -1);
+    expectAfter(ArchiveFileName, row.archiveAfter, archiveBytes, row.archiveRecordsAfter);
+    EXPECT_FALSE(fileExists(NewSettingsName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileFaults, testing::ValuesIn(FaultRows),
+                         [](const testing::TestParamInfo<FaultRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
