@@ -9,7 +9,7 @@ PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchma
            xvfb xdotool x11-utils tmux python3-pyte imagemagick
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench sanitize clean
+.PHONY: all deps configure build run test bench sanitize soak clean
 
 all: build
 
@@ -38,6 +38,11 @@ bench: build
 
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DTAV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# The long run: minutes of drawing with every draw function, memory flat, a key still answered.
+SOAK_SECONDS ?= 60
+soak: build
+	TAV_SOAK_SECONDS=$(SOAK_SECONDS) ./$(BUILD)/tests/tav_tests --gtest_filter='EveryDrawFunction/Soaking.*'
 
 clean:
 	rm -rf build build-sanitize

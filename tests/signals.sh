@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# SIGTERM and SIGHUP end the real program as "Exit" does, from every kind of screen: the
+# settings file is written whole, no ".new" file is left, the farewell line is on the screen
+# and the exit status is 0. Each run holds on a long `polls` once it has written reached.txt;
+# the signal is sent when that file appears.
+#
+# Usage: signals.sh TAV_BINARY
+set -u
+tav=$(realpath "$1")
+hold="screen reached.txt
+polls 2000000000"
+
+declare -A scripts=(
+  [menu]="wait
+$hold"
+  [dialog]="wait
+key C
+wait
+$hold"
+  [browser]="wait
+key S
+wait
+key L
+wait
+$hold"
+  [palette]="wait
+key O
+key D
+wait
+key Enter
+wait
+$hold"
+  [about]="wait
+key O
+key A
+wait
+$hold"
+  [designer]="wait
+key D
+wait
+click left
+wait
+$hold"
+  [drawing]="wait
+key D
+wait
+click left
+wait
+click right
+wait
+mouse 0 -300
+wait
+click left
+wait
+mouse -800 0
+wait
+click left
+wait
+click right
+$hold"
+)
+
+passed=0
+failed=0
+for screen in menu dialog browser palette about designer drawing; do
+  for sig in TERM HUP; do
+    name="$screen/$sig"
+    dir=$(mktemp -d)
+    printf '%s\n' "${scripts[$screen]}" > "$dir/script"
+    (cd "$dir" && exec "$tav" --headless --script script --screen-at-exit exit.txt \
+        >"$dir/.stdout" 2>"$dir/.stderr" </dev/null) &
+    pid=$!
+    for _ in $(seq 100); do [ -s "$dir/reached.txt" ] && break; sleep 0.05; done
+    ok=1
+    if [ ! -s "$dir/reached.txt" ]; then echo "$name: the screen was never reached"; ok=0; fi
+    kill -"$sig" "$pid"
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$pid" 2>/dev/null; then echo "$name: still running after SIG$sig"; kill -KILL "$pid"; ok=0; fi
+    wait "$pid"
+    status=$?
+    [ "$status" = 0 ] || { echo "$name: exit status $status"; sed 's/^/  stderr: /' "$dir/.stderr"; ok=0; }
+    size=$(stat -c %s "$dir/TAVCO87.DAT" 2>/dev/null || echo none)
+    [ "$size" = 6271 ] || { echo "$name: settings file size $size"; ok=0; }
+    [ ! -e "$dir/TAVCO87.DAT.new" ] || { echo "$name: TAVCO87.DAT.new left behind"; ok=0; }
+    head -n1 "$dir/exit.txt" 2>/dev/null | grep -q '^T\.A\.V\.: BuonaNotte !' \
+      || { echo "$name: no farewell line: $(head -n1 "$dir/exit.txt" 2>/dev/null)"; ok=0; }
+    if [ $ok = 1 ]; then passed=$((passed + 1)); echo "ok $name"; rm -rf "$dir"
+    else failed=$((failed + 1)); echo "FAILED $name (kept in $dir)"; fi
+  done
+done
+echo "$passed passed, $failed failed"
+[ $failed = 0 ]
