@@ -19,6 +19,11 @@
 #include "platform/pckeys.h"
 #include "tests/harness.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's own count of the bytes its allocator has handed out and not taken back.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 double soakSeconds() {
@@ -44,8 +49,13 @@ Memory memoryNow() {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
         std::fclose(f);
     }
+#if defined(__SANITIZE_ADDRESS__)
+    size_t heapBytes = __sanitizer_get_current_allocated_bytes();  // mallinfo2 says 0 under ASan
+#else
     struct mallinfo2 heap = mallinfo2();
-    return {heap.uordblks + heap.hblkhd, size_t(resident) * 4096};
+    size_t heapBytes = heap.uordblks + heap.hblkhd;
+#endif
+    return {heapBytes, size_t(resident) * 4096};
 }
 
 // The run, seen from the keyboard polls: the designer and the script first, then the drawing.
