@@ -146,8 +146,8 @@ void markClosed() {
 // What a file is to be after the run.
 enum class After {
     Absent,
-    Kept,       // settings: byte for byte as laid down; archive: the old records first and only
-                // whole records after them
+    Kept,       // settings: byte for byte as laid down; archive: the old records as they were
+                // and whole records only
     Directory,  // still the directory it was
     Cut,        // the 100 bytes the fault left of it
 };
@@ -162,12 +162,15 @@ struct FaultRow {
     const char* error;        // the run-time I/O error line, "" for an ordinary end
     const char* screenShows;  // a text the screen written by `screen SCREEN` holds, "" for none
     After settingsAfter, archiveAfter;
-    int archiveRecordsAfter;  // -1: not checked
+    int archiveRecordsAfter;     // -1: not checked
+    int archiveRecordsKept = 2;  // the old records that must be as they were, from the first on
 };
 
 constexpr Fault NoFault{FileStep::Read, nullptr, Act::Fail, 0};
 constexpr const char* ExitAtOnce = "wait\nkey E\n";
 constexpr const char* SaveThenExit = "wait\nkey S\nwait\nkey E\n";
+constexpr const char* EditSecondRecord =
+    "wait\nkey L\nkey Down\nkey F1\nwait\nkey Up\nkey Up\ntype new note\nkey Down\nkey Enter\nwait\nkey Esc\nkey E\n";
 constexpr const char* LoadThenExit = "wait\nkey L\nwait\nscreen SCREEN\nkey Esc\nwait\nkey E\n";
 
 const FaultRow FaultRows[] = {
@@ -186,6 +189,9 @@ const FaultRow FaultRows[] = {
      "run-time I/O error 5 (file access denied) on file TAVCO87.DAT", "", After::Directory, After::Absent, -1},
     // Settings at start: a record that cannot be read whole ends the program before anything
     // is written; one removed after it was opened is still read.
+    {"SettingsCloseFailsAtStart", Medium::Disk, Present::File, Present::Nothing,
+     {FileStep::Close, SettingsFileName, Act::Fail, EIO}, ExitAtOnce, 1,
+     "run-time I/O error 100 (disk read error) on file TAVCO87.DAT", "", After::Kept, After::Absent, -1},
     {"SettingsReadFails", Medium::Disk, Present::File, Present::Nothing,
      {FileStep::Read, SettingsFileName, Act::Fail, EIO}, ExitAtOnce, 1,
      "run-time I/O error 100 (disk read error) on file TAVCO87.DAT", "", After::Kept, After::Absent, -1},
@@ -207,6 +213,11 @@ const FaultRow FaultRows[] = {
     {"SaveCloseFails", Medium::Disk, Present::File, Present::File,
      {FileStep::Close, ArchiveFileName, Act::Fail, EIO}, SaveThenExit, 1,
      "run-time I/O error 100 (disk read error) on file VUVUVA87.DAT", "", After::Kept, After::Kept, 3},
+    // A record rewritten in place from the browser (F1): the other records stay as they were;
+    // the one being rewritten may be left torn.
+    {"EditInPlaceWriteFails", Medium::Disk, Present::File, Present::File,
+     {FileStep::Write, ArchiveFileName, Act::Fail, EIO}, EditSecondRecord, 1,
+     "run-time I/O error 101 (disk write error) on file VUVUVA87.DAT", "", After::Kept, After::Kept, 2, 1},
     // "Load": an archive that cannot be opened is a message box; one that cannot be read is fatal.
     {"LoadArchiveNameIsADirectory", Medium::Disk, Present::File, Present::Directory, NoFault, LoadThenExit, 0, "",
      "No systems to load", After::Kept, After::Directory, -1},
@@ -227,7 +238,7 @@ std::string replaced(std::string text, const std::string& what, const std::strin
     return text;
 }
 
-void expectAfter(const char* name, After after, const std::string& before, int records) {
+void expectAfter(const char* name, After after, const std::string& before, int records, int keptRecords) {
     SCOPED_TRACE(name);
     switch (after) {
         case After::Absent: EXPECT_FALSE(fileExists(name)); break;
@@ -239,7 +250,8 @@ void expectAfter(const char* name, After after, const std::string& before, int r
                 EXPECT_EQ(now, before);
                 break;
             }
-            EXPECT_EQ(now.substr(0, before.size()), before);
+            size_t kept = size_t(keptRecords) * SystemDesignBytes;
+            EXPECT_EQ(now.substr(0, kept), before.substr(0, kept));
             EXPECT_EQ(now.size(), size_t(records) * SystemDesignBytes);
             break;
         }
@@ -297,8 +309,8 @@ TEST_P(FileFaults, KeepsItsPromise) {
     if (*row.screenShows) {
         EXPECT_NE(readFileBytes(screenFile).find(row.screenShows), std::string::npos);
     }
-    expectAfter(SettingsFileName, row.settingsAfter, settingsBytes, -1);
-    expectAfter(ArchiveFileName, row.archiveAfter, archiveBytes, row.archiveRecordsAfter);
+    expectAfter(SettingsFileName, row.settingsAfter, settingsBytes, -1, 0);
+    expectAfter(ArchiveFileName, row.archiveAfter, archiveBytes, row.archiveRecordsAfter, row.archiveRecordsKept);
     EXPECT_FALSE(fileExists(NewSettingsName));
 }
 

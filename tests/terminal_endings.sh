@@ -2,9 +2,10 @@
 # The terminal front-end in tmux, ended by SIGTERM or SIGHUP from a dialog, the archive browser,
 # the palette editor, the system designer and a drawing run: it ends as "Exit" does (status 0,
 # the settings file written, the farewell line left in the terminal) and gives the terminal
-# back in the modes it found it in.
+# back in the modes it found it in. A run-time I/O error at exit gives the terminal back too,
+# with the error line below it and status 1.
 #
-#   terminal_signals.sh TAV
+#   terminal_endings.sh TAV
 #
 # Exit status 77 (skipped) when tmux is not installed.
 set -eu
@@ -67,11 +68,28 @@ for screen in dialog browser palette designer drawing; do
             [ "$(od -An -tu1 -j6084 -N1 "$dir/TAVCO87.DAT" | tr -d ' ')" = 1 ] || fail "no planet was designed"
         fi
         cmp -s "$dir/before" "$dir/after" || fail "the terminal's modes were not given back"
+        [ "$(t display -p -t "$case" '#{alternate_on}#{mouse_any_flag}')" = 00 ] || fail "the alternate screen or the mouse reports are still on"
         t capture-pane -p -t "$case" > "$dir/pane.txt"
         [ "$(sed -n 1p "$dir/pane.txt")" = "T.A.V.: BuonaNotte !" ] || { fail "no farewell line"; sed -n 1,3p "$dir/pane.txt"; }
         t kill-session -t "$case"
         echo "done $case"
     done
 done
-[ $failed = 0 ] && echo "terminal signal test passed"
+# The settings cannot be written: a directory has taken the name of the new file.
+case=fatal
+dir="$work/$case"
+mkdir -p "$dir/TAVCO87.DAT.new"
+t new-session -d -s "$case" -x 80 -y 25 \
+    "cd '$dir' && stty -g > before; '$tav' --terminal; echo \$? > status; stty -g > after; sleep 600"
+wait_for "Root Menu" || fail "the root menu never came"
+t send-keys -t "$case" Escape
+for i in $(seq 50); do [ -s "$dir/after" ] && break; sleep 0.1; done
+[ "$(cat "$dir/status" 2>/dev/null)" = 1 ] || fail "exit status $(cat "$dir/status" 2>/dev/null || echo none)"
+cmp -s "$dir/before" "$dir/after" || fail "the terminal's modes were not given back"
+wait_for "T.A.V.: run-time I/O error 5 (file access denied) on file TAVCO87.DAT" || fail "no error line"
+[ "$(t display -p -t "$case" '#{alternate_on}#{mouse_any_flag}')" = 00 ] || fail "the alternate screen or the mouse reports are still on"
+[ ! -e "$dir/TAVCO87.DAT" ] || fail "a settings file was written"
+echo "done $case"
+
+[ $failed = 0 ] && echo "terminal ending test passed"
 [ $failed = 0 ]
