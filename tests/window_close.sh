@@ -1,0 +1,77 @@
+#!/bin/sh
+# The window on a virtual X display, closed as a window manager's close button does (the
+# WM_DELETE_WINDOW message) or by SIGHUP, in the root menu, in a dialog and on the graphics
+# screen of a drawing run: it ends as "Exit" does, with status 0, the settings file written and
+# the farewell line on the text screen.
+#
+#   window_close.sh TAV
+#
+# Exit status 77 (skipped) when the X tools are not installed.
+set -eu
+tav=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+for tool in Xvfb xdotool import compare python3; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb=
+program=
+cleanup() {
+    [ -n "$program" ] && kill -KILL "$program" 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failed=0
+fail() { echo "FAILED $case: $*"; failed=$((failed + 1)); }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for i in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+for screen in menu dialog drawing; do
+    for how in close HUP; do
+        case="$screen-$how"
+        dir="$work/$case"
+        mkdir "$dir"
+        cd "$dir"
+        "$tav" --window --screen-at-exit exit.txt 2>stderr &
+        program=$!
+        window=
+        for i in $(seq 50); do
+            window=$(xdotool search --pid "$program" 2>/dev/null | head -n1 || true)
+            [ -n "$window" ] && break
+            sleep 0.1
+        done
+        [ -n "$window" ] || { fail "no window"; kill -KILL "$program"; program=; continue; }
+        sleep 0.5
+        import -window "$window" before.png 2>/dev/null
+        case $screen in
+            dialog) xdotool key --window "$window" c ;;
+            drawing) xdotool key --window "$window" d ;;
+        esac
+        sleep 0.5
+        if [ $screen != menu ]; then
+            # The window shows something else than the desktop now (the clock left out).
+            import -window "$window" after.png 2>/dev/null
+            [ "$(compare -metric AE 'before.png[720x380+0+0]' 'after.png[720x380+0+0]' null: 2>&1)" != 0 ] ||
+                fail "the $screen screen never came"
+        fi
+        if [ $how = close ]; then python3 "$here/wm_delete_window.py" "$window"; else kill -HUP "$program"; fi
+        for i in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+        if kill -0 "$program" 2>/dev/null; then fail "still running"; kill -KILL "$program"; fi
+        status=0
+        wait "$program" || status=$?
+        program=
+        [ "$status" = 0 ] || { fail "exit status $status"; cat stderr; }
+        [ "$(stat -c %s TAVCO87.DAT 2>/dev/null)" = 6271 ] || fail "no whole settings file"
+        [ ! -e TAVCO87.DAT.new ] || fail "TAVCO87.DAT.new left behind"
+        head -n1 exit.txt 2>/dev/null | grep -q '^T\.A\.V\.: BuonaNotte !' || fail "no farewell line"
+        echo "done $case"
+    done
+done
+[ $failed = 0 ] && echo "window close test passed"
+[ $failed = 0 ]
