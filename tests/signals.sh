@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGHUP end the real program as "Exit" does, from every kind of screen: the
+# SIGTERM and SIGHUP end the real program as "Exit" does, from every kind of screen (the zoom
+# selection and the palette cycling after a drawing run included): the
 # settings file is written whole, no ".new" file is left, the farewell line is on the screen
 # and the exit status is 0. Each run holds on a long `polls` once it has written reached.txt;
 # the signal is sent when that file appears.
@@ -9,6 +10,23 @@ set -u
 tav=$(realpath "$1")
 hold="screen reached.txt
 polls 2000000000"
+
+design="wait
+key D
+wait
+click left
+wait
+click right
+wait
+mouse 0 -300
+wait
+click left
+wait
+mouse -800 0
+wait
+click left
+wait
+click right"
 
 declare -A scripts=(
   [menu]="wait
@@ -41,28 +59,23 @@ wait
 click left
 wait
 $hold"
-  [drawing]="wait
-key D
+  [drawing]="$design
+$hold"
+  [zoom]="$design
+polls 1000
+click middle
 wait
-click left
-wait
-click right
-wait
-mouse 0 -300
-wait
-click left
-wait
-mouse -800 0
-wait
-click left
-wait
-click right
+$hold"
+  [cycling]="$design
+polls 1000
+key C
+polls 1000
 $hold"
 )
 
 passed=0
 failed=0
-for screen in menu dialog browser palette about designer drawing; do
+for screen in menu dialog browser palette about designer drawing zoom cycling; do
   for sig in TERM HUP; do
     name="$screen/$sig"
     dir=$(mktemp -d)
