@@ -89,10 +89,12 @@ void fatalIoError(int code, const std::string& fileName) {
 }
 
 bool openRecordFile(RecordFile& f, const std::string& name, int recordSize, bool writable) {
-    int fd = open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; only a regular
+    // file is a record file (the flag means nothing for one).
+    int fd = open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st{};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }

@@ -33,7 +33,8 @@ struct RecordFile {
     std::string replacing;    // for a replacement file: the file it replaces when closed
 };
 
-// Opens an existing file for reading, or reading and writing. False when it cannot be opened.
+// Opens an existing regular file for reading, or reading and writing. False when it cannot be
+// opened, and for a directory, a FIFO or a device of that name.
 bool openRecordFile(RecordFile& f, const std::string& name, int recordSize, bool writable);
 // Creates the file empty (truncating an existing one) for reading and writing.
 void createRecordFile(RecordFile& f, const std::string& name, int recordSize);

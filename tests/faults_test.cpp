@@ -5,6 +5,7 @@
 // back, or the message box; and that no earlier settings file or archive record is damaged.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,11 +54,12 @@ std::string archiveImage() {
     return out;
 }
 
-enum class Present { Nothing, File, Directory };
+enum class Present { Nothing, File, Directory, Fifo };
 
 void layDown(const char* name, Present what, const std::string& bytes) {
     if (what == Present::File) writeFileBytes(name, bytes);
     if (what == Present::Directory) std::filesystem::create_directory(name);
+    if (what == Present::Fifo) mkfifo(name, 0666);
 }
 
 // ---- The medium the current directory lies on ----
@@ -150,6 +152,8 @@ enum class After {
                 // and whole records only
     Directory,  // still the directory it was
     Cut,        // the 100 bytes the fault left of it
+    Fifo,       // still the FIFO it was
+    Written,    // a settings file written at exit, where there was none to read
 };
 
 struct FaultRow {
@@ -187,6 +191,10 @@ const FaultRow FaultRows[] = {
      "run-time I/O error 101 (disk write error) on file TAVCO87.DAT", "", After::Kept, After::Absent, -1},
     {"SettingsNameIsADirectory", Medium::Disk, Present::Directory, Present::Nothing, NoFault, ExitAtOnce, 1,
      "run-time I/O error 5 (file access denied) on file TAVCO87.DAT", "", After::Directory, After::Absent, -1},
+    // A FIFO of that name is no settings file: the defaults, and a file in its place at exit
+    // (opening it used to wait for a writer for ever).
+    {"SettingsNameIsAFifo", Medium::Disk, Present::Fifo, Present::Nothing, NoFault, ExitAtOnce, 0, "", "",
+     After::Written, After::Absent, -1},
     // Settings at start: a record that cannot be read whole ends the program before anything
     // is written; one removed after it was opened is still read.
     {"SettingsCloseFailsAtStart", Medium::Disk, Present::File, Present::Nothing,
@@ -221,6 +229,8 @@ const FaultRow FaultRows[] = {
     // "Load": an archive that cannot be opened is a message box; one that cannot be read is fatal.
     {"LoadArchiveNameIsADirectory", Medium::Disk, Present::File, Present::Directory, NoFault, LoadThenExit, 0, "",
      "No systems to load", After::Kept, After::Directory, -1},
+    {"LoadArchiveNameIsAFifo", Medium::Disk, Present::File, Present::Fifo, NoFault, LoadThenExit, 0, "",
+     "No systems to load", After::Kept, After::Fifo, -1},
     {"LoadReadOnlyDisk", Medium::ReadOnly, Present::File, Present::File, NoFault, LoadThenExit, 1,
      "run-time I/O error 5 (file access denied) on file TAVCO87.DAT", "No systems to load", After::Kept,
      After::Kept, 2},
@@ -244,6 +254,11 @@ void expectAfter(const char* name, After after, const std::string& before, int r
         case After::Absent: EXPECT_FALSE(fileExists(name)); break;
         case After::Directory: EXPECT_TRUE(std::filesystem::is_directory(name)); break;
         case After::Cut: EXPECT_EQ(readFileBytes(name), before.substr(0, 100)); break;
+        case After::Fifo: EXPECT_TRUE(std::filesystem::is_fifo(name)); break;
+        case After::Written:
+            EXPECT_TRUE(std::filesystem::is_regular_file(name));
+            EXPECT_EQ(std::filesystem::file_size(name), size_t(SettingsBytes));
+            break;
         case After::Kept: {
             std::string now = readFileBytes(name);
             if (records < 0) {
