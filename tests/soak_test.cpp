@@ -156,12 +156,13 @@ TEST_P(Soaking, MemoryStaysFlatAndAKeyStillStopsTheRun) {
                 soak.late.heapBytes, soak.early.residentBytes, soak.late.residentBytes);
 }
 
-std::string functionName(const testing::TestParamInfo<DrawFunction>& info) {
-    const char* const Names[] = {"", "Real", "Easy", "TrickyReal", "TrickyEasy", "Quick1", "Quick2"};
-    return Names[info.param];
-}
+const char* const FunctionNames[] = {"", "Real", "Easy", "TrickyReal", "TrickyEasy", "Quick1", "Quick2"};
+
+std::string functionName(const testing::TestParamInfo<DrawFunction>& info) { return FunctionNames[info.param]; }
 
 INSTANTIATE_TEST_SUITE_P(EveryDrawFunction, Soaking,
                          testing::Values(Real, Easy, TrickyReal, TrickyEasy, Quick1, Quick2), functionName);
 
 }  // namespace
+
+void PrintTo(DrawFunction f, std::ostream* out) { *out << FunctionNames[f]; }
