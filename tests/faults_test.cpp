@@ -29,13 +29,12 @@ constexpr const char* NewSettingsName = "TAVCO87.DAT.new";
 
 // ---- The files laid down before a run ----
 
+// The defaults with a note of their own, so that a run on the defaults would show.
 std::string settingsImage() {
-    Settings s;
     applyDefaultSettings();
-    s = settings;
-    s.design.params.note.assign("kept");  // not the defaults' "-"
+    settings.design.params.note.assign("kept");
     uint8_t bytes[SettingsBytes];
-    encodeSettings(s, bytes);
+    encodeSettings(settings, bytes);
     return std::string(reinterpret_cast<char*>(bytes), SettingsBytes);
 }
 
