@@ -1,5 +1,6 @@
 // The headless front-end: no output; input comes from a script; the clock can be fixed;
-// pictures and screen texts are written on request. The simplest complete front-end.
+// pictures and screen texts are written on request; SIGTERM and SIGHUP end the program as its
+// "Exit" does, at the next tick. The simplest complete front-end.
 #pragma once
 
 #include <string>
