@@ -318,15 +318,27 @@ void pumpEvents() {
     std::vector<TerminalEvent> events;
     char buffer[4096];
     pollfd p{InFd, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+    bool hungUp = false;
+    while (poll(&p, 1, 0) > 0) {
+        if (!(p.revents & POLLIN)) {
+            hungUp = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            break;
+        }
         ssize_t n = read(InFd, buffer, sizeof buffer);
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            hungUp = n == 0 || errno != EAGAIN;  // in raw mode a read after POLLIN ends only at a hang-up
+            break;
+        }
         decodeTerminalInput(term.input, buffer, size_t(n), events);
         term.lastInputNs = monotonicNs();
     }
     if (!term.input.pending.empty() && monotonicNs() - term.lastInputNs >= LoneEscNs)
         flushTerminalInput(term.input, events);
     for (const TerminalEvent& e : events) deliver(e);
+    // The terminal went away without a SIGHUP reaching the program (its shell ignores the signal,
+    // or the terminal's window closed under it): the same end as a closed window.
+    if (hungUp) requestQuit();
 }
 
 void waitForEvent(int timeoutMs) {

@@ -3,7 +3,7 @@
 # the palette editor, the system designer and a drawing run: it ends as "Exit" does (status 0,
 # the settings file written, the farewell line left in the terminal) and gives the terminal
 # back in the modes it found it in. A run-time I/O error at exit gives the terminal back too,
-# with the error line below it and status 1.
+# with the error line below it and status 1. A terminal that goes away ends it like a signal.
 #
 #   terminal_endings.sh TAV
 #
@@ -89,6 +89,23 @@ cmp -s "$dir/before" "$dir/after" || fail "the terminal's modes were not given b
 wait_for "T.A.V.: run-time I/O error 5 (file access denied) on file TAVCO87.DAT" || fail "no error line"
 [ "$(t display -p -t "$case" '#{alternate_on}#{mouse_any_flag}')" = 00 ] || fail "the alternate screen or the mouse reports are still on"
 [ ! -e "$dir/TAVCO87.DAT" ] || fail "a settings file was written"
+echo "done $case"
+
+# The terminal goes away under a shell that ignores SIGHUP, so none reaches the program: the
+# hang-up of its input ends it as a closed window does.
+case=hangup
+dir="$work/$case"
+mkdir "$dir"
+t new-session -d -s "$case" -x 80 -y 25 "trap '' HUP; cd '$dir' && '$tav' --terminal; echo \$? > status"
+wait_for "Root Menu" || fail "the root menu never came"
+t send-keys -t "$case" c
+wait_for "Save parameters" || fail "no dialog"
+pid=$(pgrep -P "$(t display -p -t "$case" '#{pane_pid}')" -x tav || true)
+t kill-session -t "$case"
+for i in $(seq 50); do [ -s "$dir/status" ] && break; sleep 0.1; done
+[ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$dir/status" 2>/dev/null || echo none)"
+[ "$(stat -c %s "$dir/TAVCO87.DAT" 2>/dev/null)" = 6271 ] || fail "no whole settings file"
+[ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null || { fail "still running without its terminal"; kill -KILL "$pid"; }
 echo "done $case"
 
 [ $failed = 0 ] && echo "terminal ending test passed"
