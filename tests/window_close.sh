@@ -2,7 +2,8 @@
 # The window on a virtual X display, closed as a window manager's close button does (the
 # WM_DELETE_WINDOW message) or by SIGHUP, in the root menu, in a dialog and on the graphics
 # screen of a drawing run: it ends as "Exit" does, with status 0, the settings file written and
-# the farewell line on the text screen.
+# the farewell line on the text screen. A run-time I/O error at exit closes the window before
+# its error line.
 #
 #   window_close.sh TAV
 #
@@ -73,5 +74,30 @@ for screen in menu dialog drawing; do
         echo "done $case"
     done
 done
+# A run-time I/O error at exit: the window goes, then the error line, and status 1.
+case=fatal
+dir="$work/$case"
+mkdir -p "$dir/TAVCO87.DAT.new"
+cd "$dir"
+"$tav" --window 2>stderr &
+program=$!
+window=
+for i in $(seq 50); do
+    window=$(xdotool search --pid "$program" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+sleep 0.5
+# The program ends on the key's press, so sending its release finds no window any more.
+[ -n "$window" ] && { xdotool key --window "$window" Escape 2>/dev/null || true; }
+for i in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+status=0
+wait "$program" || status=$?
+program=
+[ "$status" = 1 ] || fail "exit status $status"
+grep -qxF "T.A.V.: run-time I/O error 5 (file access denied) on file TAVCO87.DAT" stderr || { fail "no error line"; cat stderr; }
+[ ! -e TAVCO87.DAT ] || fail "a settings file was written"
+echo "done $case"
+
 [ $failed = 0 ] && echo "window close test passed"
 [ $failed = 0 ]
