@@ -4,12 +4,18 @@
 
 BUILD ?= build
 CMAKE_FLAGS ?=
+# The fuzz targets: built with clang; `make test` runs each briefly, `make fuzz` for
+# FUZZ_SECONDS each, all three at once with FUZZ_JOBS processes apiece.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TARGETS = settings archive script
+FUZZ_SECONDS ?= 1200
+FUZZ_JOBS ?= 4
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libpng-dev zlib1g-dev libsdl2-dev libvterm-dev libncurses-dev console-data \
-           xvfb xdotool x11-utils tmux python3-pyte imagemagick
+           xvfb xdotool x11-utils tmux python3-pyte imagemagick clang libclang-rt-14-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench sanitize soak clean
+.PHONY: all deps configure build run test bench sanitize soak fuzz-build fuzz fuzz-merge clean
 
 all: build
 
@@ -30,8 +36,32 @@ build: configure
 run: build
 	./$(BUILD)/tav
 
-test: build
+test: build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+	ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure -j3
+
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTAV_FUZZ=ON \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) --target $(FUZZ_TARGETS:%=%_fuzz)
+
+# New inputs and findings stay in $(FUZZ_BUILD)/fuzz-work/TARGET; `make fuzz-merge` then adds
+# the ones that reach new code to the kept corpus.
+fuzz: fuzz-build
+	for t in $(FUZZ_TARGETS); do \
+	  tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/$${t}_fuzz $(FUZZ_SECONDS) \
+	    $(FUZZ_BUILD)/fuzz-work/$$t $(FUZZ_JOBS) > $(FUZZ_BUILD)/fuzz-$$t.out 2>&1 & \
+	  pids="$$pids $$!"; \
+	done; \
+	failed=0; for p in $$pids; do wait $$p || failed=1; done; \
+	for t in $(FUZZ_TARGETS); do echo "== $$t"; tail -n 3 $(FUZZ_BUILD)/fuzz-$$t.out; done; \
+	exit $$failed
+
+fuzz-merge: fuzz-build
+	for t in $(FUZZ_TARGETS); do \
+	  ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/tests/fuzz/$${t}_fuzz -merge=1 \
+	    tests/fuzz/corpus/$$t $(FUZZ_BUILD)/fuzz-work/$$t/corpus > /dev/null 2>&1 || exit 1; \
+	done
 
 bench: build
 	for b in $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done
@@ -45,4 +75,4 @@ soak: build
 	TAV_SOAK_SECONDS=$(SOAK_SECONDS) ./$(BUILD)/tests/tav_tests --gtest_filter='EveryDrawFunction/Soaking.*'
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize $(FUZZ_BUILD)

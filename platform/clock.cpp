@@ -63,3 +63,5 @@ void setFixedTime(int hour, int minute, int second) {
     fixedMoment.minute = minute;
     fixedMoment.second = second;
 }
+
+void followRealClock() { dateFixed = timeFixed = false; }

@@ -13,6 +13,8 @@ DateTime readDateTime();
 // Fixes the date (and/or the time of day); the clock then stands still until set again.
 void setFixedDate(int year, int month, int day);
 void setFixedTime(int hour, int minute, int second);
+// Lets the clock follow the real time again, as it does at start.
+void followRealClock();
 
 // Day of the week of a date from the system's calendar, 0 = Sunday.
 int weekdayOf(int year, int month, int day);

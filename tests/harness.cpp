@@ -1,5 +1,6 @@
 #include "tests/harness.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,18 +8,26 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "app/mainprogram.h"
 #include "app/model.h"
+#include "draw/drawrun.h"
+#include "draw/stepengine.h"
+#include "options/palette.h"
+#include "platform/clock.h"
 #include "platform/frontend.h"
 #include "platform/frontend_headless.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/random.h"
 #include "platform/snapshot.h"
 #include "platform/textdisplay.h"
 #include "tui/desktop.h"
+#include "tui/fields.h"
+#include "tui/input.h"
 #include "tui/menu.h"
 #include "tui/textscreen.h"
 
@@ -29,6 +38,17 @@ struct ProgramEnded {
 };
 
 void throwOnExit(int status) { throw ProgramEnded{status}; }
+
+// The descriptors open in this process now, but for the one that lists them.
+std::set<int> openDescriptors() {
+    std::set<int> fds;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr) return fds;
+    while (dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(dir)) fds.insert(std::atoi(entry->d_name));
+    closedir(dir);
+    return fds;
+}
 
 }  // namespace
 
@@ -46,6 +66,19 @@ void resetMachine() {
     rootMenu.saved.clear();
     optionsMenu.saved.clear();
     shownDay = 0;
+    lastKey = 0;
+    lastColorItem = 1;
+    lastAccel = lastAngle = lastDistSq = 0;
+    lastAngleTrig = AngleTrig{};
+    maxX = maxY = 0;
+    colorCount = 16;
+    colorOffset = 0;
+    cursorImage.clear();
+    underCursor.clear();
+    resetCursorMotion();
+    forgetGatheredMotion();
+    seedRandom(0);
+    followRealClock();
     activeScheme = DefaultColorScheme;
     initTextScreen();
     setScreenAtExit("");
@@ -68,6 +101,7 @@ int runWholeProgram(const std::string& script, const Frontend* frontend) {
     noMouseForNextRun = false;
     useScript(script);
     if (frontend) useFrontend(frontend);
+    std::set<int> before = openDescriptors();
     int status;
     try {
         status = runProgram();
@@ -75,6 +109,10 @@ int runWholeProgram(const std::string& script, const Frontend* frontend) {
         status = end.status;
     }
     useFrontend(nullptr);
+    // A program that ends on a fatal I/O error leaves its file to the process's end; here the
+    // process goes on, so the file is closed now.
+    for (int fd : openDescriptors())
+        if (!before.count(fd)) close(fd);
     return status;
 }
 

@@ -67,6 +67,11 @@ uint8_t readKey() {
     return keyCodeOf(k.character, k.scanCode);
 }
 
+void forgetGatheredMotion() {
+    gatheredDy = 0;
+    lastMotionNs = 0;
+}
+
 void setCursorVisible(bool on) {
     if (!on) setCursorShape(0xFF00);
     else setCursorShape(textScreen.isMono ? 0x0C0D : 0x0607);

@@ -18,6 +18,8 @@ constexpr int MickeysPerLine = 20;
 // Waits for a keystroke or a mouse event and returns its key code: vertical motion gives Up
 // and Down, a left click Enter. Keeps the status-line clock running while it waits.
 uint8_t readKey();
+// Drops the vertical motion gathered towards the next Up or Down, as at start.
+void forgetGatheredMotion();
 // The key code of a keystroke.
 uint8_t keyCodeOf(uint8_t character, uint8_t scanCode);
 // Shows (in the display's shape) or hides the hardware text cursor.
