@@ -32,7 +32,7 @@ mkdir -p "$work/corpus" "$work/artifacts" "$work/run"
 work=$(realpath "$work")
 # LeakSanitizer needs ptrace, which sandboxes and some CI runners refuse.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=3000
+options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=3000
          -artifact_prefix="$work/artifacts/" -print_final_stats=1)
 [ "$jobs" -gt 1 ] && options+=(-fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 # The program's own messages (a fatal I/O error, a used-up script) are expected on every run.

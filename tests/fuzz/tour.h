@@ -1,12 +1,12 @@
 // The walks through the program that the fuzz targets take with their input in place. Each
-// starts and ends at the root menu; the programs are kept short (a few hundred draw steps a
-// run) so that one input takes well under a second.
+// starts and ends at the root menu. Drawing runs are kept short: with 101 bodies that all
+// attract, one run of TourDrawSteps steps takes about a second in the fuzz build.
 #pragma once
 
 #include <string>
 
 // Draw steps of one drawing run in a tour.
-constexpr int TourDrawSteps = 300;
+constexpr int TourDrawSteps = 200;
 
 // "Change parameters" with both choosers, left with Esc; the Options menu with "Desktop
 // palette" (both pickers, every kind of item, then "Save parameters") and "About".
