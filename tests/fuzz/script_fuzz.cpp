@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless_script.h"
-#include "tests/fuzz/fuzz_scratch.h"
+#include "tests/fuzz/fuzzing.h"
 #include "tests/harness.h"
 
 namespace {

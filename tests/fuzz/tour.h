@@ -53,8 +53,9 @@ inline std::string chooseFunction(char letter) {
            "wait\n";
 }
 
-// One "Redraw" of the stored system, stopped by a key after TourDrawSteps steps.
-inline std::string redrawTour(const std::string& stop = "key Esc\n") {
+// One "Redraw" of the stored system, stopped by a key after TourDrawSteps steps. The key does
+// nothing in the root menu, where it lands when the system cannot be redrawn.
+inline std::string redrawTour(const std::string& stop = "key X\n") {
     return "key R\n" + ("polls " + std::to_string(TourDrawSteps) + "\n") + stop + "wait\n";
 }
 

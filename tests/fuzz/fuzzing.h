@@ -1,7 +1,8 @@
-// The working directory of a fuzz target: one scratch directory for the whole process, emptied
-// before every input so that no input sees what an earlier one left behind.
+// What the fuzz targets share: the scratch directory they run in, and the check that turns a
+// broken promise about the files into a finding.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,4 +19,11 @@ inline void freshScratchDirectory() {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(dir->path, ignored))
         std::filesystem::remove_all(entry.path(), ignored);
+}
+
+// A run that broke a promise (a file lost or damaged) is a finding like a crash.
+inline void check(bool kept, const char* promise) {
+    if (kept) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", promise);
+    std::abort();
 }
