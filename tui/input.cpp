@@ -69,7 +69,7 @@ uint8_t readKey() {
 
 void forgetGatheredMotion() {
     gatheredDy = 0;
-    lastMotionNs = 0;
+    lastMotionMs = 0;
 }
 
 void setCursorVisible(bool on) {
