@@ -55,16 +55,7 @@ void pairLoop(int i, int lastBody, int sunCount) {
             continue;
         }
         long double a = (p.dt * (sun.mass * p.g)) / d2;
-        if (a > p.maxPlanetVelocity) a = p.maxPlanetVelocity;
-        if (!std::isfinite(a)) continue;  // an overflow skips this pair for this step
-        lastAccel = a;
-        long double theta = directionAngle(dx, dy);
-        lastAngle = theta;
-        long double c = cosl(theta), s = sinl(theta);
-        lastAngleTrig = {theta, c, s};
-        b.vx += a * c;
-        if constexpr (V == Variant::TrickyEasy) b.vy -= a * s;
-        else b.vy += a * s;
+        attract(b, a, p.maxPlanetVelocity, dx, dy, V == Variant::TrickyEasy);
     }
 }
 

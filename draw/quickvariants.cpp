@@ -23,16 +23,7 @@ void step(const DrawRun& run) {
             long double d2 = dy * dy + dx * dx;
             if (d2 == 0) continue;  // two bodies on one spot: this pair is skipped for this step
             long double a = V == Variant::Quick1 ? (p.dt * p.g) / d2 : p.g / d2;
-            if (a > p.maxPlanetVelocity) a = p.maxPlanetVelocity;
-            if (!std::isfinite(a)) continue;  // an overflow skips this pair for this step
-            lastAccel = a;
-            long double theta = directionAngle(dx, dy);
-            lastAngle = theta;
-            long double c = cosl(theta), s = sinl(theta);
-            lastAngleTrig = {theta, c, s};
-            b.vx += a * c;
-            if constexpr (V == Variant::Quick1) b.vy += a * s;
-            else b.vy -= a * s;
+            attract(b, a, p.maxPlanetVelocity, dx, dy, V == Variant::Quick2);
         }
         if constexpr (V == Variant::Quick1) {
             b.x = sqrtl(lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/model.h"
 #include "draw/drawrun.h"
 
 constexpr long double Pi = 3.14159265358979323846264338327950288L;
@@ -40,6 +41,11 @@ inline long double directionAngle(long double dx, long double dy) {
     if (dx > 0) return atanl(dy / dx);
     return dy >= 0 ? HalfPi : -HalfPi;
 }
+// One attraction of increment a on body b along (dx, dy): capped, recorded as the latest
+// attraction (lastAccel, lastAngle with its cosine and sine) and added to the velocity, the
+// vertical term subtracted when dy was measured upwards. A non-finite increment (an overflow)
+// changes nothing: that pair is skipped for this step. Inline: it runs once for every pair.
+inline void attract(Body& b, long double a, long double cap, long double dx, long double dy, bool verticalUp);
 // Round(colorRate × speed + colorOffset) mod colorCount (the remainder takes the dividend's
 // sign). False when the value does not fit 32 bits.
 bool speedColor(long double colorRate, long double vx, long double vy, int32_t& color);
@@ -65,6 +71,19 @@ extern AngleTrig lastAngleTrig;
 // cos and sin of lastAngle: those noted with it, or computed afresh when lastAngle has
 // changed since (minus zero counting as an angle of its own).
 void lastAngleCosSin(long double& c, long double& s);
+
+inline void attract(Body& b, long double a, long double cap, long double dx, long double dy, bool verticalUp) {
+    if (a > cap) a = cap;
+    if (!std::isfinite(a)) return;
+    lastAccel = a;
+    long double theta = directionAngle(dx, dy);
+    lastAngle = theta;
+    long double c = cosl(theta), s = sinl(theta);
+    lastAngleTrig = {theta, c, s};
+    b.vx += a * c;
+    if (verticalUp) b.vy -= a * s;
+    else b.vy += a * s;
+}
 
 // ---- Stop tests, after each complete step ----
 
