@@ -50,7 +50,6 @@ std::string countOn(const std::string& screen, int y, const std::string& label) 
     return row.substr(label.size(), end - label.size());
 }
 
-std::vector<uint8_t> rowsAbove25() { return std::vector<uint8_t>(textDisplay.cells, textDisplay.cells + 24 * 80 * 2); }
 
 class AboutTest : public ::testing::Test {
 protected:

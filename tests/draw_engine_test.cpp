@@ -105,20 +105,12 @@ protected:
     DrawRun run;
     void SetUp() override {
         resetMachine();
-        ASSERT_EQ(initGraphics(2, 3), GraphicsOk);
-        maxX = 799;
-        maxY = 599;
-        colorOffset = 16;
-        colorCount = 244;
+        ASSERT_TRUE(openDrawingScreen());
         workDesign.params.colorRate = 0.02L;
         run.worldWidth = WorldPerPixel * maxX;
         run.worldHeight = WorldPerPixel * maxY;
     }
-    int litCount() const {
-        int n = 0;
-        for (uint8_t p : graphics.pixels) n += p != 0;
-        return n;
-    }
+    int litCount() const { return litPixelCount(); }
     uint8_t at(int x, int y) const { return graphics.pixels[size_t(y) * 800 + x]; }
 };
 

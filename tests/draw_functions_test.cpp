@@ -29,11 +29,7 @@ protected:
 
     void SetUp() override {
         resetMachine();
-        ASSERT_EQ(initGraphics(2, 3), GraphicsOk);
-        maxX = 799;
-        maxY = 599;
-        colorOffset = 16;
-        colorCount = 244;
+        ASSERT_TRUE(openDrawingScreen());
         lastAccel = lastAngle = lastDistSq = 0;
         SystemDesign& d = workDesign;
         d.params.g = 1e4L;
@@ -55,11 +51,7 @@ protected:
         run.worldHeight = WorldPerPixel * maxY;
     }
     const Body& body(int i) const { return workDesign.bodies[i]; }
-    int litCount() const {
-        int n = 0;
-        for (uint8_t p : graphics.pixels) n += p != 0;
-        return n;
-    }
+    int litCount() const { return litPixelCount(); }
     uint8_t at(int x, int y) const { return graphics.pixels[size_t(y) * 800 + x]; }
 };
 

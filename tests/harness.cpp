@@ -161,3 +161,20 @@ std::string screenSpan(const std::string& screen, int y, int x1, int x2) {
     }
     return span;
 }
+
+std::vector<uint8_t> rowsAbove25() { return std::vector<uint8_t>(textDisplay.cells, textDisplay.cells + 24 * 80 * 2); }
+
+bool openDrawingScreen() {
+    if (initGraphics(2, 3) != GraphicsOk) return false;
+    maxX = 799;
+    maxY = 599;
+    colorOffset = 16;
+    colorCount = 244;
+    return true;
+}
+
+int litPixelCount() {
+    int n = 0;
+    for (uint8_t p : graphics.pixels) n += p != 0;
+    return n;
+}

@@ -1,7 +1,9 @@
 // Runs pieces of the program, or the whole of it, on the headless front-end inside a test.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Clears the PC's devices and the program's state, as at a fresh start.
 void resetMachine();
@@ -37,6 +39,15 @@ bool fileExists(const std::string& path);
 
 // Columns x1..x2 of row y (1-based) of a screen text as screenText() or `screen` write it.
 std::string screenSpan(const std::string& screen, int y, int x1, int x2);
+
+// The cells of rows 1 to 24 (row 25 holds the running clock).
+std::vector<uint8_t> rowsAbove25();
+
+// An open 800 × 600 × 256 graphics screen with the colour range a drawing run sets
+// (maxX 799, maxY 599, colorOffset 16, colorCount 244); false when the mode does not open.
+bool openDrawingScreen();
+// Pixels of the graphics screen that are not colour 0.
+int litPixelCount();
 
 // The text of row y (1-based) of the screen, as UTF-8.
 std::string screenRow(int y);

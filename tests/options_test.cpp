@@ -88,7 +88,6 @@ struct EnvironmentSetting {
 };
 
 
-std::vector<uint8_t> rowsAbove25() { return std::vector<uint8_t>(textDisplay.cells, textDisplay.cells + 24 * 80 * 2); }
 
 class ShellTest : public ::testing::Test {
 protected:
