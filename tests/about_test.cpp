@@ -55,11 +55,7 @@ class AboutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetMachine();
-        applyDefaultSettings();
-        selectActiveScheme();
-        drawDesktop();
-        openMenu(rootMenu);
-        openMenu(optionsMenu);
+        showDesktopWithBothMenus();
     }
     ScratchDirectory dir;
 };

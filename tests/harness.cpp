@@ -13,6 +13,7 @@
 
 #include "app/mainprogram.h"
 #include "app/model.h"
+#include "app/settings.h"
 #include "draw/drawrun.h"
 #include "draw/stepengine.h"
 #include "options/palette.h"
@@ -177,4 +178,12 @@ int litPixelCount() {
     int n = 0;
     for (uint8_t p : graphics.pixels) n += p != 0;
     return n;
+}
+
+void showDesktopWithBothMenus() {
+    applyDefaultSettings();
+    selectActiveScheme();
+    drawDesktop();
+    openMenu(rootMenu);
+    openMenu(optionsMenu);
 }

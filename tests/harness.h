@@ -40,6 +40,10 @@ bool fileExists(const std::string& path);
 // Columns x1..x2 of row y (1-based) of a screen text as screenText() or `screen` write it.
 std::string screenSpan(const std::string& screen, int y, int x1, int x2);
 
+// The default settings' desktop with the root menu and the Options menu open over it, as the
+// Options menu's commands find the screen.
+void showDesktopWithBothMenus();
+
 // The cells of rows 1 to 24 (row 25 holds the running clock).
 std::vector<uint8_t> rowsAbove25();
 

@@ -93,12 +93,8 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetMachine();
-        applyDefaultSettings();
-        selectActiveScheme();
-        drawDesktop();
-        openMenu(rootMenu);
         optionsMenu.current = 2;
-        openMenu(optionsMenu);
+        showDesktopWithBothMenus();
         childStart = ChildStart{};
         childResult = 0;
     }
