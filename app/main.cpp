@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/colourreset.h"
+#include "app/examples.h"
 #include "app/mainprogram.h"
+#include "app/settings.h"
 #include "platform/frontend.h"
 #include "platform/frontend_headless.h"
 #include "platform/frontend_terminal.h"
@@ -31,13 +34,19 @@ const char* const Usage =
     "  --no-mouse            no mouse is installed\n"
     "  --mono                a monochrome text display\n"
     "\n"
+    "Its files:\n"
+    "  --examples            browse the example systems under \"Load\": the program runs on a\n"
+    "                        private copy of them, and your own files are not touched\n"
+    "  --reset-colours       give TAVCO87.DAT in this directory its default colours back\n"
+    "                        (the stored system stays) and end\n"
+    "\n"
     "  --help                this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string frontendName, scriptPath, screenAtExit;
-    bool noMouse = false, mono = false;
+    bool noMouse = false, mono = false, examples = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -53,6 +62,13 @@ int main(int argc, char** argv) {
             noMouse = true;
         } else if (a == "--mono") {
             mono = true;
+        } else if (a == "--examples") {
+            examples = true;
+        } else if (a == "--reset-colours") {
+            std::string message;
+            int status = resetColourSchemes(SettingsFileName, message);
+            std::fprintf(status == 0 ? stdout : stderr, "tav: %s\n", message.c_str());
+            return status;
         } else {
             std::fprintf(stderr, "tav: unknown option %s\nTry 'tav --help'.\n", a.c_str());
             return 2;
@@ -85,6 +101,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (examples) {
+        char here[4096];
+        if (getcwd(here, sizeof here)) setHostDirectory(here);
+        std::string error;
+        if (!enterExampleDirectory(error)) {
+            std::fprintf(stderr, "tav: %s\n", error.c_str());
+            return 2;
+        }
+    }
     mouse.installed = !noMouse;
     textDisplay.videoMode = mono ? MonoTextMode : ColourTextMode;
     setScreenAtExit(screenAtExit);

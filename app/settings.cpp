@@ -1,7 +1,10 @@
 #include "app/settings.h"
 
+#include <cerrno>
+
 #include "app/model.h"
 #include "app/records.h"
+#include "app/settingsadvice.h"
 #include "platform/dosfiles.h"
 #include "tui/textscreen.h"
 
@@ -29,12 +32,16 @@ void applyDefaultSettings() {
 void loadSettings() {
     RecordFile file;
     if (!openRecordFile(file, SettingsFileName, SettingsBytes, false)) {
+        refuseUnusableSettingsFile(errno);
         applyDefaultSettings();
         return;
     }
+    // A window user sees no error line: the host's message box says what to do.
+    setFatalIoAdvice(unreadableSettingsAdvice(file.fd));
     uint8_t record[SettingsBytes];
     readRecordAt(file, 0, record);
     closeRecordFile(file);
+    setFatalIoAdvice("");
     decodeSettings(record, settings);
 }
 

@@ -12,6 +12,7 @@
 namespace {
 
 FileFaultHook faultHook = nullptr;
+std::string fatalAdvice;
 
 // The injected fault for a step, 0 for none.
 int injectedFault(FileStep step, const std::string& name) { return faultHook ? faultHook(step, name) : 0; }
@@ -79,12 +80,16 @@ int dosErrorFromErrno(int err) {
     }
 }
 
+void setFatalIoAdvice(const std::string& advice) { fatalAdvice = advice; }
+
 void fatalIoError(int code, const std::string& fileName) {
     // The display goes back to the host first, so the message stays readable below it.
     activeFrontend().close();
-    std::fprintf(stderr, "T.A.V.: run-time I/O error %d (%s) on file %s\n", code, dosErrorText(code),
-                 fileName.c_str());
+    std::string line = "T.A.V.: run-time I/O error " + std::to_string(code) + " (" + dosErrorText(code) +
+                       ") on file " + fileName;
+    std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
+    if (!fatalAdvice.empty()) showHostMessage("T.A.V.", (line + "\n\n" + fatalAdvice).c_str());
     platformExit(1);
 }
 

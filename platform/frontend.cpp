@@ -12,6 +12,8 @@ void (*quitHandler)() = nullptr;
 void (*exitHook)(int) = nullptr;
 bool quitting = false;
 std::string screenAtExitPath;
+void (*hostMessageBox)(const char*, const char*) = nullptr;
+std::string hostDirectory;
 
 constexpr long long PumpIntervalNs = 1'000'000;      // about a millisecond
 constexpr long long PresentIntervalNs = 16'666'667;  // about a frame
@@ -73,6 +75,19 @@ void platformKeyboardPolled(bool keyWaiting) {
 
 void platformInvalidate() { lastPresentNs = 0; }
 
+void setHostDirectory(const std::string& path) { hostDirectory = path; }
+
+std::string hostPath(const std::string& name) {
+    if (hostDirectory.empty() || name.empty() || name[0] == '/') return name;
+    return hostDirectory + "/" + name;
+}
+
+void setHostMessageBox(void (*show)(const char*, const char*)) { hostMessageBox = show; }
+
+void showHostMessage(const char* title, const char* text) {
+    if (hostMessageBox) hostMessageBox(title, text);
+}
+
 void setQuitHandler(void (*handler)()) { quitHandler = handler; }
 
 void requestQuit() {
@@ -87,7 +102,7 @@ void setExitHook(void (*hook)(int)) { exitHook = hook; }
 void setScreenAtExit(const std::string& path) { screenAtExitPath = path; }
 
 void platformExit(int status) {
-    if (!screenAtExitPath.empty()) writeScreenText(screenAtExitPath);
+    if (!screenAtExitPath.empty()) writeScreenText(hostPath(screenAtExitPath));
     activeFrontend().present();
     activeFrontend().close();
     if (exitHook) exitHook(status);

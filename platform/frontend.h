@@ -49,6 +49,23 @@ long long platformMilliseconds();
 // Forces a present at the next tick (after a large change such as a mode switch).
 void platformInvalidate();
 
+// ---- Files of the host ----
+
+// The directory the user started the program in. Files the host writes for the user (pictures,
+// screens of a script) go there even when the program runs in a directory of its own.
+void setHostDirectory(const std::string& path);
+// name as it is when absolute or when no host directory was set; else under the host directory.
+std::string hostPath(const std::string& name);
+
+// ---- The host's own message box ----
+
+// A front-end that can show the host's message box (a window user has no terminal to read)
+// installs it when it opens; null removes it.
+void setHostMessageBox(void (*show)(const char* title, const char* text));
+// Shows the message in the host's message box and waits until the user closes it; nothing
+// where no front-end installed one.
+void showHostMessage(const char* title, const char* text);
+
 // ---- Ending ----
 
 // What the program does when the user closes the window or the process is told to end:

@@ -346,14 +346,15 @@ void saveScreenshot() {
     for (int n = 1; n <= 9999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "tav%04d.png", n);
-        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::string path = hostPath(name);
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             break;
         }
         close(fd);
-        if (writeScreenShot(name)) return;
-        unlink(name);
+        if (writeScreenShot(path)) return;
+        unlink(path.c_str());
         break;
     }
     soundBell();  // nothing could be written
@@ -914,6 +915,11 @@ void initialSize(int& width, int& height) {
     }
 }
 
+// An error box of the desktop; it needs no window of ours (the program's may be closed).
+void showMessageBox(const char* title, const char* text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
 bool openWindow(std::string& error) {
     if (!pcFont().loaded) {
         error = pcFont().error;
@@ -963,6 +969,7 @@ bool openWindow(std::string& error) {
     win.fullRedraw = true;
     win.frameDrawn = false;
     publishShiftState();
+    setHostMessageBox(showMessageBox);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "draw/stepengine.h"
 #include "options/palette.h"
 #include "platform/clock.h"
+#include "platform/dosfiles.h"
 #include "platform/frontend.h"
 #include "platform/frontend_headless.h"
 #include "platform/graphics.h"
@@ -83,6 +84,7 @@ void resetMachine() {
     activeScheme = DefaultColorScheme;
     initTextScreen();
     setScreenAtExit("");
+    setFatalIoAdvice("");
     useFrontend(nullptr);
     // A test that makes the program end gets an exception instead of a vanished test binary.
     setExitHook(throwOnExit);
