@@ -7,11 +7,14 @@
 #include <string>
 
 #include "app/mainprogram.h"
+#include "batch/commands.h"
+#include "batch/systempicture.h"
 #include "platform/frontend.h"
 #include "platform/frontend_headless.h"
 #include "platform/frontend_terminal.h"
 #include "platform/frontend_window.h"
 #include "platform/mouse.h"
+#include "platform/snapshot.h"
 #include "platform/textdisplay.h"
 
 namespace {
@@ -31,11 +34,20 @@ const char* const Usage =
     "  --no-mouse            no mouse is installed\n"
     "  --mono                a monochrome text display\n"
     "\n"
-    "  --help                this text\n";
+    "  --help                this text\n"
+    "\n"
+    "Batch commands (no display needed; 'tav COMMAND --help' for each):\n"
+    "  tav render [SYSTEM] --steps N -o OUT.png   draw a system to a picture\n"
+    "  tav import FILE [--archive FILE]           add a picture's or JSON file's system to the archive\n"
+    "  tav export [SYSTEM] -o FILE.json           write a system as JSON\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    int batchStatus;
+    if (runBatchCommand(argc, argv, batchStatus)) return batchStatus;
+    // Every picture of the graphics screen carries the system that made it.
+    setGraphicsShotExtras(shownPictureExtras);
     std::string frontendName, scriptPath, screenAtExit;
     bool noMouse = false, mono = false;
     for (int i = 1; i < argc; ++i) {
