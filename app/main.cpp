@@ -7,12 +7,13 @@
 #include <string>
 
 #include "app/mainprogram.h"
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
-#include "platform/frontend_terminal.h"
-#include "platform/frontend_window.h"
-#include "platform/mouse.h"
-#include "platform/textdisplay.h"
+#include "host/frontend_headless.h"
+#include "host/frontend_terminal.h"
+#include "host/frontend_window.h"
+#include "host/snapshot.h"
+#include "pc/frontend.h"
+#include "pc/mouse.h"
+#include "pc/textdisplay.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/model.h"
-#include "platform/dosservices.h"
+#include "model/model.h"
+#include "pc/dosservices.h"
 #include "tui/input.h"
 #include "tui/textscreen.h"
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/model.h"
 #include "app/settings.h"
+#include "model/model.h"
 #include "options/about.h"
-#include "platform/dosservices.h"
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/textdisplay.h"
+#include "pc/dosservices.h"
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 #include "tui/desktop.h"
 #include "tui/menu.h"

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
-#include "platform/textdisplay.h"
+#include "host/frontend_headless.h"
+#include "pc/frontend.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 #include "tui/fields.h"
 #include "tui/input.h"

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "app/model.h"
 #include "app/paramdialog.h"
-#include "app/records.h"
 #include "app/settings.h"
-#include "platform/frontend.h"
-#include "platform/realcodec.h"
-#include "platform/textdisplay.h"
+#include "model/model.h"
+#include "model/realcodec.h"
+#include "model/records.h"
+#include "pc/frontend.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 #include "tui/fields.h"
 #include "tui/input.h"

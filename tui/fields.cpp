@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/speaker.h"
-#include "platform/textdisplay.h"
+#include "pc/speaker.h"
+#include "pc/textdisplay.h"
 #include "tui/input.h"
 #include "tui/textscreen.h"
 
