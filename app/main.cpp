@@ -9,13 +9,14 @@
 #include "app/mainprogram.h"
 #include "batch/commands.h"
 #include "batch/systempicture.h"
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
-#include "platform/frontend_terminal.h"
-#include "platform/frontend_window.h"
-#include "platform/mouse.h"
-#include "platform/snapshot.h"
-#include "platform/textdisplay.h"
+#include "host/frontend_headless.h"
+#include "host/frontend_terminal.h"
+#include "host/frontend_window.h"
+#include "host/snapshot.h"
+#include "pc/frontend.h"
+#include "pc/mouse.h"
+#include "pc/textdisplay.h"
+#include "tav_version.h"
 
 namespace {
 
@@ -35,11 +36,10 @@ const char* const Usage =
     "  --mono                a monochrome text display\n"
     "\n"
     "  --help                this text\n"
+    "  --version             the program's name and version\n"
     "\n"
     "Batch commands (no display needed; 'tav COMMAND --help' for each):\n"
-    "  tav render [SYSTEM] --steps N -o OUT.png   draw a system to a picture\n"
-    "  tav import FILE [--archive FILE]           add a picture's or JSON file's system to the archive\n"
-    "  tav export [SYSTEM] -o FILE.json           write a system as JSON\n";
+    "  tav render [SYSTEM] --steps N -o OUT.png   draw a system to a picture\n";
 
 }  // namespace
 
@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(Usage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("tav %s\n", TavVersion);
             return 0;
         } else if (a == "--window" || a == "--terminal" || a == "--headless") {
             frontendName = a.substr(2);

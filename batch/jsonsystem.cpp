@@ -8,8 +8,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "platform/cp437.h"
-#include "platform/realcodec.h"
+#include "host/cp437.h"
+#include "model/realcodec.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 
 #include <string>
 
-#include "app/model.h"
+#include "model/model.h"
 
 // The JSON text of a system.
 std::string systemJson(const SystemDesign& design);

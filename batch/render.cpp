@@ -13,8 +13,8 @@
 
 #include "batch/systempicture.h"
 #include "draw/drawrun.h"
-#include "platform/graphics.h"
-#include "platform/snapshot.h"
+#include "pc/graphics.h"
+#include "host/snapshot.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model.h"
+#include "model/model.h"
 
 struct RenderRequest {
     SystemDesign design;       // the system to draw, from its start

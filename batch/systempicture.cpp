@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "draw/drawrun.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "host/cp437.h"
+#include "pc/graphics.h"
+#include "tav_version.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ PngExtras systemPictureExtras(const PictureSystem& picture) {
 
     PngExtras extras;
     extras.chunks.push_back(std::move(chunk));
-    extras.texts.push_back({"Software", "T.A.V."});
+    extras.texts.push_back({"Software", std::string("T.A.V. ") + TavVersion});
     extras.texts.push_back({"Title", cp437Text(picture.design.params.note.text())});
     extras.texts.push_back({"Description", describeSystem(picture.design, picture.steps, picture.zoomed)});
     return extras;

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/model.h"
-#include "platform/snapshot.h"
+#include "model/model.h"
+#include "host/snapshot.h"
 
 constexpr const char* SystemChunkType = "taVs";
 constexpr int SystemChunkVersion = 1;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "app/settings.h"
 #include "archive/archivefile.h"
 #include "batch/jsonsystem.h"

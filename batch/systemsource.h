@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/model.h"
+#include "model/model.h"
 
 struct SystemSource {
     std::string archive;   // an archive file, with a record code

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/model.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "model/model.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
 
 long double lastAccel = 0;
 long double lastAngle = 0;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/model.h"
 #include "draw/drawrun.h"
+#include "model/model.h"
 
 constexpr long double Pi = 3.14159265358979323846264338327950288L;
 constexpr long double HalfPi = Pi / 2;  // exact: halving changes only the exponent

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/model.h"
+#include "model/model.h"
 #include "batch/render.h"
 #include "batch/systempicture.h"
 #include "draw/drawrun.h"
 #include "draw/stepengine.h"
-#include "platform/frontend.h"
-#include "platform/snapshot.h"
+#include "pc/frontend.h"
+#include "host/snapshot.h"
 #include "tests/harness.h"
 
 namespace {
