@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/model.h"
-#include "app/records.h"
+#include "model/model.h"
+#include "model/records.h"
 
 namespace {
 

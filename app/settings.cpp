@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
-#include "app/model.h"
-#include "app/records.h"
 #include "app/settingsadvice.h"
-#include "platform/dosfiles.h"
+#include "model/model.h"
+#include "model/records.h"
+#include "pc/dosfiles.h"
 #include "tui/textscreen.h"
 
 void applyDefaultSettings() {

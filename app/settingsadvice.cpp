@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "app/settings.h"
-#include "platform/dosfiles.h"
+#include "pc/dosfiles.h"
 
 namespace {
 

@@ -11,9 +11,10 @@
 #include <string>
 
 #include "app/colourreset.h"
-#include "app/records.h"
+#include "model/records.h"
 #include "app/settings.h"
-#include "platform/frontend.h"
+#include "pc/frontend.h"
+#include "tui/textscreen.h"
 #include "tests/harness.h"
 
 namespace {
