@@ -54,7 +54,7 @@ void prepare(DrawRun& run, const SystemDesign& d) {
     run.session.settings.design = d;
     openRunScreen(run);
     run.workDesign = d;
-    prepareSteps(run);
+    prepareDrawRun(run);
 }
 
 void runSteps(benchmark::State& state, void (*stepFn)(const DrawRun&), const SystemDesign& d, bool quick) {

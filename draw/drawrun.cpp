@@ -15,6 +15,10 @@
 
 namespace {
 
+// The run being shown, for a screenshot of the graphics screen: the front-end that takes it is
+// handed no run.
+const DrawRun* currentRun = nullptr;
+
 // The stored video mode, or the default when the stored one does not exist.
 uint8_t runVideoMode(const Settings& settings) {
     uint8_t v = settings.design.params.videoMode;
@@ -90,7 +94,7 @@ void openGraphics(DrawRun& run) {
     run.workDesign = run.session.settings.design;
 }
 
-void prepareSteps(DrawRun& run) {
+void prepareDrawRun(DrawRun& run) {
     const SystemDesign& design = run.workDesign;
     const ViewWindow& view = design.params.view;
     run.scaleX = (view.x2 - view.x1) / run.maxX;
@@ -100,20 +104,38 @@ void prepareSteps(DrawRun& run) {
     run.worldWidth = WorldPerPixel * run.maxX;
     run.worldHeight = WorldPerPixel * run.maxY;
     run.lastButtons = 0;
+    run.steps = 0;
+    run.zoomedRun = run.session.zoomed;
 }
+
+DrawStep drawStepOf(uint8_t drawFunction) {
+    switch (drawFunction) {
+        case Real: return stepReal;
+        case Easy: return stepEasy;
+        case TrickyReal: return stepTrickyReal;
+        case TrickyEasy: return stepTrickyEasy;
+        case Quick1: return stepQuick1;
+        case Quick2: return stepQuick2;
+        default: return nullptr;
+    }
+}
+
+const DrawRun* shownDrawRun() { return currentRun; }
 
 void runDrawing(Session& session) {
     DrawRun run(session);
     saveRect(run.savedScreen, 1, 1, 80, 25);  // the whole text screen
+    currentRun = &run;
     openGraphics(run);
     if (!keyWaiting()) {
-        prepareSteps(run);
+        prepareDrawRun(run);
         // A body count beyond the 101 slots (a record made elsewhere) is not drawn.
         if (run.workDesign.lastBody < MaxBodies) callDrawFunction(run);
         if ((run.lastButtons & 4) && !session.zoomed) selectZoom(run);
         if (keyWaiting() && readKey() == 'C') cyclePalette(run);
     }
     closeRun(run);
+    currentRun = nullptr;
 }
 
 void selectZoom(DrawRun& run) {

@@ -22,8 +22,14 @@ void openRunScreen(DrawRun& run);
 // into workDesign.
 void openGraphics(DrawRun& run);
 // What the steps read, from workDesign and the open screen: the view window's scales, sunCount,
-// firstMoving and the world's size; lastButtons 0. Tests and benchmarks set a run up with it too.
-void prepareSteps(DrawRun& run);
+// firstMoving and the world's size; lastButtons 0, the step count 0, zoomedRun the session's
+// zoomed. Tests and benchmarks set a run up with it too.
+void prepareDrawRun(DrawRun& run);
+// One step of the draw function with that value; null for a value outside 1..6.
+using DrawStep = void (*)(const DrawRun&);
+DrawStep drawStepOf(uint8_t drawFunction);
+// The run whose picture the graphics screen shows now, or null outside a drawing run.
+const DrawRun* shownDrawRun();
 // Two left clicks choose the zoom window, stored in the system and set `zoomed`; a key
 // abandons it.
 void selectZoom(DrawRun& run);

@@ -34,4 +34,6 @@ struct DrawRun {
     long double worldWidth = 0;   // WorldPerPixel × maxX
     long double worldHeight = 0;  // WorldPerPixel × maxY
     uint16_t lastButtons = 0;     // button mask of the latest stop test
+    uint64_t steps = 0;           // steps drawn so far (counted by the stop tests)
+    bool zoomedRun = false;       // `zoomed` as the drawing started: it draws in the view window
 };

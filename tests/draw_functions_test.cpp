@@ -49,7 +49,7 @@ protected:
         prepare();
     }
     // The run state as runDrawing computes it from workDesign.
-    void prepare() { prepareSteps(run); }
+    void prepare() { prepareDrawRun(run); }
     const Body& body(int i) const { return workDesign.bodies[i]; }
     int litCount() const { return litPixelCount(); }
     uint8_t at(int x, int y) const { return graphics.pixels[size_t(y) * 800 + x]; }
