@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/mainprogram.h"
+#include "batch/commands.h"
+#include "batch/systempicture.h"
 #include "host/frontend_headless.h"
 #include "host/frontend_terminal.h"
 #include "host/frontend_window.h"
@@ -34,11 +36,18 @@ const char* const Usage =
     "  --mono                a monochrome text display\n"
     "\n"
     "  --help                this text\n"
-    "  --version             the program's name and version\n";
+    "  --version             the program's name and version\n"
+    "\n"
+    "Batch commands (no display needed; 'tav COMMAND --help' for each):\n"
+    "  tav render [SYSTEM] --steps N -o OUT.png   draw a system to a picture\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    int batchStatus;
+    if (runBatchCommand(argc, argv, batchStatus)) return batchStatus;
+    // Every picture of the graphics screen carries the system that made it.
+    setGraphicsShotExtras(shownPictureExtras);
     std::string frontendName, scriptPath, screenAtExit;
     bool noMouse = false, mono = false;
     for (int i = 1; i < argc; ++i) {
