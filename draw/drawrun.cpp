@@ -2,28 +2,23 @@
 
 #include <utility>
 
-#include "app/model.h"
+#include "draw/cursor.h"
 #include "draw/designer.h"
 #include "draw/fullvariants.h"
 #include "draw/quickvariants.h"
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/random.h"
+#include "model/model.h"
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/random.h"
 #include "tui/input.h"
 
-uint16_t maxX = 0, maxY = 0;
 uint16_t colorCount = 16;
 uint16_t colorOffset = 0;
-GraphicsImage cursorImage;
-GraphicsImage underCursor;
 
 namespace {
 
-constexpr int CursorReach = 10;  // the cursor reaches 10 pixels from its hot spot
-
-// Mickeys read but not yet turned into whole pixels.
-int leftoverX = 0, leftoverY = 0;
+const DrawRun* currentRun = nullptr;
 
 // The stored video mode, or the default when the stored one does not exist.
 uint8_t runVideoMode() {
@@ -32,20 +27,6 @@ uint8_t runVideoMode() {
 }
 
 int detectStoredMode() { return videoModeNumber(runVideoMode()); }
-
-// Nearest integer of a / b for b > 0, halves to the even neighbour.
-int roundedQuotient(int a, int b) {
-    int q = a / b, r = a % b;
-    if (r < 0) r += b, --q;
-    if (2 * r > b || (2 * r == b && (q & 1))) ++q;
-    return q;
-}
-
-int clampToScreen(int v, int largest) {
-    if (v < CursorReach) v = CursorReach;
-    if (v + CursorReach > largest) v = largest - CursorReach;
-    return v;
-}
 
 // Presses counted before a selection opened belong to what came before it.
 void dropLeftPresses() {
@@ -81,35 +62,6 @@ void callDrawFunction(DrawRun& run) {
 
 }  // namespace
 
-int cursorColor() { return graphicsMaxColor() > 256 ? 32767 : 15; }
-
-void resetCursorMotion() { leftoverX = leftoverY = 0; }
-
-bool moveCursor(int& x, int& y) {
-    int16_t dx, dy;
-    mouseMotion(dx, dy);
-    leftoverX += dx;
-    leftoverY += dy;
-    int stepX = roundedQuotient(leftoverX, 4), stepY = roundedQuotient(leftoverY, 3);
-    leftoverX -= stepX * 4;
-    leftoverY -= stepY * 3;
-    x = clampToScreen(x + stepX, maxX);
-    y = clampToScreen(y + stepY, maxY);
-    return dx != 0 || dy != 0;
-}
-
-void captureUnderCursor(int x, int y) {
-    getImage(x - CursorReach, y - CursorReach, x + CursorReach, y + CursorReach, underCursor);
-}
-
-void hideCursor(int x, int y) { putImage(x - CursorReach, y - CursorReach, underCursor, CopyPut); }
-
-void moveCursorImage(int px, int py, int x, int y) {
-    hideCursor(px, py);
-    captureUnderCursor(x, y);
-    putImage(x - CursorReach, y - CursorReach, cursorImage, OrPut);
-}
-
 void openGraphics() {
     uint8_t v = runVideoMode();
     installGraphicsDriver(videoModeDepth(v) == 256 ? "SVGA256" : "SVGA16", detectStoredMode);
@@ -142,25 +94,47 @@ void openGraphics() {
     workDesign = settings.design;
 }
 
+void prepareDrawRun(DrawRun& run) {
+    const ViewWindow& view = workDesign.params.view;
+    run.scaleX = (view.x2 - view.x1) / maxX;
+    run.scaleY = (view.y2 - view.y1) / maxY;
+    run.sunCount = uint16_t(workDesign.lastBody - workDesign.planetCount + 1);
+    run.firstMoving = workDesign.params.lockSuns == 'Y' ? run.sunCount : 0;
+    run.worldWidth = WorldPerPixel * maxX;
+    run.worldHeight = WorldPerPixel * maxY;
+    run.lastButtons = 0;
+    run.steps = 0;
+    run.zoomedRun = zoomed;
+}
+
+DrawStep drawStepOf(uint8_t drawFunction) {
+    switch (drawFunction) {
+        case Real: return stepReal;
+        case Easy: return stepEasy;
+        case TrickyReal: return stepTrickyReal;
+        case TrickyEasy: return stepTrickyEasy;
+        case Quick1: return stepQuick1;
+        case Quick2: return stepQuick2;
+        default: return nullptr;
+    }
+}
+
+const DrawRun* shownDrawRun() { return currentRun; }
+
 void runDrawing() {
     DrawRun run;
     saveRect(run.savedScreen, 1, 1, 80, 25);  // the whole text screen
+    currentRun = &run;
     openGraphics();
     if (!keyWaiting()) {
-        const ViewWindow& view = workDesign.params.view;
-        run.scaleX = (view.x2 - view.x1) / maxX;
-        run.scaleY = (view.y2 - view.y1) / maxY;
-        run.sunCount = uint16_t(workDesign.lastBody - workDesign.planetCount + 1);
-        run.firstMoving = workDesign.params.lockSuns == 'Y' ? run.sunCount : 0;
-        run.worldWidth = WorldPerPixel * maxX;
-        run.worldHeight = WorldPerPixel * maxY;
-        run.lastButtons = 0;
+        prepareDrawRun(run);
         // A body count beyond the 101 slots (a record made elsewhere) is not drawn.
         if (workDesign.lastBody < MaxBodies) callDrawFunction(run);
         if ((run.lastButtons & 4) && !zoomed) selectZoom();
         if (keyWaiting() && readKey() == 'C') cyclePalette();
     }
     closeRun(run);
+    currentRun = nullptr;
 }
 
 void selectZoom() {

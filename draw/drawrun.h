@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "draw/cursor.h"
+#include "pc/graphics.h"
 #include "tui/textscreen.h"
 
 // The state of one run, read by the draw functions.
@@ -17,15 +18,14 @@ struct DrawRun {
     long double worldWidth = 0;   // WorldPerPixel × maxX
     long double worldHeight = 0;  // WorldPerPixel × maxY
     uint16_t lastButtons = 0;     // button mask of the latest stop test
+    uint64_t steps = 0;           // steps drawn so far (counted by the stop tests)
+    bool zoomedRun = false;       // `zoomed` as the drawing started: it draws in the view window
 };
 
 // ---- Graphics globals, set by openGraphics and kept after the run ----
 
-extern uint16_t maxX, maxY;  // largest pixel column and row
 extern uint16_t colorCount;  // speed colours: 16, or 244 in the 256-colour modes
 extern uint16_t colorOffset;  // first palette index of the speed colours: 0 or 16
-extern GraphicsImage cursorImage;  // the 21 × 21 cross-hair
-extern GraphicsImage underCursor;  // the block the cursor covers
 
 // Video mode used when the stored one lies outside 1..11: "800x600x256", the default.
 constexpr uint8_t FallbackVideoMode = 10;
@@ -38,27 +38,16 @@ void runDrawing();
 // Opens the graphics screen in the stored video mode, prepares the cursor, runs the designer
 // unless redrawRequested is set, and copies the stored system into workDesign.
 void openGraphics();
+// Steps 4 to 6 of a run, from workDesign and the open screen: the view scales, the sun count,
+// the first moving body and the world size; the step count starts at 0.
+void prepareDrawRun(DrawRun& run);
+// One step of the draw function with that value; null for a value outside 1..6.
+using DrawStep = void (*)(const DrawRun&);
+DrawStep drawStepOf(uint8_t drawFunction);
+// The run whose picture the graphics screen shows now, or null outside a drawing run.
+const DrawRun* shownDrawRun();
 // Two left clicks choose the zoom window, stored in the system and set `zoomed`; a key
 // abandons it.
 void selectZoom();
 // Random palettes over the finished picture until a key or a left click; drops that key.
 void cyclePalette();
-
-// ---- Cursor, shared with the designer ----
-
-// Colour of the cursor, the bodies placed and the designer's rubber band.
-int cursorColor();
-// Moves the hot spot by the mickeys read now: across by a quarter, down by a third of them,
-// kept 10 pixels inside every edge. The part of a pixel that a read leaves over is kept for
-// the next read, so slow and fast movements both arrive whole. Returns whether any motion
-// was read.
-bool moveCursor(int& x, int& y);
-// Forgets the leftover motion (at the start of a designer or zoom selection).
-void resetCursorMotion();
-// Puts back the block under the cursor at hot spot (px, py), captures the block at (x, y) and
-// shows the cursor there.
-void moveCursorImage(int px, int py, int x, int y);
-// Captures the 21 × 21 block around the hot spot into underCursor.
-void captureUnderCursor(int x, int y);
-// Puts underCursor back around the hot spot: the cursor leaves the screen.
-void hideCursor(int x, int y);

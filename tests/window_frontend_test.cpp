@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/frontend_window.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/snapshot.h"
-#include "platform/textdisplay.h"
+#include "host/frontend_window.h"
+#include "host/snapshot.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 
 namespace {

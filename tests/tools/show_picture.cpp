@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "platform/frontend_terminal.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/terminal_graphics.h"
+#include "pc/frontend.h"
+#include "host/frontend_terminal.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "host/terminal_graphics.h"
 
 int main(int argc, char** argv) {
     const char* path = nullptr;
