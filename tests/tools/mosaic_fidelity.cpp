@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
         }
     for (size_t i = 0; i < want.size(); ++i) want[i] /= count[i];
 
-    // What the terminal shows there. A capture has lines without carriage returns.
+    // What the terminal shows there. A capture has lines without carriage returns, and its last
+    // line break would scroll the screen.
+    while (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
     std::string fed;
     for (char c : bytes) {
         if (c == '\n') fed += '\r';
