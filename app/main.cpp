@@ -44,7 +44,9 @@ const char* const Usage =
     "  --version             the program's name and version\n"
     "\n"
     "Batch commands (no display needed; 'tav COMMAND --help' for each):\n"
-    "  tav render [SYSTEM] --steps N -o OUT.png   draw a system to a picture\n";
+    "  tav render [SYSTEM] --steps N -o OUT.png   draw a system to a picture\n"
+    "  tav import FILE [--archive FILE]           add a picture's or JSON file's system to the archive\n"
+    "  tav export [SYSTEM] -o FILE.json           write a system as JSON\n";
 
 }  // namespace
 
