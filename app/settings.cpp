@@ -8,7 +8,7 @@
 #include "pc/dosfiles.h"
 #include "tui/textscreen.h"
 
-void applyDefaultSettings() {
+void applyDefaultSettings(Settings& settings) {
     settings.monoScheme = DefaultMonoScheme;
     settings.colorScheme = DefaultColorScheme;
     // The body slots get no values of their own; they stay as they are (zero at start).
@@ -29,11 +29,11 @@ void applyDefaultSettings() {
     settings.dataPath.assign("");
 }
 
-void loadSettings() {
+void loadSettings(Settings& settings) {
     RecordFile file;
     if (!openRecordFile(file, SettingsFileName, SettingsBytes, false)) {
         refuseUnusableSettingsFile(errno);
-        applyDefaultSettings();
+        applyDefaultSettings(settings);
         return;
     }
     // A window user sees no error line: the host's message box says what to do.
@@ -45,7 +45,7 @@ void loadSettings() {
     decodeSettings(record, settings);
 }
 
-void saveSettings() {
+void saveSettings(const Settings& settings) {
     uint8_t record[SettingsBytes];
     encodeSettings(settings, record);
     RecordFile file;
@@ -54,4 +54,4 @@ void saveSettings() {
     closeRecordFile(file);
 }
 
-void selectActiveScheme() { activeScheme = textScreen.isMono ? settings.monoScheme : settings.colorScheme; }
+void selectActiveScheme(const Settings& settings) { activeScheme = textScreen.isMono ? settings.monoScheme : settings.colorScheme; }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "archive/archivefile.h"
+#include "model/records.h"
 #include "batch/jsonsystem.h"
 #include "batch/render.h"
 #include "batch/systempicture.h"
@@ -196,12 +197,89 @@ int renderCommand(int argc, char** argv) {
     return 0;
 }
 
+// Writes text beside the path and puts it in place once complete; "-" is standard output.
+bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+    if (path == "-") return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    std::string partial = path + ".part";
+    FILE* f = std::fopen(partial.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    int err = errno;
+    if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
+    if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = false, err = errno;
+    if (!ok) {
+        error = path + ": " + std::strerror(err ? err : EIO);
+        unlink(partial.c_str());
+    }
+    return ok;
+}
+
+int exportCommand(int argc, char** argv) {
+    const char* Name = "export";
+    SystemSource source;
+    std::string output;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i], error;
+        if (a == "--help" || a == "-h") {
+            std::fputs(ExportUsage, stdout);
+            return 0;
+        }
+        if (sourceOption(argc, argv, i, source, error)) {
+            if (!error.empty()) return usageError(Name, error);
+        } else if ((a == "-o" || a == "--output") && i + 1 < argc) {
+            output = argv[++i];
+        } else {
+            return usageError(Name, "unknown option " + a);
+        }
+    }
+    std::string error;
+    if (!sourceConsistent(source, error)) return usageError(Name, error);
+    if (output.empty()) return usageError(Name, "give -o FILE.json (- for standard output)");
+    LoadedSystem loaded;
+    if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
+    if (!writeTextFile(output, systemJson(loaded.design), error)) return fail(Name, error);
+    return 0;
+}
+
+int importCommand(int argc, char** argv) {
+    const char* Name = "import";
+    SystemSource source;
+    std::string archivePath = ArchiveFileName;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(ImportUsage, stdout);
+            return 0;
+        }
+        if (a == "--archive" && i + 1 < argc) archivePath = argv[++i];
+        else if (!a.empty() && a[0] != '-' && source.from.empty()) source.from = a;
+        else return usageError(Name, "unknown option " + a);
+    }
+    if (source.from.empty()) return usageError(Name, "which file? Give a picture or a JSON file");
+    LoadedSystem loaded;
+    std::string error;
+    if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
+    // Only a missing archive is created; one that exists but cannot be opened is left alone.
+    SystemArchive archive;
+    if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
+        if (access(archivePath.c_str(), F_OK) == 0 || errno != ENOENT)
+            return fail(Name, archivePath + ": cannot open the archive to write (" + std::strerror(errno) + ")");
+        createRecordFile(archive.file, archivePath, SystemDesignBytes);
+    }
+    int32_t code = countRecords(archive);
+    appendRecord(archive, loaded.design);
+    closeArchive(archive);
+    std::printf("tav import: %s added to %s as record %d\n", source.from.c_str(), archivePath.c_str(), int(code));
+    return 0;
+}
+
 }  // namespace
 
 bool runBatchCommand(int argc, char** argv, int& status) {
     if (argc < 2) return false;
     std::string command = argv[1];
     if (command == "render") status = renderCommand(argc, argv);
+    else if (command == "import") status = importCommand(argc, argv);
+    else if (command == "export") status = exportCommand(argc, argv);
     else return false;
     return true;
 }

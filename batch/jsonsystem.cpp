@@ -33,14 +33,53 @@ std::string hexOf(const uint8_t* bytes, int count, bool reversed) {
     return s;
 }
 
-// The shortest decimal that reads back as the same value (21 digits always do).
+// The shortest decimal that reads back as the same value (21 digits always do); whole
+// numbers below 10^21 without an exponent.
 std::string decimalOf(long double v) {
     char buffer[64];
+    if (std::isfinite(v) && v == truncl(v) && fabsl(v) < 1e21L && !(v == 0 && std::signbit(v))) {
+        std::snprintf(buffer, sizeof buffer, "%.0Lf", v);
+        return buffer;
+    }
     for (int digits = 1; digits <= 21; ++digits) {
         std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, v);
         if (std::isnan(v) || strtold(buffer, nullptr) == v) break;
     }
     return buffer;
+}
+
+// A real's {"value", "bits"} on one line: the rest of the text as the library indents it.
+std::string withRealsOnOneLine(const std::string& text) {
+    std::string out;
+    size_t at = 0;
+    const std::string open = "{\n";
+    while (at < text.size()) {
+        size_t brace = text.find(open, at);
+        if (brace == std::string::npos) break;
+        size_t valueAt = text.find_first_not_of(' ', brace + 2);
+        size_t close = text.find('}', brace);
+        bool real = valueAt != std::string::npos && text.compare(valueAt, 9, "\"value\": ") == 0 &&
+                    close != std::string::npos && text.find('{', brace + 1) > close;
+        if (!real) {
+            out.append(text, at, brace + 2 - at);
+            at = brace + 2;
+            continue;
+        }
+        out.append(text, at, brace - at);
+        std::string inner = text.substr(brace + 1, close - brace - 1), line;
+        for (size_t i = 0; i < inner.size(); ++i) {
+            if (inner[i] == '\n') {
+                while (i + 1 < inner.size() && inner[i + 1] == ' ') ++i;
+                if (!line.empty() && line.back() == ',') line += ' ';
+                continue;
+            }
+            line += inner[i];
+        }
+        out += "{" + line + "}";
+        at = close + 1;
+    }
+    out.append(text, at, std::string::npos);
+    return out;
 }
 
 Json realJson(long double v) {
@@ -116,10 +155,10 @@ struct Reader {
         std::string field = parent.empty() ? name : parent + "." + name;
         if (!v) return false;
         if (!v->is_number_integer()) return fail(field, "a whole number is needed");
-        long long n = v->get<long long>();
-        if (v->is_number_unsigned() && v->get<unsigned long long>() > 255) n = 256;
-        if (n < 0 || n > 255) return fail(field, std::to_string(n) + " is out of range (0 to 255)");
-        out = uint8_t(n);
+        bool inRange = v->is_number_unsigned() ? v->get<unsigned long long>() <= 255
+                                               : v->get<long long>() >= 0 && v->get<long long>() <= 255;
+        if (!inRange) return fail(field, v->dump() + " is out of range (0 to 255)");
+        out = uint8_t(v->get<long long>());
         return true;
     }
 
@@ -359,7 +398,7 @@ std::string systemJson(const SystemDesign& d) {
         others.push_back(o);
     }
     if (!others.empty()) j["otherSlots"] = others;
-    return j.dump(2) + "\n";
+    return withRealsOnOneLine(j.dump(2)) + "\n";
 }
 
 bool parseSystemJson(const std::string& text, SystemDesign& design, std::string& error) {

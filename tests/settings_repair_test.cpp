@@ -214,7 +214,10 @@ TEST(ColourReset, TheProgramThenStartsInTheDefaultColoursWithItsSystem) {
     EXPECT_EQ(runWholeProgram("wait\nkey E\n"), 0);
     EXPECT_EQ(std::string(activeScheme.slots, activeScheme.slots + 12),
               std::string(DefaultSchemeBytes + 12, DefaultSchemeBytes + 24));
-    EXPECT_EQ(settings.design.params.note.text(), "MINE");
+    // What it wrote at exit: the default schemes and the system it read.
+    std::string rewritten = readFileBytes(SettingsFileName);
+    EXPECT_EQ(rewritten.substr(0, 24), std::string(reinterpret_cast<const char*>(DefaultSchemeBytes), 24));
+    EXPECT_EQ(rewritten.substr(24), written.substr(24));
 }
 
 }  // namespace
