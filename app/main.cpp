@@ -7,10 +7,13 @@
 #include <string>
 
 #include "app/mainprogram.h"
+#include "app/settings.h"
 #include "host/frontend_headless.h"
 #include "host/frontend_terminal.h"
 #include "host/frontend_window.h"
 #include "host/snapshot.h"
+#include "pc/dirlock.h"
+#include "pc/dosfiles.h"
 #include "pc/frontend.h"
 #include "pc/mouse.h"
 #include "pc/textdisplay.h"
@@ -85,6 +88,15 @@ int main(int argc, char** argv) {
                      frontendName.empty() ? "" : " for --", frontendName.c_str());
         return 2;
     }
+
+    // One instance at a time owns this directory's files: a second one would write its own
+    // settings over the first one's at its end. It ends before it touches anything.
+    ClaimResult claim = claimCurrentDirectory();
+    if (claim.claim == DirectoryClaim::OwnedByOther) {
+        std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
+        return 1;
+    }
+    if (claim.claim == DirectoryClaim::Owned) removeStaleReplacements(SettingsFileName);
 
     mouse.installed = !noMouse;
     textDisplay.videoMode = mono ? MonoTextMode : ColourTextMode;

@@ -150,6 +150,12 @@ std::string screenRow(int y) {
     return line;
 }
 
+bool anyFileNamedLike(const std::string& prefix) {
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 std::string screenSpan(const std::string& screen, int y, int x1, int x2) {
     size_t at = 0;
     for (int row = 1; row < y; ++row) at = screen.find('\n', at) + 1;

@@ -36,6 +36,9 @@ private:
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// True when the current directory holds an entry whose name begins with prefix ("TAVCO87.DAT."
+// finds what a settings replacement left behind).
+bool anyFileNamedLike(const std::string& prefix);
 
 // Columns x1..x2 of row y (1-based) of a screen text as screenText() or `screen` write it.
 std::string screenSpan(const std::string& screen, int y, int x1, int x2);
