@@ -117,6 +117,14 @@ int runWholeProgram(const std::string& script, const Frontend* frontend) {
     return status;
 }
 
+int endAsMainDoes(int status) {
+    try {
+        platformExit(status);
+    } catch (const ProgramEnded& end) {
+        return end.status;
+    }
+}
+
 ScratchDirectory::ScratchDirectory() {
     char pattern[] = "/tmp/tav-test-XXXXXX";
     path = mkdtemp(pattern);

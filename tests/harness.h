@@ -21,6 +21,10 @@ struct Frontend;
 // headless one; it must pass the headless front-end's pumping and polls on.
 int runWholeProgram(const std::string& script, const Frontend* frontend = nullptr);
 
+// What the real program does once runProgram has returned status: platformExit, which gives
+// the display back and writes the lines left for standard error. Returns status.
+int endAsMainDoes(int status);
+
 // A fresh empty directory that becomes the current one for the test, removed afterwards.
 class ScratchDirectory {
 public:
