@@ -8,6 +8,8 @@
 
 #include "app/mainprogram.h"
 #include "app/settings.h"
+#include "batch/commands.h"
+#include "batch/systempicture.h"
 #include "host/frontend_headless.h"
 #include "host/frontend_terminal.h"
 #include "host/frontend_window.h"
@@ -17,6 +19,7 @@
 #include "pc/frontend.h"
 #include "pc/mouse.h"
 #include "pc/textdisplay.h"
+#include "tav_version.h"
 
 namespace {
 
@@ -35,17 +38,30 @@ const char* const Usage =
     "  --no-mouse            no mouse is installed\n"
     "  --mono                a monochrome text display\n"
     "\n"
-    "  --help                this text\n";
+    "  --help                this text\n"
+    "  --version             the program's name and version\n"
+    "\n"
+    "Batch commands (no display needed; 'tav COMMAND --help' for each):\n"
+    "  tav render [SYSTEM] --steps N -o OUT.png   draw a system to a picture\n"
+    "  tav import FILE [--archive FILE]           add a picture's or JSON file's system to the archive\n"
+    "  tav export [SYSTEM] -o FILE.json           write a system as JSON\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    int batchStatus;
+    if (runBatchCommand(argc, argv, batchStatus)) return batchStatus;
+    // Every picture of the graphics screen carries the system that made it.
+    setGraphicsShotExtras(shownPictureExtras);
     std::string frontendName, scriptPath, screenAtExit;
     bool noMouse = false, mono = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(Usage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("tav %s\n", TavVersion);
             return 0;
         } else if (a == "--window" || a == "--terminal" || a == "--headless") {
             frontendName = a.substr(2);

@@ -58,6 +58,7 @@ void lastAngleCosSin(long double& c, long double& s) {
 }
 
 bool fullStopTest(DrawRun& run) {
+    ++run.steps;
     run.lastButtons = mouseButtonState();
     uint16_t leftMiddle = run.lastButtons & 5;
     if (leftMiddle == 1 || leftMiddle == 4) return true;
@@ -65,9 +66,13 @@ bool fullStopTest(DrawRun& run) {
 }
 
 bool trickyEasyStopTest(DrawRun& run) {
+    ++run.steps;
     run.lastButtons = mouseButtonState();
     if ((run.lastButtons & 5) != 0) return true;
     return keyWaiting();
 }
 
-bool quickStopTest() { return keyWaiting(); }
+bool quickStopTest(DrawRun& run) {
+    ++run.steps;
+    return keyWaiting();
+}

@@ -85,7 +85,7 @@ inline void attract(Body& b, long double a, long double cap, long double dx, lon
     else b.vy += a * s;
 }
 
-// ---- Stop tests, after each complete step ----
+// ---- Stop tests, after each complete step (each counts the step in run.steps) ----
 
 // Reads the buttons into lastButtons; true when (buttons AND 5) is 1 or 4 ("Real", "Easy",
 // "Tricky real"), or when a key is waiting (not read).
@@ -93,4 +93,4 @@ bool fullStopTest(DrawRun& run);
 // The same with any of left and middle: (buttons AND 5) != 0 ("Tricky easy").
 bool trickyEasyStopTest(DrawRun& run);
 // A key is waiting (Quick variants; the mouse is not read).
-bool quickStopTest();
+bool quickStopTest(DrawRun& run);

@@ -57,3 +57,13 @@ uint8_t unicodeToCp437(uint32_t codePoint) {
         if (Cp437ToUnicode[c] == codePoint) return uint8_t(c);
     return 0;
 }
+
+uint32_t nextCodePoint(const unsigned char*& p) {
+    uint32_t code = *p;
+    int length = code < 0x80 ? 1 : (code & 0xE0) == 0xC0 ? 2 : (code & 0xF0) == 0xE0 ? 3 : 4;
+    if (length > 1) code &= 0x7F >> length;
+    int i = 1;
+    for (; i < length && p[i]; ++i) code = (code << 6) | (p[i] & 0x3F);
+    p += i;
+    return code;
+}

@@ -11,3 +11,5 @@ extern const uint16_t Cp437ToUnicode[256];
 std::string cp437ToUtf8(uint8_t c);
 // The code page 437 character for a Unicode code point; 0 when it has none.
 uint8_t unicodeToCp437(uint32_t codePoint);
+// The next code point of a valid UTF-8 text (as SDL's text events are); advances p.
+uint32_t nextCodePoint(const unsigned char*& p);

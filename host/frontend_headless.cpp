@@ -1,9 +1,6 @@
 #include "host/frontend_headless.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "host/childprocess.h"
 #include "host/headless_script.h"
 #include "host/snapshot.h"
 #include "pc/clock.h"
@@ -145,20 +143,8 @@ void nothing() {}
 void noWait(int) {}
 // There is no terminal to hand over: the child reads nothing and its output is dropped.
 int runChild(const char* path) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    char* argv[] = {const_cast<char*>(path), nullptr};
-    pid_t pid;
-    int err = posix_spawn(&pid, path, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) return -err;
-    int status;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -errno;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid_t pid = startChildProgram(path, ChildFiles::NullDevice);
+    return pid < 0 ? pid : waitChildProgram(pid);
 }
 
 const Frontend Headless = {"headless", openHeadless, pump, nothing, noWait, runChild,

@@ -3,11 +3,9 @@
 // keystrokes and mickeys. Whatever ends the program, the terminal is given back as it was found.
 #include "host/frontend_terminal.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "host/ansiscreen.h"
+#include "host/childprocess.h"
 #include "host/cp437.h"
 #include "host/terminal_caps.h"
 #include "host/terminal_input.h"
@@ -421,39 +420,8 @@ int runChild(const char* path) {
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
 
-    int status = 0;
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        status = -errno;
-    } else {
-        pid_t pid = fork();
-        if (pid == 0) {
-            for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-                signal(sig, SIG_DFL);
-            close(report[0]);
-            execl(path, path, static_cast<char*>(nullptr));
-            int err = errno;
-            ssize_t ignored = write(report[1], &err, sizeof err);
-            (void)ignored;
-            _exit(127);
-        }
-        close(report[1]);
-        if (pid < 0) {
-            status = -errno;
-        } else {
-            int err = 0;
-            ssize_t got;
-            do got = read(report[0], &err, sizeof err);
-            while (got < 0 && errno == EINTR);
-            int wstatus = 0;
-            while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-            }
-            if (got == ssize_t(sizeof err)) status = -err;
-            else if (WIFEXITED(wstatus)) status = WEXITSTATUS(wstatus);
-            else status = 128 + WTERMSIG(wstatus);
-        }
-        close(report[0]);
-    }
+    pid_t pid = startChildProgram(path, ChildFiles::Inherited);
+    int status = pid < 0 ? pid : waitChildProgram(pid);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
 

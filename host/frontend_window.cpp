@@ -41,11 +41,9 @@ const Frontend* windowFrontend() { return nullptr; }
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <cerrno>
 #include <cmath>
@@ -53,20 +51,19 @@ const Frontend* windowFrontend() { return nullptr; }
 #include <string>
 #include <vector>
 
-#include "host/ansiscreen.h"
+#include "host/childprocess.h"
 #include "host/cp437.h"
 #include "host/font.h"
 #include "host/keyvariants.h"
 #include "host/pckeys.h"
 #include "host/renderer.h"
 #include "host/snapshot.h"
+#include "host/window_vterm.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/speaker.h"
 #include "pc/textdisplay.h"
-
-extern char** environ;
 
 namespace {
 
@@ -507,17 +504,6 @@ void keyDown(const SDL_KeyboardEvent& e) {
     }
 }
 
-// The next code point of a UTF-8 text (SDL's text events are valid UTF-8); advances p.
-uint32_t nextCodePoint(const unsigned char*& p) {
-    uint32_t code = *p;
-    int length = code < 0x80 ? 1 : (code & 0xE0) == 0xC0 ? 2 : (code & 0xF0) == 0xE0 ? 3 : 4;
-    if (length > 1) code &= 0x7F >> length;
-    int i = 1;
-    for (; i < length && p[i]; ++i) code = (code << 6) | (p[i] & 0x3F);
-    p += i;
-    return code;
-}
-
 // What the user typed, as the layout gives it (AltGr and dead keys included).
 void textTyped(const char* utf8) {
     if (win.textTaken) return;
@@ -646,215 +632,21 @@ void bell() { queueSquareWave(750, 150); }
 
 // ---- A child program in a terminal drawn in the window ----
 
-struct ChildTerminal {
-    int master = -1;
-    bool damaged = true;
-    VTermPos cursor{0, 0};
-    bool cursorVisible = true;
-};
-
-void toChild(const char* bytes, size_t length, void* user) {
-    int fd = static_cast<ChildTerminal*>(user)->master;
-    while (length > 0) {
-        ssize_t n = write(fd, bytes, length);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, 100);
-            continue;
-        }
-        if (n <= 0) return;
-        bytes += n;
-        length -= size_t(n);
-    }
-}
-
-int damaged(VTermRect, void* user) {
-    static_cast<ChildTerminal*>(user)->damaged = true;
-    return 1;
-}
-
-int cursorMoved(VTermPos pos, VTermPos, int visible, void* user) {
-    auto* child = static_cast<ChildTerminal*>(user);
-    child->cursor = pos;
-    child->cursorVisible = visible;
-    child->damaged = true;
-    return 1;
-}
-
-int propertySet(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) {
-        static_cast<ChildTerminal*>(user)->cursorVisible = value->boolean;
-        static_cast<ChildTerminal*>(user)->damaged = true;
-    }
-    return 1;
-}
-
-int childBell(void*) {
-    bell();
-    return 1;
-}
-
-// A terminal colour as a VGA colour index; the default colours are the PC's light grey on black.
-int vgaColourOf(VTermScreen* screen, VTermColor colour, bool background) {
-    if (background ? VTERM_COLOR_IS_DEFAULT_BG(&colour) : VTERM_COLOR_IS_DEFAULT_FG(&colour)) return background ? 0 : 7;
-    if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) return vgaOfAnsi(colour.indexed.idx);
-    vterm_screen_convert_color_to_rgb(screen, &colour);
-    return nearestVgaColour(uint32_t(colour.rgb.red) << 16 | uint32_t(colour.rgb.green) << 8 | colour.rgb.blue);
-}
-
-// The child's screen into the PC's text display, so it is drawn with the PC's font.
-void copyChildScreen(VTermScreen* screen, const ChildTerminal& child) {
-    for (int row = 0; row < TextRows; ++row)
-        for (int col = 0; col < TextColumns; ++col) {
-            VTermScreenCell cell{};
-            vterm_screen_get_cell(screen, VTermPos{row, col}, &cell);
-            uint32_t code = cell.chars[0];
-            uint8_t c = ' ';
-            if (code != 0 && code != uint32_t(-1)) {  // -1: the second half of a wide character
-                c = unicodeToCp437(code);
-                if (c == 0) c = '?';
-            }
-            int fg = vgaColourOf(screen, cell.fg, false), bg = vgaColourOf(screen, cell.bg, true);
-            if (cell.attrs.bold && fg < 8) fg += 8;
-            if (cell.attrs.reverse) std::swap(fg, bg);
-            uint8_t attr = uint8_t((bg & 7) << 4 | fg | (cell.attrs.blink ? 0x80 : 0));
-            uint8_t* out = &textDisplay.cells[(row * TextColumns + col) * 2];
-            out[0] = c;
-            out[1] = attr;
-        }
-    setCursorPosition(child.cursor.col, child.cursor.row);
-    textDisplay.cursorVisible = child.cursorVisible;
-}
-
-struct VtermKeyRow {
-    SDL_Keycode host;
-    VTermKey key;
-};
-const VtermKeyRow VtermKeys[] = {
-    {SDLK_RETURN, VTERM_KEY_ENTER},  {SDLK_KP_ENTER, VTERM_KEY_ENTER}, {SDLK_TAB, VTERM_KEY_TAB},
-    {SDLK_BACKSPACE, VTERM_KEY_BACKSPACE}, {SDLK_ESCAPE, VTERM_KEY_ESCAPE}, {SDLK_UP, VTERM_KEY_UP},
-    {SDLK_DOWN, VTERM_KEY_DOWN}, {SDLK_LEFT, VTERM_KEY_LEFT}, {SDLK_RIGHT, VTERM_KEY_RIGHT},
-    {SDLK_INSERT, VTERM_KEY_INS}, {SDLK_DELETE, VTERM_KEY_DEL}, {SDLK_HOME, VTERM_KEY_HOME},
-    {SDLK_END, VTERM_KEY_END}, {SDLK_PAGEUP, VTERM_KEY_PAGEUP}, {SDLK_PAGEDOWN, VTERM_KEY_PAGEDOWN},
-};
-
-void childKeyDown(VTerm* vt, const SDL_KeyboardEvent& e) {
-    SDL_Keymod mod = SDL_Keymod(e.keysym.mod);
-    int m = (mod & KMOD_SHIFT ? VTERM_MOD_SHIFT : 0) | (mod & KMOD_CTRL ? VTERM_MOD_CTRL : 0) |
-            (mod & KMOD_LALT ? VTERM_MOD_ALT : 0);
-    SDL_Keycode sym = e.keysym.sym;
-    win.textTaken = false;
-    for (const VtermKeyRow& k : VtermKeys)
-        if (k.host == sym) {
-            vterm_keyboard_key(vt, k.key, VTermModifier(m));
-            win.textTaken = true;
-            return;
-        }
-    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
-        vterm_keyboard_key(vt, VTermKey(VTERM_KEY_FUNCTION_0 + 1 + (sym - SDLK_F1)), VTermModifier(m));
-        win.textTaken = true;
-    } else if ((m & (VTERM_MOD_CTRL | VTERM_MOD_ALT)) && !(mod & KMOD_RALT) && sym > 0 && sym < 127) {
-        vterm_keyboard_unichar(vt, uint32_t(sym), VTermModifier(m & ~VTERM_MOD_SHIFT));
-        win.textTaken = true;
-    }
-}
-
-void childText(VTerm* vt, const char* utf8) {
-    if (win.textTaken) return;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p;)
-        vterm_keyboard_unichar(vt, nextCodePoint(p), VTERM_MOD_NONE);
-}
-
-// The environment of the child: ours, with TERM for the terminal it runs in.
-std::vector<std::string> childEnvironment() {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "TERM=", 5) != 0 && std::strncmp(*e, "COLUMNS=", 8) != 0 && std::strncmp(*e, "LINES=", 6) != 0)
-            env.push_back(*e);
-    env.push_back("TERM=xterm-256color");
-    return env;
-}
-
-// Starts path on a new 80 × 25 pseudo-terminal; the child's pid, or -errno.
-pid_t startChild(const char* path, int& master) {
-    std::vector<std::string> env = childEnvironment();
-    std::vector<char*> envp;
-    for (std::string& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(path), nullptr};
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return -errno;
-    winsize size{TextRows, TextColumns, 0, 0};
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) signal(sig, SIG_DFL);
-        close(report[0]);
-        execve(path, argv, envp.data());
-        int err = errno;
-        ssize_t ignored = write(report[1], &err, sizeof err);
-        (void)ignored;
-        _exit(127);
-    }
-    int forkError = errno;
-    close(report[1]);
-    if (pid < 0) {
-        close(report[0]);
-        return -forkError;
-    }
-    int err = 0;
-    ssize_t got;
-    do got = read(report[0], &err, sizeof err);
-    while (got < 0 && errno == EINTR);
-    close(report[0]);
-    if (got == ssize_t(sizeof err)) {  // it never started
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        close(master);
-        return -err;
-    }
-    return pid;
-}
-
-int statusOf(int wstatus) { return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus); }
-
 int runChild(const char* path) {
     if (!win.open) return -ENXIO;
     int master = -1;
-    pid_t pid = startChild(path, master);
+    pid_t pid = startChildProgram(path, ChildFiles::PseudoTerminal, &master);
     if (pid < 0) return pid;
     if (win.captured) setCaptured(false);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-
-    ChildTerminal child;
-    child.master = master;
-    VTerm* vt = vterm_new(TextRows, TextColumns);
-    vterm_set_utf8(vt, 1);
-    vterm_output_set_callback(vt, toChild, &child);
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    VTermScreenCallbacks callbacks{};
-    callbacks.damage = damaged;
-    callbacks.movecursor = cursorMoved;
-    callbacks.settermprop = propertySet;
-    callbacks.bell = childBell;
-    vterm_screen_set_callbacks(screen, &callbacks, &child);
-    vterm_screen_enable_altscreen(screen, 1);
-    vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
-    vterm_screen_reset(screen, 1);
-    // The child starts on the screen as the program left it, as on the PC.
-    std::string start;
-    appendTextChanges(start, nullptr, textDisplay.cells, textDisplay.videoMode == MonoTextMode, ColourDepth::TrueColour);
-    start += "\x1b[0m\x1b[" + std::to_string(textDisplay.cursorRow + 1) + ';' +
-             std::to_string(textDisplay.cursorColumn + 1) + 'H';
-    vterm_input_write(vt, start.data(), start.size());
+    ChildTerminal* child = openChildTerminal(master, bell);
 
     int wstatus = 0;
     bool ended = false;
     while (!ended) {
         pollfd p{master, POLLIN, 0};
         poll(&p, 1, 10);
-        char buffer[8192];
-        ssize_t n;
-        while ((n = read(master, buffer, sizeof buffer)) > 0) vterm_input_write(vt, buffer, size_t(n));
+        readChildOutput(*child);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -866,10 +658,12 @@ int runChild(const char* path) {
                 case SDL_KEYDOWN:
                     trackModifiers(e.key, true);
                     if (hostKey(e.key)) win.textTaken = true;
-                    else childKeyDown(vt, e.key);
+                    else win.textTaken = childKeyDown(*child, e.key);
                     break;
                 case SDL_KEYUP: trackModifiers(e.key, false); break;
-                case SDL_TEXTINPUT: childText(vt, e.text.text); break;
+                case SDL_TEXTINPUT:
+                    if (!win.textTaken) childText(*child, e.text.text);
+                    break;
                 case SDL_WINDOWEVENT: windowEvent(e.window); break;
                 default: break;
             }
@@ -881,19 +675,15 @@ int runChild(const char* path) {
         pid_t done = waitpid(pid, &wstatus, WNOHANG);
         if (done == pid) {
             ended = true;
-            while ((n = read(master, buffer, sizeof buffer)) > 0) vterm_input_write(vt, buffer, size_t(n));
+            readChildOutput(*child);
         }
-        vterm_screen_flush_damage(screen);
-        if (child.damaged) {
-            child.damaged = false;
-            copyChildScreen(screen, child);
-        }
+        showChildTerminal(*child);
         present();
     }
-    vterm_free(vt);
+    closeChildTerminal(child);
     close(master);
     win.shownValid = false;
-    return statusOf(wstatus);
+    return childExitStatus(wstatus);
 }
 
 // ---- Opening and closing ----
