@@ -30,7 +30,7 @@ long long monotonicNs() {
 
 void nothing() {}
 void nothingWait(int) {}
-int noChild(const char*) { return -1; }
+int noChild(const char*, char* const*) { return -1; }
 bool openNothing(std::string&) { return true; }
 
 // Until a front-end is chosen (and in unit tests that need none) the devices stand alone.

@@ -15,8 +15,9 @@ struct Frontend {
     void (*present)();
     // Waits up to timeoutMs for a host event (idle waits only).
     void (*waitForEvent)(int timeoutMs);
-    // Runs a program with the screen handed over; its exit status, or -errno when it failed to start.
-    int (*runChild)(const char* path);
+    // Runs a program with the screen handed over, in environment (NAME=value strings ending
+    // with a null; null for ours); its exit status, or -errno when it failed to start.
+    int (*runChild)(const char* path, char* const* environment);
     void (*tone)(int frequencyHz, int durationMs);
     void (*bell)();
     // Gives the screen back to the host.
