@@ -37,10 +37,10 @@ void appendRecord(SystemArchive& archive, const SystemDesign& design) {
 
 void closeArchive(SystemArchive& archive) { closeRecordFile(archive.file); }
 
-void saveSystem() {
+void saveSystem(const SystemDesign& design) {
     SystemArchive archive;
     // A new archive is empty, so the record goes at 0 there too.
     if (!openArchive(archive)) createArchive(archive);
-    appendRecord(archive, settings.design);
+    appendRecord(archive, design);
     closeArchive(archive);
 }

@@ -10,7 +10,8 @@ namespace {
 std::vector<std::string> exitNotes;
 
 const Frontend* current = nullptr;
-void (*quitHandler)() = nullptr;
+void (*quitHandler)(void*) = nullptr;
+void* quitContext = nullptr;
 void (*exitHook)(int) = nullptr;
 void (*beforeExitHook)() = nullptr;
 bool quitting = false;
@@ -75,12 +76,15 @@ void platformKeyboardPolled(bool keyWaiting) {
 
 void platformInvalidate() { lastPresentNs = 0; }
 
-void setQuitHandler(void (*handler)()) { quitHandler = handler; }
+void setQuitHandler(void (*handler)(void*), void* context) {
+    quitHandler = handler;
+    quitContext = context;
+}
 
 void requestQuit() {
     if (quitting) return;
     quitting = true;
-    if (quitHandler) quitHandler();
+    if (quitHandler) quitHandler(quitContext);
     platformExit(0);
 }
 

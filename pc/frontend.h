@@ -54,7 +54,8 @@ void platformInvalidate();
 
 // What the program does when the user closes the window or the process is told to end:
 // it must end the program as its "Exit" does. Set once by the program at start.
-void setQuitHandler(void (*handler)());
+// The handler is called with the context given here.
+void setQuitHandler(void (*handler)(void* context), void* context);
 // A front-end asks to end the program (window closed, SIGTERM); runs the quit handler once.
 void requestQuit();
 // Hook run just before the process ends (tests use it to catch the end).

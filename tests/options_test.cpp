@@ -99,12 +99,13 @@ protected:
     void SetUp() override {
         resetMachine();
         optionsMenu.current = 2;
-        showDesktopWithBothMenus();
+        showDesktopWithBothMenus(session);
         childStart = ChildStart{};
         childResult = 0;
     }
     ScratchDirectory dir;
     EnvironmentSetting comspec{"COMSPEC", "/opt/tav-test/command"};
+    Session session;
 };
 
 TEST_F(ShellTest, HandsOverABlankScreenWithItsBannerAndRestoresEverything) {
