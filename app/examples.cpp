@@ -13,6 +13,7 @@
 
 #include "app/settings.h"
 #include "archive/archivefile.h"
+#include "pc/dirlock.h"
 
 #ifndef TAV_DATA_DIR
 #define TAV_DATA_DIR ""
@@ -80,7 +81,7 @@ bool copyFile(const std::string& from, const std::string& to) {
 // The program's own files in the example directory; anything else there is the user's.
 void removeExampleDirectory() {
     if (exampleDirectory.empty() || getpid() != examplesOwner) return;
-    for (const char* name : {SettingsFileName, ArchiveFileName, "TAVCO87.DAT.new"})
+    for (const char* name : {SettingsFileName, ArchiveFileName, "TAVCO87.DAT.new", DirectoryLockName})
         unlink((exampleDirectory + "/" + name).c_str());
     if (rmdir(exampleDirectory.c_str()) != 0 && (errno == ENOTEMPTY || errno == EEXIST))
         std::fprintf(stderr, "T.A.V.: %s is kept: it holds files that are not the examples'.\n",

@@ -17,6 +17,8 @@
 #include "host/frontend_window.h"
 #include "host/snapshot.h"
 #include "host/terminal_graphics.h"
+#include "pc/dirlock.h"
+#include "pc/dosfiles.h"
 #include "pc/frontend.h"
 #include "pc/mouse.h"
 #include "pc/textdisplay.h"
@@ -94,6 +96,12 @@ int main(int argc, char** argv) {
         } else if (a == "--examples") {
             examples = true;
         } else if (a == "--reset-colours") {
+            // A running instance would write its own colours over the reset at its end.
+            ClaimResult claim = claimCurrentDirectory();
+            if (claim.claim == DirectoryClaim::OwnedByOther) {
+                std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
+                return 1;
+            }
             std::string message;
             int status = resetColourSchemes(SettingsFileName, message);
             std::fprintf(status == 0 ? stdout : stderr, "tav: %s\n", message.c_str());
@@ -139,6 +147,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // One instance at a time owns this directory's files: a second one would write its own
+    // settings over the first one's at its end. It ends before it touches anything.
+    ClaimResult claim = claimCurrentDirectory();
+    if (claim.claim == DirectoryClaim::OwnedByOther) {
+        std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
+        return 1;
+    }
+    if (claim.claim == DirectoryClaim::Owned) removeStaleReplacements(SettingsFileName);
+
     mouse.installed = !noMouse;
     textDisplay.videoMode = mono ? MonoTextMode : ColourTextMode;
     setScreenAtExit(screenAtExit);
