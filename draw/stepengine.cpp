@@ -50,8 +50,7 @@ void lastAngleCosSin(long double& c, long double& s) {
     AngleTrig& t = lastAngleTrig;
     if (!(lastAngle == t.angle) || std::signbit(lastAngle) != std::signbit(t.angle)) {
         t.angle = lastAngle;
-        t.cos = cosl(t.angle);
-        t.sin = sinl(t.angle);
+        crSinCos(t.angle, t.sin, t.cos);
     }
     c = t.cos;
     s = t.sin;
