@@ -31,6 +31,13 @@
 //   mulQ(C, sin h) < 1 + 2^-11 + 1.01 < 2.02 u: sum < 4.6 u. cos(a ± |h|) = C·cos h ∓ S·sin h:
 //   < (1 + 0.5 + 1.51) + (1 + 2^-11 + 0.71·1.01) < 4.73 u. With the reduction: < 5.8 u.
 //   The quadrant (k mod 4) and the sign of x only choose and negate; no error.
+//   Next to a multiple of π/2 (|r| < 2^-20) sin r is small, and 8 u would be a large relative
+//   error: there sin r is computed in floating form instead, from the 256-bit R = |r| · 2^190
+//   normalised to 127 bits (relative truncation < 2^-126): sin r = r (1 - r²/6 + r⁴/120), left
+//   out r^6/7! < 2^-132. In units of its last place (2^-126 relative to [1, 2)): the truncated
+//   r < 1, the series' < 2.5 u times r < 2 gives < 5, the product < 1: < 7, bounded by 10. And
+//   π/2's error in k·π/2, k · 2^-191 absolute, grows relative as r shrinks: k · 2^(126 - L)
+//   more units for R of L bits, added to the bound (at r near 2^-64 and k < 10, a few units).
 //
 // atan, |x| >= 2^-33 (bound B = 8 u; the terms add up to 4.3 u).
 //   |x| <= 1: t = |x| exactly. 1 < |x| < 2^63: y0 = 1/|x| rounded (relative error < 2^-64),
@@ -122,12 +129,12 @@ inline int leadingZeros(u128 v) {
     return hi ? __builtin_clzll(hi) : 64 + __builtin_clzll(uint64_t(v));
 }
 
-// The nearest 64-bit mantissa to m · 2^-126 (m > 0), ties to even: mantissa · 2^exponent.
-inline void roundMagnitude(u128 m, uint64_t& mantissa, int& exponent) {
+// The nearest 64-bit mantissa to m · 2^-scale (m > 0), ties to even: mantissa · 2^exponent.
+inline void roundMagnitude(u128 m, int scale, uint64_t& mantissa, int& exponent) {
     int bits = 128 - leadingZeros(m);
     if (bits <= 64) {
         mantissa = uint64_t(m) << (64 - bits);
-        exponent = -126 - (64 - bits);
+        exponent = -scale - (64 - bits);
         return;
     }
     int shift = bits - 64;
@@ -137,7 +144,7 @@ inline void roundMagnitude(u128 m, uint64_t& mantissa, int& exponent) {
         mantissa = uint64_t(1) << 63;
         ++shift;
     }
-    exponent = shift - 126;
+    exponent = shift - scale;
 }
 
 // ---- Tables ----
@@ -269,6 +276,30 @@ inline u128 atanKernel(const Tables& tab, u128 t) {
     return n < 0 ? base - atanV : base + atanV;
 }
 
+// sin r for |r| = R · 2^-190 < 2^-20 (R = rHi · 2^128 + rLo, from k·π/2 with k as given), in
+// floating form: r · (1 - r²/6 + r⁴/120) on R's top 127 bits.
+inline trig80::Fixed smallSin(u128 rHi, u128 rLo, uint64_t k, bool negative) {
+    int bits = rHi ? 256 - leadingZeros(rHi) : 128 - leadingZeros(rLo);  // R's bit length
+    if (rHi == 0 && rLo == 0) return {0, negative, 126, 0};                // never for x != 0
+    u128 top;  // R's top 127 bits, in [2^126, 2^127): r = top · 2^-126 · 2^(bits - 191)
+    if (bits > 127) {
+        int drop = bits - 127;
+        top = drop >= 128 ? rHi >> (drop - 128) : (rHi << (128 - drop)) | (rLo >> drop);
+    } else {
+        top = rLo << (127 - bits);
+    }
+    int exponent = bits - 191;  // below -20
+    int square = -2 * exponent;
+    u128 rho = square >= 128 ? 0 : mulQ(top, top) >> square;  // r² in Q2.126
+    u128 series = One - mulQ(rho, reciprocal(6)) + mulQ(mulQ(rho, rho), reciprocal(120));
+    u128 mag = mulQ(top, series);
+    // The bound in units of 2^(exponent - 126), mag's last place: see the analysis above.
+    int piShift = 126 - bits;
+    u128 piTerm = piShift < 0 ? 1 : piShift > 60 ? ~u128(0) : (u128(k) << piShift) + 1;
+    if (piTerm > u128(1) << 60) return {0, negative, 126, 0};  // cannot be decided here
+    return {mag, negative, 126 - exponent, unsigned(10 + piTerm)};
+}
+
 // ---- Exact path ----
 
 long double exactly(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), long double x) {
@@ -328,13 +359,17 @@ bool fastSinCos(long double x, Fixed& s, Fixed& c) {
     u128 r = (rHi << 64) | (rLo >> 64);  // |r| in Q2.126, truncated
     u128 sinR, cosR;
     sinCosKernel(tab, r, sinR, cosR);
-    // sin x and cos x of |x| = k·π/2 + r by the quadrant; sin r takes the sign of r.
-    bool sinRNegative = rNegative;
+    Fixed sr{sinR, rNegative, 126, SinCosErrorBound}, cr{cosR, false, 126, SinCosErrorBound};
+    if (r < u128(1) << 106) sr = smallSin(rHi, rLo, uint64_t(k), rNegative);  // |r| < 2^-20
+    // sin x and cos x of |x| = k·π/2 + r by the quadrant.
+    Fixed minusSr = sr, minusCr = cr;
+    minusSr.negative = !sr.negative;
+    minusCr.negative = true;
     switch (k & 3) {
-    case 0: s = {sinR, sinRNegative}; c = {cosR, false}; break;
-    case 1: s = {cosR, false}; c = {sinR, !sinRNegative}; break;
-    case 2: s = {sinR, !sinRNegative}; c = {cosR, true}; break;
-    default: s = {cosR, true}; c = {sinR, sinRNegative}; break;
+    case 0: s = sr; c = cr; break;
+    case 1: s = cr; c = minusSr; break;
+    case 2: s = minusSr; c = minusCr; break;
+    default: s = minusCr; c = sr; break;
     }
     if (p.negative) s.negative = !s.negative;
     return true;
@@ -367,12 +402,13 @@ bool fastAtan(long double x, Fixed& a) {
         }
     }
     u128 r = atanKernel(tab, t);
-    a = {inverted ? tab.halfPi - r : r, p.negative};
+    a = {inverted ? tab.halfPi - r : r, p.negative, 126, AtanErrorBound};
     return true;
 }
 
-bool roundFixed(const Fixed& f, unsigned bound, long double& out) {
-    if (f.mag <= u128(1) << 64) return false;  // below 2^-62: not decided here
+bool roundFixed(const Fixed& f, long double& out) {
+    const unsigned bound = f.bound;
+    if (f.mag <= u128(1) << 64) return false;  // fewer than 65 bits: not decided here
     // Mostly f.mag ± bound keep f.mag's bit length and mantissa: the bits below the mantissa
     // stay clear of 0, of all ones and of the half, each by more than bound.
     int shift = 64 - leadingZeros(f.mag);  // bits below the 64-bit mantissa, >= 1
@@ -384,14 +420,15 @@ bool roundFixed(const Fixed& f, unsigned bound, long double& out) {
             mantissa = uint64_t(1) << 63;
             ++shift;
         }
-        out = assemble(mantissa, shift - 126, f.negative);
+        out = assemble(mantissa, shift - f.scale, f.negative);
         return true;
     }
     // Otherwise both ends rounded apart (an interval across a power of two may still agree).
+    if (f.mag > ~u128(0) - bound) return false;
     uint64_t low, high;
     int lowExponent, highExponent;
-    roundMagnitude(f.mag - bound, low, lowExponent);
-    roundMagnitude(f.mag + bound, high, highExponent);
+    roundMagnitude(f.mag - bound, f.scale, low, lowExponent);
+    roundMagnitude(f.mag + bound, f.scale, high, highExponent);
     if (low != high || lowExponent != highExponent) return false;
     out = assemble(low, lowExponent, f.negative);
     return true;
@@ -414,11 +451,11 @@ inline bool tiny(const Parts& p) { return p.belowNormal || p.exponent < -33; }
 void crSinCos(long double x, long double& s, long double& c) {
     Fixed fs, fc;
     if (fastSinCos(x, fs, fc)) {
-        if (!roundFixed(fs, SinCosErrorBound, s)) {
+        if (!roundFixed(fs, s)) {
             s = exactSin(x);
             slowResults.fetch_add(1, std::memory_order_relaxed);
         }
-        if (!roundFixed(fc, SinCosErrorBound, c)) {
+        if (!roundFixed(fc, c)) {
             c = exactCos(x);
             slowResults.fetch_add(1, std::memory_order_relaxed);
         }
@@ -454,7 +491,7 @@ long double crAtan(long double x) {
     Fixed f;
     long double r;
     if (fastAtan(x, f)) {
-        if (roundFixed(f, AtanErrorBound, r)) return r;
+        if (roundFixed(f, r)) return r;
         slowResults.fetch_add(1, std::memory_order_relaxed);
         return exactAtan(x);
     }

@@ -30,26 +30,28 @@ uint64_t crSlowPathResults();
 
 namespace trig80 {
 
-// A fixed-point value: ±mag · 2^-126 (Q2.126; |value| < 4).
+// A fast-path value before rounding: ±mag · 2^-scale, within `bound` units of 2^-scale of the
+// exact value. Mostly Q2.126 (scale 126); a sine next to a multiple of π carries a larger scale.
 struct Fixed {
     unsigned __int128 mag = 0;
     bool negative = false;
+    int scale = 126;
+    unsigned bound = 0;
 };
-constexpr int FixedFractionBits = 126;
 
-// The proven bounds of the fast path, in units of 2^-126 (the analysis in trig80.cpp).
+// The proven bounds of the fast path in Q2.126 (the analysis in trig80.cpp).
 constexpr unsigned SinCosErrorBound = 8;
 constexpr unsigned AtanErrorBound = 8;
 
-// The fast path's sin x and cos x before rounding, within SinCosErrorBound of the exact
-// values; false for the arguments it does not take (|x| < 2^-33, |x| >= 2^20, non-finite).
+// The fast path's sin x and cos x before rounding, each within its bound of the exact value;
+// false for the arguments it does not take (|x| < 2^-33, |x| >= 2^20, non-finite).
 bool fastSinCos(long double x, Fixed& s, Fixed& c);
-// The fast path's arctan x before rounding, within AtanErrorBound; false for |x| < 2^-33 and
+// The fast path's arctan x before rounding, within its bound; false for |x| < 2^-33 and
 // non-finite x.
 bool fastAtan(long double x, Fixed& a);
-// The rounding test: the nearest extended real to every value within `bound` units of f, when
-// they all round alike (then true); false when the interval holds a rounding boundary.
-bool roundFixed(const Fixed& f, unsigned bound, long double& out);
+// The rounding test: the nearest extended real to every value within f.bound of f, when they
+// all round alike (then true); false when the interval holds a rounding boundary.
+bool roundFixed(const Fixed& f, long double& out);
 
 // The exact slow path on its own (MPFR, correctly rounded, subnormals as the format has them).
 long double exactSin(long double x);

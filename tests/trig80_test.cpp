@@ -222,21 +222,26 @@ TEST(Trig80, ProgramArgumentsUniformAndHardCasesAllCorrectlyRounded) {
 }
 
 // The fast path's values before rounding, against MPFR at 300 bits: never beyond the bound the
-// analysis proves, in units of 2^-126.
+// analysis proves for each (8 units of 2^-126 mostly; next to multiples of π/2 a bound in the
+// value's own last place).
 TEST(Trig80, FastPathErrorStaysWithinTheProvenBound) {
     mpfr_t exact, got, x;
     mpfr_inits2(300, exact, got, x, (mpfr_ptr)nullptr);
     double worstSinCos = 0, worstAtan = 0;
+    int beyond = 0;  // values outside their own bound
     auto error = [&](const trig80::Fixed& f) {
         mpfr_set_ui(got, 0, MPFR_RNDN);
         mpfr_set_ui(got, uint64_t(f.mag >> 64), MPFR_RNDN);
         mpfr_mul_2ui(got, got, 64, MPFR_RNDN);
         mpfr_add_ui(got, got, uint64_t(f.mag), MPFR_RNDN);
-        mpfr_div_2ui(got, got, trig80::FixedFractionBits, MPFR_RNDN);
+        mpfr_div_2si(got, got, f.scale, MPFR_RNDN);
         if (f.negative) mpfr_neg(got, got, MPFR_RNDN);
         mpfr_sub(got, got, exact, MPFR_RNDN);
-        mpfr_mul_2ui(got, got, trig80::FixedFractionBits, MPFR_RNDN);
-        return fabs(mpfr_get_d(got, MPFR_RNDN));
+        mpfr_mul_2si(got, got, f.scale, MPFR_RNDN);
+        // In units of the value's last place; beyond its own bound counts double.
+        double units = fabs(mpfr_get_d(got, MPFR_RNDN));
+        if (units > f.bound) ++beyond;
+        return f.bound > 0 ? units / f.bound * 8 : 0;
     };
     std::mt19937_64 random(99);
     std::uniform_real_distribution<double> angle(-4.7, 14.2), exponent(-33, 62);
@@ -263,44 +268,71 @@ TEST(Trig80, FastPathErrorStaysWithinTheProvenBound) {
         }
     }
     mpfr_clears(exact, got, x, (mpfr_ptr)nullptr);
-    std::printf("worst fast-path error: sin/cos %.3f, atan %.3f units of 2^-126 (bounds %u, %u)\n", worstSinCos,
-                worstAtan, trig80::SinCosErrorBound, trig80::AtanErrorBound);
+    std::printf("worst fast-path error, in eighths of each value's bound: sin/cos %.3f, atan %.3f\n",
+                worstSinCos, worstAtan);
     EXPECT_GT(taken, 300000);
-    EXPECT_LE(worstSinCos, trig80::SinCosErrorBound);
-    EXPECT_LE(worstAtan, trig80::AtanErrorBound);
+    EXPECT_EQ(beyond, 0);
+    EXPECT_LE(worstSinCos, 8);
+    EXPECT_LE(worstAtan, 8);
 }
 
-// Next to a multiple of π the sine, next to an odd multiple of π/2 the cosine is too small for
-// the fast path to decide, and beyond 2^20 it does not reduce: the exact path answers, and
-// answers right.
-TEST(Trig80, UndecidedArgumentsTakeTheExactPath) {
+// Next to a multiple of π/2 the fast path still decides (the small sine in floating form);
+// beyond 2^20 it does not reduce, and the exact path answers. Both answer right.
+TEST(Trig80, MultiplesOfHalfPiFastAndLargeArgumentsExact) {
     struct Case {
         long double x;
-        bool sinSlow, cosSlow;
+        bool slow;
     };
     long double pi = nearestMultipleOfHalfPi(2), halfPi = nearestMultipleOfHalfPi(1);
     const Case cases[] = {
-        // cos π and sin π/2 lie within 2^-130 below a power of two: decided all the same.
-        {pi, true, false}, {nextafterl(pi, 4), true, false}, {halfPi, false, true}, {-halfPi, false, true},
-        {nearestMultipleOfHalfPi(7), false, true}, {0x1p21L, true, true},  // beyond the fast range
+        {pi, false},      {nextafterl(pi, 4), false},  {halfPi, false},      {-halfPi, false},
+        {nearestMultipleOfHalfPi(7), false},           {nearestMultipleOfHalfPi(-3), false},
+        {0x1p20L, true},  {-3e6L, true},               {1e300L, true},
     };
     for (const Case& k : cases) {
         uint64_t before = crSlowPathResults();
         long double s, c;
         crSinCos(k.x, s, c);
-        EXPECT_EQ(crSlowPathResults() - before, uint64_t(k.sinSlow) + uint64_t(k.cosSlow)) << k.x;
+        EXPECT_EQ(crSlowPathResults() - before, k.slow ? 2u : 0u) << k.x;
         EXPECT_EQ(s, oracle::sin(k.x)) << k.x;
         EXPECT_EQ(c, oracle::cos(k.x)) << k.x;
         EXPECT_EQ(crSin(k.x), s);
         EXPECT_EQ(crCos(k.x), c);
     }
-    // An ordinary argument is decided by the fast path alone.
-    uint64_t before = crSlowPathResults();
-    long double s, c;
-    crSinCos(1.25L, s, c);
-    EXPECT_EQ(crAtan(12345.678L), oracle::atan(12345.678L));
-    EXPECT_EQ(crSlowPathResults(), before);
-    EXPECT_EQ(s, oracle::sin(1.25L));
+}
+
+// The rounding test on values made to sit where it must refuse: at a rounding boundary (a
+// half, which takes the slow path) and far from one, across a power of two.
+TEST(Trig80, RoundingTestDecidesOnlyClearOfBoundaries) {
+    using u128 = unsigned __int128;
+    const u128 One = u128(1) << 126;  // 1.0; its last place as a 64-bit mantissa is 2^63 units
+    const u128 Ulp = u128(1) << 63, Half = Ulp / 2;
+    struct Case {
+        u128 mag;
+        unsigned bound;
+        bool decided;
+        long double value;
+    };
+    const long double Next = 1 + 0x1p-63L;
+    const Case cases[] = {
+        {One + Half, 8, false, 0},          // a tie between 1 and the next: undecided
+        {One + Half + 8, 8, false, 0},      // the bound reaches the half
+        {One + Half + 9, 8, true, Next},    // just clear of it
+        {One + Half - 9, 8, true, 1},
+        {One + 3, 8, true, 1},              // straddles 1 from above: both ends round to 1
+        {One - 3, 8, true, 1},              // and from below
+        {One - Half / 2 - 8, 8, false, 0},  // a half below 1, where the last place is halved
+        {One - Half / 2 - 9, 8, true, 1 - 0x1p-64L},
+        {u128(1) << 64, 0, false, 0},       // too few bits to decide
+    };
+    for (const Case& k : cases) {
+        long double out = -7;
+        trig80::Fixed f{k.mag, true, 126, k.bound};
+        EXPECT_EQ(trig80::roundFixed(f, out), k.decided) << double(k.mag - One);
+        if (k.decided) {
+            EXPECT_EQ(out, -k.value) << double(k.mag - One);
+        }
+    }
 }
 
 TEST(Trig80, NonFiniteAndSignedZerosAsTheCLibrary) {
