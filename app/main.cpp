@@ -7,12 +7,17 @@
 #include <string>
 
 #include "app/mainprogram.h"
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
-#include "platform/frontend_terminal.h"
-#include "platform/frontend_window.h"
-#include "platform/mouse.h"
-#include "platform/textdisplay.h"
+#include "batch/commands.h"
+#include "batch/systempicture.h"
+#include "host/frontend_headless.h"
+#include "host/frontend_terminal.h"
+#include "host/frontend_window.h"
+#include "host/snapshot.h"
+#include "host/terminal_graphics.h"
+#include "pc/frontend.h"
+#include "pc/mouse.h"
+#include "pc/textdisplay.h"
+#include "tav_version.h"
 
 namespace {
 
@@ -26,16 +31,30 @@ const char* const Usage =
     "  --headless            no display; input from --script\n"
     "  --script FILE         headless input script (- for standard input)\n"
     "  --screen-at-exit FILE write the text screen as the program ends\n"
+    "  --graphics=WAY        how the terminal shows a drawing: auto (sixel or the kitty\n"
+    "                        protocol where the terminal has them, else symbols), sixel,\n"
+    "                        kitty, symbols (with sextants and braille), off (no terminal\n"
+    "                        graphics: half blocks and quadrants, which every font has)\n"
     "\n"
     "The PC it runs on:\n"
     "  --no-mouse            no mouse is installed\n"
     "  --mono                a monochrome text display\n"
     "\n"
-    "  --help                this text\n";
+    "  --help                this text\n"
+    "  --version             the program's name and version\n"
+    "\n"
+    "Batch commands (no display needed; 'tav COMMAND --help' for each):\n"
+    "  tav render [SYSTEM] --steps N -o OUT.png   draw a system to a picture\n"
+    "  tav import FILE [--archive FILE]           add a picture's or JSON file's system to the archive\n"
+    "  tav export [SYSTEM] -o FILE.json           write a system as JSON\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    int batchStatus;
+    if (runBatchCommand(argc, argv, batchStatus)) return batchStatus;
+    // Every picture of the graphics screen carries the system that made it.
+    setGraphicsShotExtras(shownPictureExtras);
     std::string frontendName, scriptPath, screenAtExit;
     bool noMouse = false, mono = false;
     for (int i = 1; i < argc; ++i) {
@@ -43,12 +62,22 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(Usage, stdout);
             return 0;
+        } else if (a == "--version") {
+            std::printf("tav %s\n", TavVersion);
+            return 0;
         } else if (a == "--window" || a == "--terminal" || a == "--headless") {
             frontendName = a.substr(2);
         } else if (a == "--script" && i + 1 < argc) {
             scriptPath = argv[++i];
         } else if (a == "--screen-at-exit" && i + 1 < argc) {
             screenAtExit = argv[++i];
+        } else if (a.rfind("--graphics=", 0) == 0) {
+            PictureWay way;
+            if (!parsePictureWay(a.substr(11), way)) {
+                std::fprintf(stderr, "tav: --graphics takes auto, sixel, kitty, symbols or off\nTry 'tav --help'.\n");
+                return 2;
+            }
+            setPictureWayOption(way);
         } else if (a == "--no-mouse") {
             noMouse = true;
         } else if (a == "--mono") {

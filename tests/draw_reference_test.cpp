@@ -8,12 +8,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/model.h"
 #include "draw/drawrun.h"
 #include "draw/fullvariants.h"
 #include "draw/quickvariants.h"
 #include "draw/stepengine.h"
-#include "platform/graphics.h"
+#include "model/model.h"
+#include "pc/graphics.h"
 #include "tests/harness.h"
 #include "tests/mpfr_oracle.h"
 
@@ -179,12 +179,15 @@ TEST_P(AgainstTheReference, EveryStepBitForBitAndTheSamePicture) {
                                              stepTrickyEasy, stepQuick1, stepQuick2};
     for (const System& sys : Systems) {
         resetMachine();
-        ASSERT_TRUE(openDrawingScreen());
+        Session session;
+        DrawRun run{session};
+        ASSERT_TRUE(openDrawingScreen(run));
         // The shared state as an earlier run may leave it.
-        lastAccel = 3;
-        lastAngle = 0.5L;
-        lastDistSq = 4e6L;
-        SystemDesign& d = workDesign;
+        DrawState& state = session.drawState;
+        state.lastAccel = 3;
+        state.lastAngle = 0.5L;
+        state.lastDistSq = 4e6L;
+        SystemDesign& d = session.workDesign;
         int n = int(sys.bodies.size());
         for (int k = 0; k < n; ++k) d.bodies[k] = sys.bodies[size_t(k)];
         d.lastBody = uint8_t(n - 1);
@@ -194,11 +197,8 @@ TEST_P(AgainstTheReference, EveryStepBitForBitAndTheSamePicture) {
         d.params.colorRate = 0.02L;
         d.params.dt = 1;
         d.params.lockSuns = uint8_t(sys.lockSuns);
-        DrawRun run;
-        run.sunCount = uint16_t(n - sys.planets);
-        run.firstMoving = sys.lockSuns == 'Y' ? run.sunCount : 0;
-        run.worldWidth = WorldPerPixel * maxX;
-        run.worldHeight = WorldPerPixel * maxY;
+        prepareDrawRun(run);
+        const int maxX = run.maxX, maxY = run.maxY;
 
         Reference ref;
         ref.bodies = sys.bodies;
@@ -216,15 +216,15 @@ TEST_P(AgainstTheReference, EveryStepBitForBitAndTheSamePicture) {
         ref.distSq = 4e6L;
         ref.maxX = maxX;
         ref.maxY = maxY;
-        ref.offset = colorOffset;
-        ref.count = colorCount;
+        ref.offset = run.colorOffset;
+        ref.count = run.colorCount;
         ref.picture.assign(size_t(maxX + 1) * size_t(maxY + 1), 0);
 
         for (int step = 0; step < sys.steps; ++step) {
             steps[kind](run);
             if (kind == Quick1 || kind == Quick2) ref.quickStep(kind);
             else ref.fullStep(kind);
-            bool same = lastAccel == ref.accel && lastAngle == ref.angle && lastDistSq == ref.distSq;
+            bool same = state.lastAccel == ref.accel && state.lastAngle == ref.angle && state.lastDistSq == ref.distSq;
             for (int k = 0; k < n; ++k) {
                 const Body &b = d.bodies[k], &r = ref.bodies[size_t(k)];
                 same = same && b.x == r.x && b.y == r.y && b.vx == r.vx && b.vy == r.vy;

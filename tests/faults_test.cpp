@@ -14,13 +14,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/model.h"
-#include "app/records.h"
 #include "app/settings.h"
 #include "archive/archivefile.h"
-#include "platform/dosfiles.h"
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
+#include "host/frontend_headless.h"
+#include "model/model.h"
+#include "model/records.h"
+#include "pc/dosfiles.h"
+#include "pc/frontend.h"
 #include "tests/harness.h"
 
 namespace {
@@ -31,7 +31,8 @@ constexpr const char* NewSettingsName = "TAVCO87.DAT.new";
 
 // The defaults with a note of their own, so that a run on the defaults would show.
 std::string settingsImage() {
-    applyDefaultSettings();
+    Settings settings;
+    applyDefaultSettings(settings);
     settings.design.params.note.assign("kept");
     uint8_t bytes[SettingsBytes];
     encodeSettings(settings, bytes);

@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/model.h"
-#include "app/records.h"
 #include "app/settings.h"
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/pckeys.h"
+#include "host/frontend_headless.h"
+#include "host/pckeys.h"
+#include "model/model.h"
+#include "model/records.h"
+#include "pc/frontend.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
 #include "tests/harness.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -126,7 +126,8 @@ class Soaking : public testing::TestWithParam<DrawFunction> {};
 TEST_P(Soaking, MemoryStaysFlatAndAKeyStillStopsTheRun) {
     ScratchDirectory dir;
     resetMachine();
-    applyDefaultSettings();
+    Settings settings;
+    applyDefaultSettings(settings);
     settings.design.params.drawFunction = GetParam();
     settings.design.params.g = 1e4L;
     uint8_t record[SettingsBytes];
