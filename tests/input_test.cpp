@@ -1,6 +1,7 @@
 // readKey: key codes, the mouse as Up, Down and Enter, and key pauses.
 #include <gtest/gtest.h>
 
+#include "app/mainprogram.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "tests/harness.h"
@@ -92,6 +93,7 @@ TEST(Menu, KeysChooseAndMove) {
     };
     for (const MenuCase& c : cases) {
         resetMachine();
+        Menu rootMenu = RootMenu;
         useScript(c.script);
         openMenu(rootMenu);
         EXPECT_EQ(runMenu(rootMenu), c.result) << c.script;
@@ -102,6 +104,7 @@ TEST(Menu, KeysChooseAndMove) {
 
 TEST(Menu, ReopensOnTheLastChoiceAndRestoresTheScreen) {
     resetMachine();
+    Menu rootMenu = RootMenu;
     fillScreen('.', 0x30);
     useScript("key R");
     openMenu(rootMenu);
