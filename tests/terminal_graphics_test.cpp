@@ -269,7 +269,7 @@ struct FrameCase {
 
 TEST(TerminalPictures, AFrameSendsOnlyTheTilesThatChanged) {
     const FrameCase cases[] = {
-        {PictureWay::Sixel, "\x1bP", 9},   // 25 rows of 20 pixels, three rows a tile: 8 tiles and the last
+        {PictureWay::Sixel, "\x1bP", 8},   // 24 rows of 20 pixels (the last row stays free), three rows a tile
         {PictureWay::Kitty, "\x1b_Ga=T", 25},  // one image a row
         {PictureWay::Off, "\x1b[", 0},
     };
@@ -284,8 +284,9 @@ TEST(TerminalPictures, AFrameSendsOnlyTheTilesThatChanged) {
         ASSERT_TRUE(showPicture(true, "(before)"));
         waitForPictures();
         std::string first = pipe.take();
-        // Ten by ten pixels at (400, 300): cell (33, 12) of the mosaic's 66 × 25, pixels (333, 250)
-        // to (341, 258) of the 666 × 500 picture, in cells (33, 12) and (34, 12) of 10 × 20.
+        // Ten by ten pixels at (400, 300): cell (33, 12) of the mosaic's 66 × 25; in cells of 10 × 20
+        // pixels, cells (33, 12) and (34, 12) of kitty's 666 × 500 picture and (32, 12) of the
+        // sixels' 640 × 480.
         for (int y = 300; y < 310; ++y)
             for (int x = 400; x < 410; ++x) putPixel(x, y, 15);
         ASSERT_TRUE(showPicture(false, ""));
@@ -302,7 +303,7 @@ TEST(TerminalPictures, AFrameSendsOnlyTheTilesThatChanged) {
         EXPECT_EQ(countOf(first, c.image), c.wholeImages) << pictureWayName(c.way);
         EXPECT_EQ(countOf(second, c.image), 1u) << pictureWayName(c.way);
         if (c.way == PictureWay::Sixel)
-            EXPECT_EQ(second.substr(0, 10), "\x1b[13;40H\x1bP") << "rows 12 to 14 from cell 33, right of 6 columns";
+            EXPECT_EQ(second.substr(0, 10), "\x1b[13;41H\x1bP") << "rows 12 to 14 from cell 32, right of 8 columns";
         else
             EXPECT_EQ(second.substr(0, 17), "\x1b[13;7H\x1b_Ga=d,d=I") << "row 12's image replaced whole";
     }
