@@ -3,9 +3,10 @@
 #include "model/model.h"
 #include "model/records.h"
 #include "pc/dosfiles.h"
+#include "pc/frontend.h"
 #include "tui/textscreen.h"
 
-void applyDefaultSettings() {
+void applyDefaultSettings(Settings& settings) {
     settings.monoScheme = DefaultMonoScheme;
     settings.colorScheme = DefaultColorScheme;
     // The body slots get no values of their own; they stay as they are (zero at start).
@@ -26,10 +27,10 @@ void applyDefaultSettings() {
     settings.dataPath.assign("");
 }
 
-void loadSettings() {
+void loadSettings(Settings& settings) {
     RecordFile file;
     if (!openRecordFile(file, SettingsFileName, SettingsBytes, false)) {
-        applyDefaultSettings();
+        applyDefaultSettings(settings);
         return;
     }
     uint8_t record[SettingsBytes];
@@ -38,7 +39,12 @@ void loadSettings() {
     decodeSettings(record, settings);
 }
 
-void saveSettings() {
+void saveSettings(const Settings& settings) {
+    if (isReadOnlyFile(SettingsFileName)) {
+        // Someone made it read-only: it stays as it is, and the user hears why.
+        addExitNote(std::string("T.A.V.: ") + SettingsFileName + " is read-only; the settings were not saved");
+        return;
+    }
     uint8_t record[SettingsBytes];
     encodeSettings(settings, record);
     RecordFile file;
@@ -47,4 +53,4 @@ void saveSettings() {
     closeRecordFile(file);
 }
 
-void selectActiveScheme() { activeScheme = textScreen.isMono ? settings.monoScheme : settings.colorScheme; }
+void selectActiveScheme(const Settings& settings) { activeScheme = textScreen.isMono ? settings.monoScheme : settings.colorScheme; }

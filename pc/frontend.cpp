@@ -1,12 +1,17 @@
 #include "pc/frontend.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
+std::vector<std::string> exitNotes;
+
 const Frontend* current = nullptr;
-void (*quitHandler)() = nullptr;
+void (*quitHandler)(void*) = nullptr;
+void* quitContext = nullptr;
 void (*exitHook)(int) = nullptr;
 void (*beforeExitHook)() = nullptr;
 bool quitting = false;
@@ -26,7 +31,7 @@ long long monotonicNs() {
 
 void nothing() {}
 void nothingWait(int) {}
-int noChild(const char*) { return -1; }
+int noChild(const char*, char* const*) { return -1; }
 bool openNothing(std::string&) { return true; }
 
 // Until a front-end is chosen (and in unit tests that need none) the devices stand alone.
@@ -71,12 +76,15 @@ void platformKeyboardPolled(bool keyWaiting) {
 
 void platformInvalidate() { lastPresentNs = 0; }
 
-void setQuitHandler(void (*handler)()) { quitHandler = handler; }
+void setQuitHandler(void (*handler)(void*), void* context) {
+    quitHandler = handler;
+    quitContext = context;
+}
 
 void requestQuit() {
     if (quitting) return;
     quitting = true;
-    if (quitHandler) quitHandler();
+    if (quitHandler) quitHandler(quitContext);
     platformExit(0);
 }
 
@@ -84,10 +92,15 @@ void setExitHook(void (*hook)(int)) { exitHook = hook; }
 
 void setBeforeExitHook(void (*hook)()) { beforeExitHook = hook; }
 
+void addExitNote(const std::string& line) { exitNotes.push_back(line); }
+
 void platformExit(int status) {
     if (beforeExitHook) beforeExitHook();
     activeFrontend().present();
     activeFrontend().close();
+    for (const std::string& line : exitNotes) std::fprintf(stderr, "%s\n", line.c_str());
+    exitNotes.clear();
+    std::fflush(stderr);
     if (exitHook) exitHook(status);
     std::exit(status);
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/runstate.h"
+#include "model/session.h"
+
 // Clears the PC's devices and the program's state, as at a fresh start.
 void resetMachine();
 
@@ -21,6 +24,10 @@ struct Frontend;
 // headless one; it must pass the headless front-end's pumping and polls on.
 int runWholeProgram(const std::string& script, const Frontend* frontend = nullptr);
 
+// What the real program does once runProgram has returned status: platformExit, which gives
+// the display back and writes the lines left for standard error. Returns status.
+int endAsMainDoes(int status);
+
 // A fresh empty directory that becomes the current one for the test, removed afterwards.
 class ScratchDirectory {
 public:
@@ -36,20 +43,23 @@ private:
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// True when the current directory holds an entry whose name begins with prefix ("TAVCO87.DAT."
+// finds what a settings replacement left behind).
+bool anyFileNamedLike(const std::string& prefix);
 
 // Columns x1..x2 of row y (1-based) of a screen text as screenText() or `screen` write it.
 std::string screenSpan(const std::string& screen, int y, int x1, int x2);
 
 // The default settings' desktop with the root menu and the Options menu open over it, as the
 // Options menu's commands find the screen.
-void showDesktopWithBothMenus();
+void showDesktopWithBothMenus(Session& session);
 
 // The cells of rows 1 to 24 (row 25 holds the running clock).
 std::vector<uint8_t> rowsAbove25();
 
-// An open 800 × 600 × 256 graphics screen with the colour range a drawing run sets
-// (maxX 799, maxY 599, colorOffset 16, colorCount 244); false when the mode does not open.
-bool openDrawingScreen();
+// The graphics screen of a run in the stored video mode 10, 800 × 600 × 256, opened by the
+// run's own set-up; false unless run then has maxX 799, maxY 599, colorOffset 16, colorCount 244.
+bool openDrawingScreen(DrawRun& run);
 // Pixels of the graphics screen that are not colour 0.
 int litPixelCount();
 
