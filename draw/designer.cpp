@@ -60,6 +60,7 @@ void placePlanet(Designer& d) {
     d.ay = d.y;
     d.vectorPending = true;
     d.bandShown = false;
+    setActivity(Activity::DesignLaunch);
 }
 
 // The pending planet is launched against the cursor: half the pixel distance per component.
@@ -72,6 +73,7 @@ void completePlanet(Designer& d) {
     d.vectorPending = false;
     d.bandShown = false;
     ++d.placed;
+    setActivity(Activity::DesignPlanets);
 }
 
 bool pressed(int button) {
@@ -86,7 +88,8 @@ void designSystem() {
     d.x = d.px = maxX / 2;
     d.y = d.py = maxY / 2;
     putImage(d.x - 10, d.y - 10, cursorImage, OrPut);
-    resetCursorMotion();
+    resetCursorMotion(d.x, d.y);
+    setActivity(Activity::DesignSuns);
     for (;;) {
         bool moved = moveCursor(d.x, d.y);
         setWriteMode(XorWrite);
@@ -113,6 +116,7 @@ void designSystem() {
             if (d.sunPhase) {
                 d.sunCount = d.placed;
                 d.sunPhase = false;
+                setActivity(Activity::DesignPlanets);
             } else if (d.sunCount < d.placed || settings.design.params.lockSuns == 'N' || d.placed == MaxBodies) {
                 d.finished = true;
             }
@@ -121,6 +125,7 @@ void designSystem() {
         if (keyWaiting() || (d.finished && d.placed > 0)) break;
         if (!moved && !left && !right) platformIdle();
     }
+    endCursorMotion();
     setWriteMode(CopyWrite);
     if (d.sunPhase) d.sunCount = d.placed;
     settings.design.planetCount = uint8_t(d.placed - d.sunCount);

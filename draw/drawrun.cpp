@@ -9,6 +9,7 @@
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/pace.h"
 #include "platform/random.h"
 #include "tui/input.h"
 
@@ -54,6 +55,7 @@ void dropLeftPresses() {
 }
 
 void closeRun(DrawRun& run) {
+    setActivity(Activity::Menus);
     cursorImage.clear();
     underCursor.clear();
     closeGraphics();
@@ -83,7 +85,23 @@ void callDrawFunction(DrawRun& run) {
 
 int cursorColor() { return graphicsMaxColor() > 256 ? 32767 : 15; }
 
-void resetCursorMotion() { leftoverX = leftoverY = 0; }
+void resetCursorMotion(int x, int y) {
+    leftoverX = leftoverY = 0;
+    CursorRule rule;
+    rule.mickeysPerPixelX = 4;
+    rule.mickeysPerPixelY = 3;
+    rule.minX = rule.minY = CursorReach;
+    rule.maxX = maxX - CursorReach;
+    rule.maxY = maxY - CursorReach;
+    rule.screenWidth = maxX + 1;
+    rule.screenHeight = maxY + 1;
+    mouseCursorPlaced(x, y, rule);
+}
+
+void endCursorMotion() {
+    leftoverX = leftoverY = 0;
+    mouseCursorGone();
+}
 
 bool moveCursor(int& x, int& y) {
     int16_t dx, dy;
@@ -155,6 +173,9 @@ void runDrawing() {
         run.worldWidth = WorldPerPixel * maxX;
         run.worldHeight = WorldPerPixel * maxY;
         run.lastButtons = 0;
+        uint8_t f = workDesign.params.drawFunction;
+        setActivity(f == Quick1 || f == Quick2 ? Activity::DrawingKeysOnly : Activity::Drawing);
+        restartPace();
         // A body count beyond the 101 slots (a record made elsewhere) is not drawn.
         if (workDesign.lastBody < MaxBodies) callDrawFunction(run);
         if ((run.lastButtons & 4) && !zoomed) selectZoom();
@@ -168,7 +189,8 @@ void selectZoom() {
     int clicks = 0, x = maxX / 2, y = maxY / 2, px = x, py = y, cornerX = 0, cornerY = 0;
     bool firstCorner = false, bandShown = false;
     captureUnderCursor(x, y);
-    resetCursorMotion();
+    resetCursorMotion(x, y);
+    setActivity(Activity::ZoomSelection);
     dropLeftPresses();
     do {
         bool moved = moveCursor(x, y);
@@ -206,6 +228,7 @@ void selectZoom() {
         if (clicks == 2 || keyWaiting()) break;
         if (!moved && !clicked) platformIdle();
     } while (true);
+    endCursorMotion();
     setWriteMode(CopyWrite);
     if (clicks == 2) {
         settings.design.params.view = view;
@@ -216,6 +239,7 @@ void selectZoom() {
 }
 
 void cyclePalette() {
+    setActivity(Activity::PaletteCycle);
     dropLeftPresses();
     bool clicked;
     do {

@@ -5,6 +5,7 @@
 #include "app/model.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/pace.h"
 
 long double lastAccel = 0;
 long double lastAngle = 0;
@@ -58,6 +59,7 @@ void lastAngleCosSin(long double& c, long double& s) {
 }
 
 bool fullStopTest(DrawRun& run) {
+    drawingStepDone();
     run.lastButtons = mouseButtonState();
     uint16_t leftMiddle = run.lastButtons & 5;
     if (leftMiddle == 1 || leftMiddle == 4) return true;
@@ -65,9 +67,13 @@ bool fullStopTest(DrawRun& run) {
 }
 
 bool trickyEasyStopTest(DrawRun& run) {
+    drawingStepDone();
     run.lastButtons = mouseButtonState();
     if ((run.lastButtons & 5) != 0) return true;
     return keyWaiting();
 }
 
-bool quickStopTest() { return keyWaiting(); }
+bool quickStopTest() {
+    drawingStepDone();
+    return keyWaiting();
+}

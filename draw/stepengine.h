@@ -86,6 +86,8 @@ inline void attract(Body& b, long double a, long double cap, long double dx, lon
 }
 
 // ---- Stop tests, after each complete step ----
+//
+// Each first reports the end of a step to the pace control (platform/pace.h), which may wait.
 
 // Reads the buttons into lastButtons; true when (buttons AND 5) is 1 or 4 ("Real", "Easy",
 // "Tricky real"), or when a key is waiting (not read).

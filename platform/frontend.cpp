@@ -12,6 +12,7 @@ void (*quitHandler)() = nullptr;
 void (*exitHook)(int) = nullptr;
 bool quitting = false;
 std::string screenAtExitPath;
+Activity activity = Activity::Menus;
 
 constexpr long long PumpIntervalNs = 1'000'000;      // about a millisecond
 constexpr long long PresentIntervalNs = 16'666'667;  // about a frame
@@ -33,7 +34,7 @@ bool openNothing(std::string&) { return true; }
 
 // Until a front-end is chosen (and in unit tests that need none) the devices stand alone.
 const Frontend Detached = {"detached", openNothing, nothing, nothing, nothingWait, noChild,
-                           nullptr, nullptr, nothing, nullptr, false, false};
+                           nullptr, nullptr, nothing, nullptr, false, false, false};
 
 }  // namespace
 
@@ -72,6 +73,10 @@ void platformKeyboardPolled(bool keyWaiting) {
 }
 
 void platformInvalidate() { lastPresentNs = 0; }
+
+void setActivity(Activity a) { activity = a; }
+
+Activity currentActivity() { return activity; }
 
 void setQuitHandler(void (*handler)()) { quitHandler = handler; }
 

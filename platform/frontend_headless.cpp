@@ -162,7 +162,7 @@ int runChild(const char* path) {
 }
 
 const Frontend Headless = {"headless", openHeadless, pump, nothing, noWait, runChild,
-                           nullptr, nullptr, nothing, keyboardPolled, true, true};
+                           nullptr, nullptr, nothing, keyboardPolled, true, true, false};  // never paced
 
 }  // namespace
 

@@ -76,7 +76,7 @@ void resetMachine() {
     colorOffset = 0;
     cursorImage.clear();
     underCursor.clear();
-    resetCursorMotion();
+    endCursorMotion();
     forgetGatheredMotion();
     seedRandom(0);
     followRealClock();
