@@ -7,12 +7,14 @@
 #include <string>
 
 #include "app/mainprogram.h"
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
-#include "platform/frontend_terminal.h"
-#include "platform/frontend_window.h"
-#include "platform/mouse.h"
-#include "platform/textdisplay.h"
+#include "host/frontend_headless.h"
+#include "host/frontend_terminal.h"
+#include "host/frontend_window.h"
+#include "host/snapshot.h"
+#include "pc/frontend.h"
+#include "pc/mouse.h"
+#include "pc/textdisplay.h"
+#include "tav_version.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ const char* const Usage =
     "  --no-mouse            no mouse is installed\n"
     "  --mono                a monochrome text display\n"
     "\n"
-    "  --help                this text\n";
+    "  --help                this text\n"
+    "  --version             the program's name and version\n";
 
 }  // namespace
 
@@ -42,6 +45,9 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(Usage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("tav %s\n", TavVersion);
             return 0;
         } else if (a == "--window" || a == "--terminal" || a == "--headless") {
             frontendName = a.substr(2);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/model.h"
+#include "model/model.h"
 
 // Edits the parameters of design in a private copy; on return lastKey is Enter (13) when the
 // copy was saved over design, Esc (27) when the dialog was cancelled and design is unchanged.

@@ -1,8 +1,8 @@
 #include "app/settings.h"
 
-#include "app/model.h"
-#include "app/records.h"
-#include "platform/dosfiles.h"
+#include "model/model.h"
+#include "model/records.h"
+#include "pc/dosfiles.h"
 #include "tui/textscreen.h"
 
 void applyDefaultSettings() {

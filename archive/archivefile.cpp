@@ -1,6 +1,6 @@
 #include "archive/archivefile.h"
 
-#include "app/records.h"
+#include "model/records.h"
 
 bool openArchive(SystemArchive& archive) {
     return openRecordFile(archive.file, ArchiveFileName, SystemDesignBytes, true);

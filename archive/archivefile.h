@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "app/model.h"
-#include "platform/dosfiles.h"
+#include "model/model.h"
+#include "pc/dosfiles.h"
 
 constexpr const char* ArchiveFileName = "VUVUVA87.DAT";
 

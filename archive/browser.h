@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/model.h"
 #include "archive/archivefile.h"
+#include "model/model.h"
 
 constexpr int ListRows = 15;  // list rows in the window
 constexpr int PageStep = 10;  // records moved by PgUp and PgDn

@@ -7,13 +7,13 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/model.h"
 #include "draw/drawrun.h"
 #include "draw/fullvariants.h"
 #include "draw/quickvariants.h"
 #include "draw/stepengine.h"
-#include "platform/graphics.h"
-#include "platform/random.h"
+#include "model/model.h"
+#include "pc/graphics.h"
+#include "pc/random.h"
 
 namespace {
 

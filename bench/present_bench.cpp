@@ -13,12 +13,12 @@
 
 #include <unistd.h>
 
-#include "platform/frontend.h"
-#include "platform/frontend_window.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/textdisplay.h"
+#include "host/frontend_window.h"
+#include "pc/frontend.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/textdisplay.h"
 
 namespace {
 

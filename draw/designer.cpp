@@ -1,13 +1,13 @@
 #include "draw/designer.h"
 
-#include "app/model.h"
-#include "draw/drawrun.h"
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/random.h"
-#include "platform/realcodec.h"
-#include "platform/speaker.h"
+#include "draw/cursor.h"
+#include "model/model.h"
+#include "model/realcodec.h"
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/random.h"
+#include "pc/speaker.h"
 
 namespace {
 

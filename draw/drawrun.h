@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "draw/cursor.h"
+#include "pc/graphics.h"
 #include "tui/textscreen.h"
 
 // The state of one run, read by the draw functions.
@@ -21,11 +22,8 @@ struct DrawRun {
 
 // ---- Graphics globals, set by openGraphics and kept after the run ----
 
-extern uint16_t maxX, maxY;  // largest pixel column and row
 extern uint16_t colorCount;  // speed colours: 16, or 244 in the 256-colour modes
 extern uint16_t colorOffset;  // first palette index of the speed colours: 0 or 16
-extern GraphicsImage cursorImage;  // the 21 × 21 cross-hair
-extern GraphicsImage underCursor;  // the block the cursor covers
 
 // Video mode used when the stored one lies outside 1..11: "800x600x256", the default.
 constexpr uint8_t FallbackVideoMode = 10;
@@ -43,25 +41,3 @@ void openGraphics();
 void selectZoom();
 // Random palettes over the finished picture until a key or a left click; drops that key.
 void cyclePalette();
-
-// ---- Cursor, shared with the designer ----
-
-// Colour of the cursor, the bodies placed and the designer's rubber band.
-int cursorColor();
-// Moves the hot spot by the mickeys read now: across by a quarter, down by a third of them,
-// kept 10 pixels inside every edge. The part of a pixel that a read leaves over is kept for
-// the next read, so slow and fast movements both arrive whole. Returns whether any motion
-// was read.
-bool moveCursor(int& x, int& y);
-// Forgets the leftover motion and tells the mouse driver that the cross-hair now stands at
-// (x, y) and moves by the rule above (at the start of a designer or zoom selection).
-void resetCursorMotion(int x, int y);
-// Forgets the leftover motion; the driver is told that no cross-hair is shown.
-void endCursorMotion();
-// Puts back the block under the cursor at hot spot (px, py), captures the block at (x, y) and
-// shows the cursor there.
-void moveCursorImage(int px, int py, int x, int y);
-// Captures the 21 × 21 block around the hot spot into underCursor.
-void captureUnderCursor(int x, int y);
-// Puts underCursor back around the hot spot: the cursor leaves the screen.
-void hideCursor(int x, int y);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/model.h"
 #include "draw/stepengine.h"
+#include "model/model.h"
 
 namespace {
 

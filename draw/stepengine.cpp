@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/model.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/pace.h"
+#include "model/model.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/pace.h"
 
 long double lastAccel = 0;
 long double lastAngle = 0;

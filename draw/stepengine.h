@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/model.h"
 #include "draw/drawrun.h"
+#include "model/model.h"
 
 constexpr long double Pi = 3.14159265358979323846264338327950288L;
 constexpr long double HalfPi = Pi / 2;  // exact: halving changes only the exponent
@@ -87,7 +87,7 @@ inline void attract(Body& b, long double a, long double cap, long double dx, lon
 
 // ---- Stop tests, after each complete step ----
 //
-// Each first reports the end of a step to the pace control (platform/pace.h), which may wait.
+// Each first reports the end of a step to the pace control (pc/pace.h), which may wait.
 
 // Reads the buttons into lastButtons; true when (buttons AND 5) is 1 or 4 ("Real", "Easy",
 // "Tricky real"), or when a key is waiting (not read).

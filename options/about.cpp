@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/model.h"
-#include "platform/dosservices.h"
+#include "model/model.h"
+#include "pc/dosservices.h"
+#include "tav_version.h"
 #include "tui/input.h"
 #include "tui/textscreen.h"
 
@@ -32,6 +33,7 @@ void showAbout() {
     saveRect(under, Left, Top, Right + 1, Bottom + 1);
     drawWindow(Left, Top, Right, Bottom, "About", 0, activeScheme.activeWindow(), ' ', activeScheme.windowBackground(),
                activeScheme.windowShadow());
+    writeCentred(Left, Right, 5, std::string("T.A.V. version ") + TavVersion, activeScheme.light());
     writeChars(21, 6, "Delivered & nursed by:");
     writeCentred(Left, Right, 8, CreditName, activeScheme.light());
     writeCentred(Left, Right, 9, CreditStreet, activeScheme.windowBackground());

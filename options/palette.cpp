@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/model.h"
+#include "model/model.h"
 #include "tui/desktop.h"
 #include "tui/fields.h"
 #include "tui/input.h"

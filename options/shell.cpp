@@ -1,8 +1,8 @@
 #include "options/shell.h"
 
-#include "platform/dosfiles.h"
-#include "platform/dosservices.h"
-#include "platform/textdisplay.h"
+#include "pc/dosfiles.h"
+#include "pc/dosservices.h"
+#include "pc/textdisplay.h"
 #include "tui/input.h"
 #include "tui/messagebox.h"
 #include "tui/textscreen.h"

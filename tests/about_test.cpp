@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/model.h"
 #include "app/settings.h"
+#include "model/model.h"
 #include "options/about.h"
-#include "platform/dosservices.h"
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/textdisplay.h"
+#include "pc/dosservices.h"
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/textdisplay.h"
+#include "tav_version.h"
 #include "tests/harness.h"
 #include "tui/desktop.h"
 #include "tui/menu.h"
@@ -72,22 +73,27 @@ TEST_F(AboutTest, ShowsCreditsAndCountsAndRestoresTheScreen) {
                   for (int i = 0; i < 26; ++i) s += "▀";
                   return s + " About " + s;
               }() + "█╪");
+    EXPECT_NE(screenSpan(screen, 5, 19, 77).find("T.A.V. version " TAV_VERSION), std::string::npos);
     EXPECT_EQ(screenSpan(screen, 6, 19, 44), "  Delivered & nursed by:  ");
     EXPECT_EQ(screenSpan(screen, 14, 20, 77), "Data size: 18683 Bytes" + std::string(36, ' '));
     EXPECT_EQ(screenSpan(screen, 15, 55, 67), "press any key");
     EXPECT_EQ(attrIn(attrs, 55, 15), DefaultColorScheme.blink());
     EXPECT_EQ(attrIn(attrs, 18, 4), DefaultColorScheme.activeWindow());
     EXPECT_EQ(attrIn(attrs, 79, 10), DefaultColorScheme.windowShadow());
-    // Four centred credit lines: the name in light, the address plain, the mail in notes.
-    const uint8_t creditAttrs[] = {DefaultColorScheme.light(), DefaultColorScheme.windowBackground(),
-                                   DefaultColorScheme.windowBackground(), DefaultColorScheme.notes()};
-    for (int y = 8; y <= 11; ++y) {
+    // Centred lines: the program's name and version in light on row 5, then four credit lines:
+    // the name in light, the address plain, the mail in notes.
+    const std::pair<int, uint8_t> centred[] = {{5, DefaultColorScheme.light()},
+                                               {8, DefaultColorScheme.light()},
+                                               {9, DefaultColorScheme.windowBackground()},
+                                               {10, DefaultColorScheme.windowBackground()},
+                                               {11, DefaultColorScheme.notes()}};
+    for (const auto& [y, attr] : centred) {
         std::string row = screenSpan(screen, y, 19, 77);
         size_t first = row.find_first_not_of(' '), last = row.find_last_not_of(' ');
         ASSERT_NE(first, std::string::npos) << "row " << y;
         EXPECT_LE(int(first) - int(row.size() - 1 - last), 0) << "centred: row " << y;
         EXPECT_GE(int(first) - int(row.size() - 1 - last), -1) << "centred: row " << y;
-        EXPECT_EQ(attrIn(attrs, 19 + int(first), y), creditAttrs[y - 8]) << "row " << y;
+        EXPECT_EQ(attrIn(attrs, 19 + int(first), y), attr) << "row " << y;
     }
     EXPECT_EQ(rowsAbove25(), before);
     EXPECT_EQ(keyboard.count, 0) << "the closing key is dropped";

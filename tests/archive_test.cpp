@@ -4,11 +4,11 @@
 
 #include <csignal>
 
-#include "app/model.h"
-#include "app/records.h"
 #include "app/settings.h"
 #include "archive/archivefile.h"
-#include "platform/frontend.h"
+#include "model/model.h"
+#include "model/records.h"
+#include "pc/frontend.h"
 #include "tests/harness.h"
 
 namespace {

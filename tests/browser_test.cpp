@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/model.h"
-#include "app/records.h"
 #include "archive/archivefile.h"
 #include "archive/browser.h"
-#include "platform/frontend.h"
-#include "platform/snapshot.h"
+#include "host/snapshot.h"
+#include "model/model.h"
+#include "model/records.h"
+#include "pc/frontend.h"
 #include "tests/harness.h"
 #include "tui/fields.h"
 #include "tui/textscreen.h"

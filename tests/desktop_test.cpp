@@ -1,7 +1,7 @@
 // Day numbers, the status line and its clock.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "pc/clock.h"
 #include "tests/harness.h"
 #include "tui/desktop.h"
 #include "tui/textscreen.h"

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <limits>
 
-#include "app/model.h"
 #include "draw/drawrun.h"
 #include "draw/fullvariants.h"
 #include "draw/quickvariants.h"
 #include "draw/stepengine.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/realcodec.h"
+#include "model/model.h"
+#include "model/realcodec.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
 #include "tests/harness.h"
 
 namespace {

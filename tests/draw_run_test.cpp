@@ -5,15 +5,15 @@
 #include <cmath>
 #include <vector>
 
-#include "app/model.h"
 #include "app/settings.h"
 #include "draw/drawrun.h"
 #include "draw/stepengine.h"
-#include "platform/frontend.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/textdisplay.h"
+#include "model/model.h"
+#include "pc/frontend.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 #include "tui/textscreen.h"
 

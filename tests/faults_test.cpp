@@ -14,13 +14,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/model.h"
-#include "app/records.h"
 #include "app/settings.h"
 #include "archive/archivefile.h"
-#include "platform/dosfiles.h"
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
+#include "host/frontend_headless.h"
+#include "model/model.h"
+#include "model/records.h"
+#include "pc/dosfiles.h"
+#include "pc/frontend.h"
 #include "tests/harness.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
-#include "platform/textdisplay.h"
+#include "host/frontend_headless.h"
+#include "pc/frontend.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 #include "tui/fields.h"
 #include "tui/input.h"
@@ -230,8 +230,12 @@ TEST(CharField, EditsOneLetter) {
         {"deleted", 'Y', "key Del\nkey Enter", '-', 0},
         {"a refused first key still clears it", 'Y', "type X\nkey Enter", '-', 1},
         {"a second letter beeps", '-', "type Y\ntype N\nkey Enter", 'Y', 1},
-        {"a stored odd byte passed untouched", 0xC8, "key Down", 0xC8, 0},
-        {"a stored control byte passed untouched", 0x01, "key Up", 0x01, 0},
+        {"a stored capital outside allowed passed", 'Z', "key Enter", 'Z', 0},
+        {"a stored digit passed becomes \"-\"", '5', "key Enter", '-', 0},
+        {"a stored digit, Backspace, then a letter", '5', "key Backspace\ntype Y\nkey Enter", 'Y', 0},
+        {"a stored lower-case letter passed", 'y', "key Down", '-', 0},
+        {"a stored odd byte passed", 0xC8, "key Down", '-', 0},
+        {"a stored control byte passed", 0x01, "key Up", '-', 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

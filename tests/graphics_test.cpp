@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 #include "tests/harness.h"
 
 namespace {

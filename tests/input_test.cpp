@@ -1,8 +1,8 @@
 // readKey: key codes, the mouse as Up, Down and Enter, and key pauses.
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
 #include "tests/harness.h"
 #include "tui/input.h"
 #include "tui/menu.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/model.h"
 #include "app/settings.h"
+#include "host/snapshot.h"
+#include "model/model.h"
 #include "options/palette.h"
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/snapshot.h"
-#include "platform/textdisplay.h"
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 #include "tui/desktop.h"
 #include "tui/fields.h"

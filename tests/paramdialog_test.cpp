@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "app/model.h"
 #include "app/paramdialog.h"
-#include "app/records.h"
 #include "app/settings.h"
-#include "platform/frontend.h"
-#include "platform/realcodec.h"
-#include "platform/textdisplay.h"
+#include "model/model.h"
+#include "model/realcodec.h"
+#include "model/records.h"
+#include "pc/frontend.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 #include "tui/fields.h"
 #include "tui/input.h"
@@ -241,9 +241,13 @@ TEST(DrawParameters, StoredValuesNoDialogWritesAreShownSafelyAndKeptWhenPassed) 
 
     std::string written = readFileBytes(SettingsFileName);
     ASSERT_EQ(written.size(), size_t(SettingsBytes));
-    // From videoMode to the end of the note every byte is as it was read.
-    const size_t from = SettingsDesignOffset + 6152, to = SettingsDesignOffset + 6206;
-    EXPECT_TRUE(written.substr(from, to - from) == file.substr(from, to - from));
+    // From videoMode to the end of the note every byte is as it was read, but for the lock: a
+    // letter field holds only "-" and capitals, so its odd byte becomes "-" once passed.
+    const size_t from = SettingsDesignOffset + 6152, lock = SettingsDesignOffset + 6154,
+                 to = SettingsDesignOffset + 6206;
+    EXPECT_TRUE(written.substr(from, lock - from) == file.substr(from, lock - from));
+    EXPECT_EQ(written[lock], '-');
+    EXPECT_TRUE(written.substr(lock + 1, to - lock - 1) == file.substr(lock + 1, to - lock - 1));
     Settings after;
     decodeSettings(reinterpret_cast<const uint8_t*>(written.data()), after);
     EXPECT_EQ(after.design.params.g, 1200.0L);

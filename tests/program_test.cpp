@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/model.h"
-#include "app/records.h"
 #include "app/settings.h"
-#include "platform/realcodec.h"
-#include "platform/textdisplay.h"
+#include "model/model.h"
+#include "model/realcodec.h"
+#include "model/records.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 #include "tui/textscreen.h"
 

@@ -4,11 +4,11 @@
 // looked at after the end. A process quits only once, so this file holds one test.
 #include <gtest/gtest.h>
 
-#include "app/records.h"
 #include "app/settings.h"
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
-#include "platform/graphics.h"
+#include "host/frontend_headless.h"
+#include "model/records.h"
+#include "pc/frontend.h"
+#include "pc/graphics.h"
 #include "tests/harness.h"
 
 namespace {

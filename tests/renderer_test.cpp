@@ -1,9 +1,9 @@
 // The picture of the text screen: glyphs, colours, the 9th dot, blink and the cursor.
 #include <gtest/gtest.h>
 
-#include "platform/font.h"
-#include "platform/renderer.h"
-#include "platform/textdisplay.h"
+#include "host/font.h"
+#include "host/renderer.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 #include "tui/textscreen.h"
 

@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/model.h"
-#include "app/records.h"
 #include "app/settings.h"
-#include "platform/frontend.h"
-#include "platform/frontend_headless.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/pckeys.h"
+#include "host/frontend_headless.h"
+#include "host/pckeys.h"
+#include "model/model.h"
+#include "model/records.h"
+#include "pc/frontend.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
 #include "tests/harness.h"
 
 #if defined(__SANITIZE_ADDRESS__)

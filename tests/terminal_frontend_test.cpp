@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/frontend_terminal.h"
-#include "platform/mouse.h"
-#include "platform/terminal_input.h"
-#include "platform/textdisplay.h"
+#include "host/frontend_terminal.h"
+#include "host/terminal_input.h"
+#include "pc/mouse.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/frontend_window.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "draw/drawrun.h"
-#include "platform/mouse.h"
-#include "platform/snapshot.h"
-#include "platform/textdisplay.h"
+#include "draw/cursor.h"
+#include "host/frontend_window.h"
+#include "host/snapshot.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/textdisplay.h"
 #include "tests/harness.h"
 
 namespace {
@@ -62,14 +62,6 @@ void press(SDL_Scancode sc, SDL_Keycode sym, Uint16 mod, const char* text) {
     pushKey(sc, sym, mod, true);
     if (text) pushText(text);
     pushKey(sc, sym, mod, false);
-}
-
-void pushMotion(int dx, int dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    SDL_PushEvent(&e);
 }
 
 void pushButton(Uint8 button, bool down) {

@@ -1,6 +1,6 @@
 #include "tui/desktop.h"
 
-#include "platform/clock.h"
+#include "pc/clock.h"
 #include "tui/textscreen.h"
 
 uint16_t shownDay = 0;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/speaker.h"
-#include "platform/textdisplay.h"
+#include "pc/speaker.h"
+#include "pc/textdisplay.h"
 #include "tui/input.h"
 #include "tui/textscreen.h"
 
@@ -117,8 +117,10 @@ void textField(std::string& text, int size, int x, int y, const CharSet& allowed
 }
 
 void charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
-    // The letter is edited as it is, so a stored character the user does not touch stays.
-    std::string work(1, char(letter));
+    // Only "-" and the capital letters are edited as they are; any other stored byte starts as
+    // an empty field, so it becomes "-" once the field is passed and a letter can be typed.
+    std::string work;
+    if (letter == '-' || (letter >= 'A' && letter <= 'Z')) work.assign(1, char(letter));
     editLine(work, 1, x, y, allowed, exitKeys, lastKey);
     if (work.empty()) {
         letter = '-';

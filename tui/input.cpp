@@ -1,9 +1,9 @@
 #include "tui/input.h"
 
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/textdisplay.h"
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/textdisplay.h"
 #include "tui/desktop.h"
 #include "tui/textscreen.h"
 

@@ -1,6 +1,6 @@
 #include "tui/messagebox.h"
 
-#include "platform/speaker.h"
+#include "pc/speaker.h"
 #include "tui/input.h"
 #include "tui/textscreen.h"
 

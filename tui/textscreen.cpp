@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/textdisplay.h"
+#include "pc/textdisplay.h"
 
 ColorScheme activeScheme = DefaultColorScheme;
 TextScreen textScreen = {true, 80, 2000, textDisplay.cells};

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/records.h"
 #include "archive/archivefile.h"
+#include "model/records.h"
 #include "tests/fuzz/fuzzing.h"
 #include "tests/fuzz/tour.h"
 #include "tests/harness.h"

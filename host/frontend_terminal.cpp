@@ -1,0 +1,538 @@
+// The terminal front-end. The PC's text screen goes to the terminal's alternate screen as UTF-8
+// and SGR colours, only the cells that changed; keys and xterm mouse reports come back as
+// keystrokes and mickeys. Whatever ends the program, the terminal is given back as it was found.
+#include "host/frontend_terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "host/ansiscreen.h"
+#include "host/childprocess.h"
+#include "host/cp437.h"
+#include "host/hosttitle.h"
+#include "host/pckeys.h"
+#include "host/terminal_caps.h"
+#include "host/terminal_input.h"
+#include "pc/graphics.h"
+#include "pc/mouse.h"
+#include "pc/pace.h"
+#include "pc/textdisplay.h"
+
+namespace {
+
+constexpr int InFd = 0, OutFd = 1;
+constexpr long long FrameNs = 16'666'667;
+constexpr long long LoneEscNs = 50'000'000;  // an Esc with nothing after it for this long is Esc
+// Equal counts per inch: a terminal's cell is about twice as tall as it is wide, so it counts
+// 8 mickeys across and 16 down. In a graphics mode the cross-hair goes under the pointer
+// instead: the picture box maps to the whole graphics screen (pc/mouse.h).
+constexpr int MickeysPerCellAcross = 8, MickeysPerCellDown = 16;
+constexpr const char* MouseOn = "\x1b[?1003h\x1b[?1006h";  // any motion, SGR coordinates
+constexpr const char* MouseOff = "\x1b[?1003l\x1b[?1006l";
+// The terminal's title is kept on its own stack while the program sets its own (xterm's
+// window operations 22 and 23; terminals without them ignore them).
+// The PC's scan codes of Ctrl+F11 and Ctrl+F12.
+constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A;
+constexpr const char* SaveTitle = "\x1b[22;0t";
+constexpr const char* RestoreTitle = "\x1b[23;0t";
+constexpr const char* Upper = "\xe2\x96\x80";                // ▀: top pixel foreground, bottom background
+
+struct TerminalState {
+    bool open = false;
+    termios saved{};
+    TerminalCaps caps;
+    int width = 0, height = 0;
+    bool tooSmall = false;
+    long long lastFrameNs = 0;
+    // What the terminal shows now.
+    enum Showing { Nothing, Text, Graphics, SizeMessage } showing = Nothing;
+    uint8_t shownCells[TextColumns * TextRows * 2] = {};
+    bool shownCursorVisible = false;
+    uint8_t shownCursorColumn = 0, shownCursorRow = 0;
+    std::vector<uint32_t> shownBlocks;  // graphics: two pixels a cell, top and bottom
+    uint64_t shownGeneration = 0;
+    // Input.
+    TerminalInput input;
+    long long lastInputNs = 0;
+    int lastMouseColumn = 0, lastMouseRow = 0;  // 0: not known yet
+    int heldAs[3] = {LeftButton, MiddleButton, RightButton};  // the PC button each host button became
+    // The title set, and what it was made from.
+    std::string shownTitle;
+    Activity titleActivity = Activity::Menus;
+    unsigned titlePace = ~0u;
+};
+
+TerminalState term;
+
+// Set by signal handlers, acted upon at the next pump.
+volatile sig_atomic_t quitSignalled = 0, resized = 0;
+// For the crash handlers, which may only use what is async-signal-safe.
+volatile sig_atomic_t terminalTaken = 0;
+char leaveBytes[256];
+size_t leaveLength = 0;
+termios savedForSignals{};
+
+long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+void writeAll(const std::string& s) {
+    size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = write(OutFd, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal is gone: nothing more to show
+        done += size_t(n);
+    }
+}
+
+// ---- Taking and giving back the terminal ----
+
+termios rawMode(const termios& from) {
+    termios t = from;
+    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    t.c_oflag &= ~OPOST;
+    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);  // Ctrl-C, Ctrl-S, Ctrl-Z are keys
+    t.c_cflag = (t.c_cflag & ~(CSIZE | PARENB)) | CS8;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+std::string enterSequence() {
+    std::string s = SaveTitle + term.caps.enterScreen + term.caps.hideCursor + "\x1b[?7l";  // no autowrap
+    if (mouse.installed) s += MouseOn;
+    return s;
+}
+
+std::string leaveSequence() {
+    return std::string("\x1b[0m") + MouseOff + "\x1b[?7h" + term.caps.showCursor + term.caps.leaveScreen + RestoreTitle;
+}
+
+void crashed(int sig) {
+    if (terminalTaken) {
+        ssize_t ignored = write(OutFd, leaveBytes, leaveLength);
+        (void)ignored;
+        tcsetattr(InFd, TCSANOW, &savedForSignals);
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void askedToQuit(int) { quitSignalled = 1; }
+void windowResized(int) { resized = 1; }
+
+void handle(int sig, void (*handler)(int)) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+}
+
+const int CrashSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void installSignalHandlers() {
+    for (int sig : CrashSignals) handle(sig, crashed);
+    handle(SIGTERM, askedToQuit);
+    handle(SIGHUP, askedToQuit);
+    handle(SIGWINCH, windowResized);
+}
+
+void readSize() {
+    winsize ws{};
+    if (ioctl(OutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        term.width = ws.ws_col;
+        term.height = ws.ws_row;
+    } else {
+        term.width = TextColumns;
+        term.height = TextRows;
+    }
+    term.tooSmall = term.width < TextColumns || term.height < TextRows;
+}
+
+std::string sizeMessage() {
+    return "\x1b[0m\x1b[H\x1b[2J\x1b[?7hT.A.V. needs a terminal of at least 80 x 25.\r\nThis one is " +
+           std::to_string(term.width) + " x " + std::to_string(term.height) +
+           ".\r\nMake it larger, or press Ctrl-C to end.\x1b[?7l";
+}
+
+// The text screen as it was left, written into the host's ordinary screen: the farewell line
+// (or whatever the program left) stays readable after the program has ended.
+std::string finalScreen() {
+    std::vector<std::string> rows;
+    for (int row = 0; row < TextRows; ++row) {
+        std::string line;
+        size_t end = 0;
+        for (int col = 0; col < TextColumns; ++col) {
+            uint8_t c = textDisplay.cells[(row * TextColumns + col) * 2];
+            line += cp437ToUtf8(c);
+            if (c != ' ' && c != 0 && c != 0xFF) end = line.size();
+        }
+        rows.push_back(line.substr(0, end));
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string s;
+    for (const std::string& r : rows) s += r + '\n';  // the terminal is in its normal mode again
+    return s;
+}
+
+// ---- Showing the devices ----
+
+void presentText(std::string& out) {
+    bool mono = textDisplay.videoMode == MonoTextMode;
+    ColourDepth depth = term.caps.trueColour ? ColourDepth::TrueColour : ColourDepth::Ansi16;
+    bool full = term.showing != TerminalState::Text;
+    if (full) out += "\x1b[0m\x1b[2J";
+    size_t before = out.size();
+    appendTextChanges(out, full ? nullptr : term.shownCells, textDisplay.cells, mono, depth);
+    bool wrote = out.size() != before;
+    bool cursorMoved = textDisplay.cursorColumn != term.shownCursorColumn || textDisplay.cursorRow != term.shownCursorRow;
+    bool visible = textDisplay.cursorVisible && textDisplay.cursorColumn < TextColumns && textDisplay.cursorRow < TextRows;
+    if (visible && (wrote || cursorMoved || !term.shownCursorVisible || full))
+        out += "\x1b[" + std::to_string(textDisplay.cursorRow + 1) + ';' +
+               std::to_string(textDisplay.cursorColumn + 1) + 'H' + term.caps.showCursor;
+    if (!visible && (term.shownCursorVisible || full)) out += term.caps.hideCursor;
+    std::memcpy(term.shownCells, textDisplay.cells, sizeof term.shownCells);
+    term.shownCursorVisible = visible;
+    term.shownCursorColumn = textDisplay.cursorColumn;
+    term.shownCursorRow = textDisplay.cursorRow;
+    term.showing = TerminalState::Text;
+}
+
+// The 4:3 box of the terminal that shows the graphics screen: its first column and row (from
+// 0) and its size in half-cell pixels (two a cell down).
+struct PictureBox {
+    int left, top, width, height;
+};
+
+PictureBox pictureBox() {
+    int boxWidth = term.width, boxHeight = term.width * 3 / 4;
+    if (boxHeight > term.height * 2) boxHeight = term.height * 2, boxWidth = boxHeight * 4 / 3;
+    boxHeight &= ~1;
+    return {(term.width - boxWidth) / 2, (term.height - boxHeight / 2) / 2, boxWidth, boxHeight};
+}
+
+// The framebuffer reduced to the terminal's cells, two pixels a cell (▀), in a 4:3 box. Each
+// reduced pixel takes the brightest pixel of its block, so thin trails stay visible.
+void presentGraphics(std::string& out) {
+    bool full = term.showing != TerminalState::Graphics;
+    if (!full && graphics.generation == term.shownGeneration) return;
+    PictureBox box = pictureBox();
+    int boxWidth = box.width, boxHeight = box.height, left = box.left, top = box.top;
+    std::vector<uint32_t> blocks(size_t(boxWidth) * boxHeight, 0);
+    std::vector<int> brightness(size_t(boxWidth) * boxHeight, -1);
+    int luminance[256];
+    for (int i = 0; i < 256; ++i)
+        luminance[i] = 2 * graphics.palette[i][0] + 5 * graphics.palette[i][1] + graphics.palette[i][2];
+    std::vector<int> columnOf(size_t(graphics.width));
+    for (int x = 0; x < graphics.width; ++x) columnOf[x] = x * boxWidth / graphics.width;
+    for (int y = 0; y < graphics.height; ++y) {
+        size_t rowStart = size_t(y * boxHeight / graphics.height) * boxWidth;
+        const uint8_t* source = &graphics.pixels[size_t(y) * graphics.width];
+        for (int x = 0; x < graphics.width; ++x) {
+            size_t i = rowStart + columnOf[x];
+            int l = luminance[source[x]];
+            if (l > brightness[i]) {
+                brightness[i] = l;
+                const uint8_t* rgb = graphics.palette[source[x]];
+                blocks[i] = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+            }
+        }
+    }
+    if (full || term.shownBlocks.size() != blocks.size()) {
+        out += "\x1b[0m\x1b[2J" + term.caps.hideCursor;
+        term.shownBlocks.assign(blocks.size(), 0xFFFFFFFF);
+    }
+    ColourDepth depth = term.caps.trueColour ? ColourDepth::TrueColour : ColourDepth::Ansi16;
+    for (int row = 0; row < boxHeight / 2; ++row) {
+        int atColumn = -1;
+        for (int col = 0; col < boxWidth; ++col) {
+            size_t upper = size_t(2 * row) * boxWidth + col, lower = upper + boxWidth;
+            if (blocks[upper] == term.shownBlocks[upper] && blocks[lower] == term.shownBlocks[lower]) continue;
+            if (col != atColumn)
+                out += "\x1b[" + std::to_string(top + row + 1) + ';' + std::to_string(left + col + 1) + 'H';
+            if (depth == ColourDepth::TrueColour) {
+                auto rgb = [](uint32_t c) {
+                    return std::to_string(c >> 16) + ';' + std::to_string((c >> 8) & 0xFF) + ';' + std::to_string(c & 0xFF);
+                };
+                out += "\x1b[38;2;" + rgb(blocks[upper]) + ";48;2;" + rgb(blocks[lower]) + 'm';
+            } else {
+                int fg = ansiOfVga(nearestVgaColour(blocks[upper])), bg = ansiOfVga(nearestVgaColour(blocks[lower]));
+                out += "\x1b[" + std::to_string(fg < 8 ? 30 + fg : 82 + fg) + ';' +
+                       std::to_string(bg < 8 ? 40 + bg : 92 + bg) + 'm';
+            }
+            out += Upper;
+            atColumn = col + 1;
+        }
+    }
+    term.shownBlocks = std::move(blocks);
+    term.shownGeneration = graphics.generation;
+    term.showing = TerminalState::Graphics;
+}
+
+void showNow() {
+    if (resized) {
+        resized = 0;
+        readSize();
+        term.showing = TerminalState::Nothing;  // redraw everything
+    }
+    std::string out;
+    if (term.tooSmall) {
+        if (term.showing != TerminalState::SizeMessage) out = sizeMessage();
+        term.showing = TerminalState::SizeMessage;
+    } else if (graphics.active) {
+        presentGraphics(out);
+    } else {
+        presentText(out);
+    }
+    if (!out.empty()) writeAll(out);
+}
+
+void present() {
+    if (!term.open) return;
+    long long now = monotonicNs();
+    if (now - term.lastFrameNs < FrameNs) return;  // at most one frame a refresh
+    term.lastFrameNs = now;
+    showNow();
+}
+
+// ---- The title ----
+
+// What the mouse and the keys do now, and the pace, in the terminal's title (OSC 2); the 80 × 25
+// screen is not touched.
+void updateTitle() {
+    Activity a = currentActivity();
+    if (a == term.titleActivity && paceGeneration() == term.titlePace && !term.shownTitle.empty()) return;
+    term.titleActivity = a;
+    term.titlePace = paceGeneration();
+    TitleFacts facts;
+    facts.activity = a;
+    facts.pace = drawingPace();
+    facts.middle = "Alt+left";
+    std::string title = hostTitle(facts);
+    if (title == term.shownTitle) return;
+    term.shownTitle = title;
+    writeAll("\x1b]2;" + title + "\x07");
+}
+
+// ---- Input ----
+
+// Where the cell (column, row), from 1, is on the graphics picture, in fractions of it: the
+// centre of the cell's part of the picture box.
+void cellFraction(int column, int row, double& fx, double& fy) {
+    PictureBox box = pictureBox();
+    fx = (column - 1 - box.left + 0.5) / box.width;
+    fy = (2 * (row - 1 - box.top) + 1.0) / box.height;
+}
+
+// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace.
+bool hostKey(const Keystroke& k) {
+    if (k.character != 0) return false;
+    if (k.scanCode == CtrlF11Scan) slowerPace();
+    else if (k.scanCode == CtrlF12Scan) fasterPace();
+    else return false;
+    return true;
+}
+
+void deliver(const TerminalEvent& e) {
+    if (e.kind == TerminalEvent::Key) {
+        if (term.tooSmall) {
+            if (e.key.character == 3) requestQuit();  // nothing can be seen: only Ctrl-C counts
+            return;
+        }
+        if (!hostKey(e.key)) pushKeystroke(e.key);
+        return;
+    }
+    int dx = 0, dy = 0;
+    if (term.lastMouseColumn > 0)
+        dx = (e.column - term.lastMouseColumn) * MickeysPerCellAcross, dy = (e.row - term.lastMouseRow) * MickeysPerCellDown;
+    term.lastMouseColumn = e.column;
+    term.lastMouseRow = e.row;
+    double fx, fy;
+    cellFraction(e.column, e.row, fx, fy);
+    pointerMoved(fx, fy, dx, dy);
+    if (e.button < 0) return;
+    if (e.down) {
+        // Ctrl or Alt with the left button stands in for a middle button (xterm keeps Ctrl +
+        // left click for its menu; Alt + left reaches the program there).
+        int pc = e.button == 0 ? (e.ctrl || e.alt ? MiddleButton : LeftButton) : e.button == 1 ? MiddleButton : RightButton;
+        term.heldAs[e.button] = pc;
+        setMouseButton(pc, true);
+    } else {
+        setMouseButton(term.heldAs[e.button], false);
+    }
+}
+
+void pumpEvents() {
+    if (!term.open) return;
+    if (quitSignalled) {
+        quitSignalled = 0;
+        requestQuit();
+    }
+    if (resized) showNow();
+    std::vector<TerminalEvent> events;
+    char buffer[4096];
+    pollfd p{InFd, POLLIN, 0};
+    bool hungUp = false;
+    while (poll(&p, 1, 0) > 0) {
+        if (!(p.revents & POLLIN)) {
+            hungUp = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            break;
+        }
+        ssize_t n = read(InFd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            hungUp = n == 0 || errno != EAGAIN;  // in raw mode a read after POLLIN ends only at a hang-up
+            break;
+        }
+        decodeTerminalInput(term.input, buffer, size_t(n), events);
+        term.lastInputNs = monotonicNs();
+    }
+    if (!term.input.pending.empty() && monotonicNs() - term.lastInputNs >= LoneEscNs)
+        flushTerminalInput(term.input, events);
+    for (const TerminalEvent& e : events) deliver(e);
+    // A new mode or terminal size moves the picture under the pointer: the cross-hair follows.
+    if (graphics.active && term.lastMouseColumn > 0) {
+        double fx, fy;
+        cellFraction(term.lastMouseColumn, term.lastMouseRow, fx, fy);
+        pointerMoved(fx, fy, 0, 0);
+    }
+    updateTitle();
+    // The terminal went away without a SIGHUP reaching the program (its shell ignores the signal,
+    // or the terminal's window closed under it): the same end as a closed window.
+    if (hungUp) requestQuit();
+}
+
+void waitForEvent(int timeoutMs) {
+    if (!term.open) return;
+    if (!term.input.pending.empty()) {
+        long long leftMs = (LoneEscNs - (monotonicNs() - term.lastInputNs)) / 1'000'000 + 1;
+        if (leftMs < timeoutMs) timeoutMs = leftMs < 0 ? 0 : int(leftMs);
+    }
+    pollfd p{InFd, POLLIN, 0};
+    poll(&p, 1, timeoutMs);
+}
+
+bool openTerminal(std::string& error) {
+    if (!isatty(InFd) || !isatty(OutFd)) {
+        error = "the terminal front-end needs a terminal on standard input and output";
+        return false;
+    }
+    if (tcgetattr(InFd, &term.saved) != 0) {
+        error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+        return false;
+    }
+    term.caps = readTerminalCaps(OutFd);
+    std::string leave = leaveSequence();
+    leaveLength = leave.size() < sizeof leaveBytes ? leave.size() : sizeof leaveBytes;
+    std::memcpy(leaveBytes, leave.data(), leaveLength);
+    savedForSignals = term.saved;
+    installSignalHandlers();
+    termios raw = rawMode(term.saved);
+    tcsetattr(InFd, TCSAFLUSH, &raw);
+    terminalTaken = 1;
+    term.open = true;
+    writeAll(enterSequence());
+    readSize();
+    // Too small to start: say so and wait for a larger terminal, or for the user to give up.
+    while (term.tooSmall) {
+        writeAll(sizeMessage());
+        pollfd p{InFd, POLLIN, 0};
+        if (poll(&p, 1, 1000) > 0) {
+            char c = 0;
+            if (read(InFd, &c, 1) == 1 && (c == 3 || c == 'q' || c == 'Q' || c == 27)) {
+                error = "the terminal is " + std::to_string(term.width) + " x " + std::to_string(term.height) +
+                        "; T.A.V. needs at least 80 x 25";
+                terminalFrontend()->close();
+                return false;
+            }
+        }
+        if (quitSignalled) {
+            error = "ended before it could start";
+            terminalFrontend()->close();
+            return false;
+        }
+        resized = 0;
+        readSize();
+    }
+    term.showing = TerminalState::Nothing;
+    return true;
+}
+
+void closeTerminal() {
+    if (!term.open) return;
+    term.open = false;
+    writeAll(leaveSequence());
+    tcsetattr(InFd, TCSADRAIN, &term.saved);
+    terminalTaken = 0;
+    if (!graphics.active) writeAll(finalScreen());
+}
+
+// The child gets the terminal in its normal mode, on the screen as the program left it.
+int runChild(const char* path) {
+    if (term.open) {
+        term.lastFrameNs = 0;
+        showNow();
+        writeAll(std::string("\x1b[0m") + MouseOff + "\x1b[?7h");
+        tcsetattr(InFd, TCSADRAIN, &term.saved);
+    }
+    // While the child has the terminal, Ctrl-C and Ctrl-\ are for it alone.
+    struct sigaction ignore{}, oldInt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+
+    pid_t pid = startChildProgram(path, ChildFiles::Inherited);
+    int status = pid < 0 ? pid : waitChildProgram(pid);
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+
+    if (term.open) {
+        // A shell with job control may have left the terminal to another process group.
+        struct sigaction oldTtou{};
+        sigaction(SIGTTOU, &ignore, &oldTtou);
+        tcsetpgrp(InFd, getpgrp());
+        sigaction(SIGTTOU, &oldTtou, nullptr);
+        termios raw = rawMode(term.saved);
+        tcsetattr(InFd, TCSAFLUSH, &raw);
+        std::string again = term.caps.hideCursor + "\x1b[?7l";
+        if (mouse.installed) again += MouseOn;
+        writeAll(again);
+        term.input = TerminalInput{};
+        term.lastMouseColumn = 0;
+        term.showing = TerminalState::Nothing;
+        term.lastFrameNs = 0;
+    }
+    return status;
+}
+
+void tone(int, int durationMs) {
+    // A terminal has no speaker of its own: its bell, for as long as the tone lasts.
+    if (term.open) writeAll("\a");
+    timespec t{durationMs / 1000, long(durationMs % 1000) * 1'000'000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+void bell() {
+    if (term.open) writeAll("\a");
+}
+
+const Frontend Terminal = {"terminal", openTerminal, pumpEvents, present, waitForEvent, runChild,
+                           tone, bell, closeTerminal, nullptr, false, false, true};
+
+}  // namespace
+
+const Frontend* terminalFrontend() { return &Terminal; }

@@ -1,0 +1,31 @@
+// The headless script: one command a line, `#` starts a comment.
+//
+//   key NAME            one keystroke (a character, Enter, Esc, Up, F1, Ctrl-A, ...)
+//   type TEXT           the characters of TEXT (UTF-8, typed as code page 437) as keystrokes
+//   mouse DX DY         motion in mickeys
+//   press B | release B | click B     B is left, right or middle
+//   shift HEX           the extended shift state
+//   date YYYY-MM-DD | time HH:MM:SS   fixes the clock
+//   wait                until the program has taken everything and waits again
+//   polls N             until the program has polled the keyboard N more times
+//   screen FILE | attrs FILE | shot FILE   what the display shows
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pc/keyboard.h"
+
+enum class ScriptOp { Key, Type, Mouse, Press, Release, Click, Shift, Date, Time, Wait, Polls, Screen, Attrs, Shot };
+
+struct ScriptCommand {
+    ScriptOp op = ScriptOp::Wait;
+    int line = 0;                  // 1-based line in the script
+    Keystroke key;                 // Key
+    std::vector<Keystroke> keys;   // Type
+    int a = 0, b = 0, c = 0;       // Mouse dx dy; Press/Release/Click button; Shift; Date; Time; Polls
+    std::string path;              // Screen, Attrs, Shot
+};
+
+// Parses a whole script. On a bad line returns false with a message naming the line.
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, std::string& error);

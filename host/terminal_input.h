@@ -1,0 +1,27 @@
+// What a terminal's input bytes mean: keys as PC keystrokes, and xterm (SGR) mouse reports.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "pc/keyboard.h"
+
+struct TerminalEvent {
+    enum Kind { Key, Mouse } kind = Key;
+    Keystroke key;            // Key
+    int column = 0, row = 0;  // Mouse: the cell the pointer is on, 1-based
+    int button = -1;          // Mouse: 0 left, 1 middle, 2 right as the terminal reports them; -1 motion only
+    bool down = false;        // Mouse: the button went down (else up)
+    bool ctrl = false;        // Mouse: Ctrl was held
+    bool alt = false;         // Mouse: Alt (Meta) was held
+};
+
+struct TerminalInput {
+    std::string pending;  // bytes of a sequence that has not ended yet
+};
+
+// Decodes bytes into events; the start of an unfinished sequence waits in pending.
+void decodeTerminalInput(TerminalInput& in, const char* bytes, size_t count, std::vector<TerminalEvent>& out);
+// After a pause with nothing more: what is pending is taken as typed (a lone Esc is Esc).
+void flushTerminalInput(TerminalInput& in, std::vector<TerminalEvent>& out);

@@ -1,0 +1,98 @@
+#include "pc/frontend.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+const Frontend* current = nullptr;
+void (*quitHandler)() = nullptr;
+void (*exitHook)(int) = nullptr;
+void (*beforeExitHook)() = nullptr;
+bool quitting = false;
+Activity activity = Activity::Menus;
+
+constexpr long long PumpIntervalNs = 1'000'000;      // about a millisecond
+constexpr long long PresentIntervalNs = 16'666'667;  // about a frame
+constexpr int IdleWaitMs = 10;
+
+long long lastPumpNs = 0, lastPresentNs = 0;
+long long simulatedMs = 0;
+
+long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+void nothing() {}
+void nothingWait(int) {}
+int noChild(const char*) { return -1; }
+bool openNothing(std::string&) { return true; }
+
+// Until a front-end is chosen (and in unit tests that need none) the devices stand alone.
+const Frontend Detached = {"detached", openNothing, nothing, nothing, nothingWait, noChild,
+                           nullptr, nullptr, nothing, nullptr, false, false, false};
+
+}  // namespace
+
+void useFrontend(const Frontend* frontend) { current = frontend ? frontend : &Detached; }
+
+const Frontend& activeFrontend() { return current ? *current : Detached; }
+
+void platformTick() {
+    const Frontend& f = activeFrontend();
+    long long now = monotonicNs();
+    if (f.pumpEveryTick || now - lastPumpNs >= PumpIntervalNs) {
+        lastPumpNs = now;
+        f.pumpEvents();
+    }
+    if (now - lastPresentNs >= PresentIntervalNs) {
+        lastPresentNs = now;
+        f.present();
+    }
+}
+
+void platformIdle() {
+    const Frontend& f = activeFrontend();
+    f.present();
+    lastPresentNs = monotonicNs();
+    f.waitForEvent(IdleWaitMs);
+    if (f.simulatedTime) simulatedMs += IdleWaitMs;
+}
+
+long long platformMilliseconds() {
+    return activeFrontend().simulatedTime ? simulatedMs : monotonicNs() / 1'000'000;
+}
+
+void platformKeyboardPolled(bool keyWaiting) {
+    const Frontend& f = activeFrontend();
+    if (f.keyboardPolled) f.keyboardPolled(keyWaiting);
+}
+
+void platformInvalidate() { lastPresentNs = 0; }
+
+void setActivity(Activity a) { activity = a; }
+
+Activity currentActivity() { return activity; }
+
+void setQuitHandler(void (*handler)()) { quitHandler = handler; }
+
+void requestQuit() {
+    if (quitting) return;
+    quitting = true;
+    if (quitHandler) quitHandler();
+    platformExit(0);
+}
+
+void setExitHook(void (*hook)(int)) { exitHook = hook; }
+
+void setBeforeExitHook(void (*hook)()) { beforeExitHook = hook; }
+
+void platformExit(int status) {
+    if (beforeExitHook) beforeExitHook();
+    activeFrontend().present();
+    activeFrontend().close();
+    if (exitHook) exitHook(status);
+    std::exit(status);
+}

@@ -1,0 +1,83 @@
+// A front-end shows the PC's devices to a person and feeds the person's input into them.
+// One is chosen at start; the program reaches it only through the platform tick and the
+// device functions.
+#pragma once
+
+#include <string>
+
+struct Frontend {
+    const char* name;
+    // Takes over the screen; false with a message in error when it cannot.
+    bool (*open)(std::string& error);
+    // Turns pending host events into keystrokes, mickeys and buttons.
+    void (*pumpEvents)();
+    // Shows the devices if something changed since the last call.
+    void (*present)();
+    // Waits up to timeoutMs for a host event (idle waits only).
+    void (*waitForEvent)(int timeoutMs);
+    // Runs a program with the screen handed over; its exit status, or -errno when it failed to start.
+    int (*runChild)(const char* path);
+    void (*tone)(int frequencyHz, int durationMs);
+    void (*bell)();
+    // Gives the screen back to the host.
+    void (*close)();
+    // Called after every keyboard poll with what it found (the headless script's `wait` and
+    // `polls` count these); may be null.
+    void (*keyboardPolled)(bool keyWaiting);
+    // Pump at every tick instead of once a millisecond (the headless script hands over one
+    // queued event per tick).
+    bool pumpEveryTick;
+    // Time passes only in idle waits, a fixed step each (the headless script), so what input
+    // handling measures does not depend on how busy the machine is.
+    bool simulatedTime;
+    // Drawing runs keep the pace of pc/pace.h (a front-end a person watches).
+    bool pacesDrawing;
+};
+
+void useFrontend(const Frontend* frontend);
+const Frontend& activeFrontend();
+
+// ---- Polling ----
+
+// Called by every device query: pumps host events about once a millisecond and presents
+// about once a frame. Cheap enough to call once per drawing step.
+void platformTick();
+// An interactive wait found nothing new: presents, then waits briefly for a host event.
+void platformIdle();
+// Reports a keyboard poll to the front-end.
+void platformKeyboardPolled(bool keyWaiting);
+// Milliseconds on a steady clock, for timing input (the simulated clock where there is one).
+long long platformMilliseconds();
+// Forces a present at the next tick (after a large change such as a mode switch).
+void platformInvalidate();
+
+// ---- What the program is doing, for the front-ends' titles ----
+
+enum class Activity {
+    Menus,           // the text screen's menus and dialogs
+    DesignSuns,      // the designer before its first right click
+    DesignPlanets,   // the designer placing planets
+    DesignLaunch,    // a planet placed, waiting for the click that launches it
+    Drawing,         // a draw function that a click or a key stops
+    DrawingKeysOnly, // a draw function that only a key stops
+    ZoomSelection,   // two clicks choose the zoom window
+    PaletteCycle,    // random palettes over the finished picture
+};
+// No tick and no device query: it only tells the front-end.
+void setActivity(Activity activity);
+Activity currentActivity();
+
+// ---- Ending ----
+
+// What the program does when the user closes the window or the process is told to end:
+// it must end the program as its "Exit" does. Set once by the program at start.
+void setQuitHandler(void (*handler)());
+// A front-end asks to end the program (window closed, SIGTERM); runs the quit handler once.
+void requestQuit();
+// Hook run just before the process ends (tests use it to catch the end).
+void setExitHook(void (*hook)(int status));
+// Gives the screen back, writes the exit screen if one was asked for, and ends the process.
+[[noreturn]] void platformExit(int status);
+// Hook run as the process ends, before the front-end gives the screen back (the host writes
+// the exit screen with it); null for none.
+void setBeforeExitHook(void (*hook)());

@@ -1,0 +1,11 @@
+#include "pc/speaker.h"
+
+#include "pc/frontend.h"
+
+void soundTone(int frequencyHz, int durationMs) {
+    if (activeFrontend().tone) activeFrontend().tone(frequencyHz, durationMs);
+}
+
+void soundBell() {
+    if (activeFrontend().bell) activeFrontend().bell();
+}

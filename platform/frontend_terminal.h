@@ -1,6 +1,0 @@
-// The terminal front-end: the PC's display in the terminal the program runs in.
-#pragma once
-
-#include "platform/frontend.h"
-
-const Frontend* terminalFrontend();
