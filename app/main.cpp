@@ -10,9 +10,11 @@
 #include "host/frontend_headless.h"
 #include "host/frontend_terminal.h"
 #include "host/frontend_window.h"
+#include "host/paletteblend.h"
 #include "host/snapshot.h"
 #include "pc/frontend.h"
 #include "pc/mouse.h"
+#include "pc/pace.h"
 #include "pc/textdisplay.h"
 #include "tav_version.h"
 
@@ -28,6 +30,12 @@ const char* const Usage =
     "  --headless            no display; input from --script\n"
     "  --script FILE         headless input script (- for standard input)\n"
     "  --screen-at-exit FILE write the text screen as the program ends\n"
+    "\n"
+    "Watching it:\n"
+    "  --pace N|full         drawing steps a second a run starts at (default 2000);\n"
+    "                        Ctrl+F11 and Ctrl+F12 change it while it runs\n"
+    "  --palette-flashes     show every palette of the palette cycling as it comes\n"
+    "                        (full-screen flashes, dozens a second)\n"
     "\n"
     "The PC it runs on:\n"
     "  --no-mouse            no mouse is installed\n"
@@ -55,6 +63,15 @@ int main(int argc, char** argv) {
             scriptPath = argv[++i];
         } else if (a == "--screen-at-exit" && i + 1 < argc) {
             screenAtExit = argv[++i];
+        } else if (a == "--pace" && i + 1 < argc) {
+            long rate;
+            if (!parsePace(argv[++i], rate)) {
+                std::fprintf(stderr, "tav: --pace takes a number of steps a second from 1 to 10000000, or full\n");
+                return 2;
+            }
+            setDrawingPace(rate);
+        } else if (a == "--palette-flashes") {
+            setPaletteFlashes(true);
         } else if (a == "--no-mouse") {
             noMouse = true;
         } else if (a == "--mono") {

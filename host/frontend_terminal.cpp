@@ -19,6 +19,7 @@
 #include "host/childprocess.h"
 #include "host/cp437.h"
 #include "host/hosttitle.h"
+#include "host/paletteblend.h"
 #include "host/pckeys.h"
 #include "host/terminal_caps.h"
 #include "host/terminal_input.h"
@@ -65,6 +66,7 @@ struct TerminalState {
     long long lastInputNs = 0;
     int lastMouseColumn = 0, lastMouseRow = 0;  // 0: not known yet
     int heldAs[3] = {LeftButton, MiddleButton, RightButton};  // the PC button each host button became
+    PaletteView paletteView;  // the calm palette cycle
     // The title set, and what it was made from.
     std::string shownTitle;
     Activity titleActivity = Activity::Menus;
@@ -227,14 +229,16 @@ PictureBox pictureBox() {
 // reduced pixel takes the brightest pixel of its block, so thin trails stay visible.
 void presentGraphics(std::string& out) {
     bool full = term.showing != TerminalState::Graphics;
-    if (!full && graphics.generation == term.shownGeneration) return;
+    bool cycling = currentActivity() == Activity::PaletteCycle;
+    if (!full && graphics.generation == term.shownGeneration && !cycling) return;
+    const PaletteColours& palette = presentedPalette(term.paletteView, graphics.palette, cycling, monotonicNs() / 1'000'000);
     PictureBox box = pictureBox();
     int boxWidth = box.width, boxHeight = box.height, left = box.left, top = box.top;
     std::vector<uint32_t> blocks(size_t(boxWidth) * boxHeight, 0);
     std::vector<int> brightness(size_t(boxWidth) * boxHeight, -1);
     int luminance[256];
     for (int i = 0; i < 256; ++i)
-        luminance[i] = 2 * graphics.palette[i][0] + 5 * graphics.palette[i][1] + graphics.palette[i][2];
+        luminance[i] = 2 * palette[i][0] + 5 * palette[i][1] + palette[i][2];
     std::vector<int> columnOf(size_t(graphics.width));
     for (int x = 0; x < graphics.width; ++x) columnOf[x] = x * boxWidth / graphics.width;
     for (int y = 0; y < graphics.height; ++y) {
@@ -245,7 +249,7 @@ void presentGraphics(std::string& out) {
             int l = luminance[source[x]];
             if (l > brightness[i]) {
                 brightness[i] = l;
-                const uint8_t* rgb = graphics.palette[source[x]];
+                const uint8_t* rgb = palette[source[x]];
                 blocks[i] = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
             }
         }

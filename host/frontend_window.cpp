@@ -56,6 +56,7 @@ const Frontend* windowFrontend() { return nullptr; }
 #include "host/font.h"
 #include "host/hosttitle.h"
 #include "host/keyvariants.h"
+#include "host/paletteblend.h"
 #include "host/pckeys.h"
 #include "host/renderer.h"
 #include "host/snapshot.h"
@@ -112,6 +113,7 @@ struct WindowState {
     uint64_t shownGeneration = 0;
     std::vector<uint8_t> shownPixels;
     uint8_t shownPalette[256][3] = {};
+    PaletteView paletteView;  // the calm palette cycle
     std::vector<uint32_t> shownArgb;  // the picture as the window shows it, 0xAARRGGBB
     int shownWidth = 0, shownHeight = 0;
     Picture picture;                  // the next text picture
@@ -294,8 +296,10 @@ void presentGraphics() {
     int width = graphics.width, height = graphics.height;
     if (width <= 0 || height <= 0 || graphics.pixels.size() < size_t(width) * height) return;
     bool sameMode = win.shownValid && win.shownGraphics && win.shownWidth == width && win.shownHeight == height;
-    if (sameMode && graphics.generation == win.shownGeneration && !win.fullRedraw) return;
-    bool all = !sameMode || std::memcmp(win.shownPalette, graphics.palette, sizeof win.shownPalette) != 0;
+    bool cycling = currentActivity() == Activity::PaletteCycle;
+    if (sameMode && graphics.generation == win.shownGeneration && !win.fullRedraw && !cycling) return;
+    const PaletteColours& palette = presentedPalette(win.paletteView, graphics.palette, cycling, SDL_GetTicks64());
+    bool all = !sameMode || std::memcmp(win.shownPalette, palette, sizeof win.shownPalette) != 0;
     if (!sameMode) {
         resizeShown(width, height);
         win.shownPixels.assign(size_t(width) * height, 0);
@@ -303,8 +307,7 @@ void presentGraphics() {
     }
     uint32_t lookup[256];
     for (int i = 0; i < 256; ++i)
-        lookup[i] = 0xFF000000u | uint32_t(graphics.palette[i][0]) << 16 | uint32_t(graphics.palette[i][1]) << 8 |
-                    graphics.palette[i][2];
+        lookup[i] = 0xFF000000u | uint32_t(palette[i][0]) << 16 | uint32_t(palette[i][1]) << 8 | palette[i][2];
     std::vector<Band> bands;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = &graphics.pixels[size_t(y) * width];
@@ -320,7 +323,7 @@ void presentGraphics() {
         std::memcpy(shownRow + first, row + first, size_t(last - first + 1));
         addChangedRow(bands, y, first, last);
     }
-    std::memcpy(win.shownPalette, graphics.palette, sizeof win.shownPalette);
+    std::memcpy(win.shownPalette, palette, sizeof win.shownPalette);
     win.shownGeneration = graphics.generation;
     win.shownGraphics = true;
     win.shownValid = true;
