@@ -634,7 +634,7 @@ void buttonEvent(const SDL_MouseButtonEvent& e, bool down) {
     if (!win.captured) pointerMotion(e.x, e.y, 0, 0);
     if (down) {
         // Ctrl with the left button stands in for a middle button.
-        int pc = host == 0 ? (win.heldModifiers & CtrlDown ? MiddleButton : LeftButton)
+        int pc = host == 0 ? (win.heldModifiers & (LeftCtrlDown | RightCtrlDown) ? MiddleButton : LeftButton)
                  : host == 1 ? MiddleButton : RightButton;
         win.heldAs[host] = pc;
         setMouseButton(pc, true);

@@ -8,13 +8,13 @@ std::string hint(const TitleFacts& f) {
     std::string middle = std::string("middle or ") + f.middle + " click: zoom";
     switch (f.activity) {
         case Activity::Menus: return "";
-        case Activity::DesignSuns: return "designer: left click places a sun \xc2\xb7 right click: planets \xc2\xb7 a key cancels";
+        case Activity::DesignSuns: return "designer: left click places a sun; right click: planets; a key cancels";
         case Activity::DesignPlanets:
-            return "designer: left click places a planet \xc2\xb7 right click: draw \xc2\xb7 a key cancels";
+            return "designer: left click places a planet; right click: draw; a key cancels";
         case Activity::DesignLaunch: return "designer: move to aim, click launches the planet away from the cross-hair";
-        case Activity::Drawing: return "drawing: left click or a key stops \xc2\xb7 " + middle + " \xc2\xb7 C: palette cycle";
-        case Activity::DrawingKeysOnly: return "drawing: a key stops \xc2\xb7 C: palette cycle";
-        case Activity::ZoomSelection: return "zoom: click two corners \xc2\xb7 a key cancels";
+        case Activity::Drawing: return "drawing: left click or a key stops; " + middle + "; C: palette cycle";
+        case Activity::DrawingKeysOnly: return "drawing: a key stops; C: palette cycle";
+        case Activity::ZoomSelection: return "zoom: click two corners; a key cancels";
         case Activity::PaletteCycle: return "palette cycle: a click or a key ends it";
     }
     return "";
@@ -29,10 +29,10 @@ std::string paceText(long pace) {
 std::string hostTitle(const TitleFacts& f) {
     std::string title = "T.A.V.";
     std::string h = hint(f);
-    if (!h.empty()) title += " \xe2\x80\x94 " + h;
-    title += " \xe2\x80\x94 pace " + paceText(f.pace);
+    if (!h.empty()) title += " - " + h;
+    title += " - pace " + paceText(f.pace);
     bool drawing = f.activity == Activity::Drawing || f.activity == Activity::DrawingKeysOnly;
     if (drawing || f.activity == Activity::Menus) title += " (Ctrl+F11 slower, Ctrl+F12 faster)";
-    if (f.captured) title += " \xe2\x80\x94 Ctrl+F10 releases the mouse";
+    if (f.captured) title += " - Ctrl+F10 releases the mouse";
     return title;
 }

@@ -212,6 +212,12 @@ TEST_F(WindowFrontend, ClicksReachTheProgramWithoutCaptureAndTextModeCountsEqual
     pushButton(SDL_BUTTON_LEFT, false);
     pump();
     EXPECT_EQ(mouse.buttons, 0);
+    // Once Ctrl is up, the left button is the left button again.
+    pushButton(SDL_BUTTON_LEFT, true);
+    pump();
+    EXPECT_EQ(mouse.buttons, 1 << LeftButton);
+    pushButton(SDL_BUTTON_LEFT, false);
+    pump();
     EXPECT_TRUE(takeKeys().empty());
 }
 
