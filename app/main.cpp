@@ -7,11 +7,14 @@
 #include <string>
 
 #include "app/mainprogram.h"
+#include "batch/commands.h"
+#include "batch/systempicture.h"
 #include "host/frontend_headless.h"
 #include "host/frontend_terminal.h"
 #include "host/frontend_window.h"
 #include "host/paletteblend.h"
 #include "host/snapshot.h"
+#include "host/terminal_graphics.h"
 #include "pc/frontend.h"
 #include "pc/mouse.h"
 #include "pc/pace.h"
@@ -30,6 +33,10 @@ const char* const Usage =
     "  --headless            no display; input from --script\n"
     "  --script FILE         headless input script (- for standard input)\n"
     "  --screen-at-exit FILE write the text screen as the program ends\n"
+    "  --graphics=WAY        how the terminal shows a drawing: auto (sixel or the kitty\n"
+    "                        protocol where the terminal has them, else symbols), sixel,\n"
+    "                        kitty, symbols (with sextants and braille), off (no terminal\n"
+    "                        graphics: half blocks and quadrants, which every font has)\n"
     "\n"
     "Watching it:\n"
     "  --pace N|full         drawing steps a second a run starts at (default 2000);\n"
@@ -42,11 +49,20 @@ const char* const Usage =
     "  --mono                a monochrome text display\n"
     "\n"
     "  --help                this text\n"
-    "  --version             the program's name and version\n";
+    "  --version             the program's name and version\n"
+    "\n"
+    "Batch commands (no display needed; 'tav COMMAND --help' for each):\n"
+    "  tav render [SYSTEM] --steps N -o OUT.png   draw a system to a picture\n"
+    "  tav import FILE [--archive FILE]           add a picture's or JSON file's system to the archive\n"
+    "  tav export [SYSTEM] -o FILE.json           write a system as JSON\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    int batchStatus;
+    if (runBatchCommand(argc, argv, batchStatus)) return batchStatus;
+    // Every picture of the graphics screen carries the system that made it.
+    setGraphicsShotExtras(shownPictureExtras);
     std::string frontendName, scriptPath, screenAtExit;
     bool noMouse = false, mono = false;
     for (int i = 1; i < argc; ++i) {
@@ -72,6 +88,13 @@ int main(int argc, char** argv) {
             setDrawingPace(rate);
         } else if (a == "--palette-flashes") {
             setPaletteFlashes(true);
+        } else if (a.rfind("--graphics=", 0) == 0) {
+            PictureWay way;
+            if (!parsePictureWay(a.substr(11), way)) {
+                std::fprintf(stderr, "tav: --graphics takes auto, sixel, kitty, symbols or off\nTry 'tav --help'.\n");
+                return 2;
+            }
+            setPictureWayOption(way);
         } else if (a == "--no-mouse") {
             noMouse = true;
         } else if (a == "--mono") {

@@ -19,6 +19,8 @@ uint16_t colorOffset = 0;
 
 namespace {
 
+const DrawRun* currentRun = nullptr;
+
 // The stored video mode, or the default when the stored one does not exist.
 uint8_t runVideoMode() {
     uint8_t v = settings.design.params.videoMode;
@@ -94,19 +96,40 @@ void openGraphics() {
     workDesign = settings.design;
 }
 
+void prepareDrawRun(DrawRun& run) {
+    const ViewWindow& view = workDesign.params.view;
+    run.scaleX = (view.x2 - view.x1) / maxX;
+    run.scaleY = (view.y2 - view.y1) / maxY;
+    run.sunCount = uint16_t(workDesign.lastBody - workDesign.planetCount + 1);
+    run.firstMoving = workDesign.params.lockSuns == 'Y' ? run.sunCount : 0;
+    run.worldWidth = WorldPerPixel * maxX;
+    run.worldHeight = WorldPerPixel * maxY;
+    run.lastButtons = 0;
+    run.steps = 0;
+    run.zoomedRun = zoomed;
+}
+
+DrawStep drawStepOf(uint8_t drawFunction) {
+    switch (drawFunction) {
+        case Real: return stepReal;
+        case Easy: return stepEasy;
+        case TrickyReal: return stepTrickyReal;
+        case TrickyEasy: return stepTrickyEasy;
+        case Quick1: return stepQuick1;
+        case Quick2: return stepQuick2;
+        default: return nullptr;
+    }
+}
+
+const DrawRun* shownDrawRun() { return currentRun; }
+
 void runDrawing() {
     DrawRun run;
     saveRect(run.savedScreen, 1, 1, 80, 25);  // the whole text screen
+    currentRun = &run;
     openGraphics();
     if (!keyWaiting()) {
-        const ViewWindow& view = workDesign.params.view;
-        run.scaleX = (view.x2 - view.x1) / maxX;
-        run.scaleY = (view.y2 - view.y1) / maxY;
-        run.sunCount = uint16_t(workDesign.lastBody - workDesign.planetCount + 1);
-        run.firstMoving = workDesign.params.lockSuns == 'Y' ? run.sunCount : 0;
-        run.worldWidth = WorldPerPixel * maxX;
-        run.worldHeight = WorldPerPixel * maxY;
-        run.lastButtons = 0;
+        prepareDrawRun(run);
         uint8_t f = workDesign.params.drawFunction;
         setActivity(f == Quick1 || f == Quick2 ? Activity::DrawingKeysOnly : Activity::Drawing);
         restartPace();
@@ -116,6 +139,7 @@ void runDrawing() {
         if (keyWaiting() && readKey() == 'C') cyclePalette();
     }
     closeRun(run);
+    currentRun = nullptr;
 }
 
 void selectZoom() {

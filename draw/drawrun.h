@@ -18,6 +18,8 @@ struct DrawRun {
     long double worldWidth = 0;   // WorldPerPixel × maxX
     long double worldHeight = 0;  // WorldPerPixel × maxY
     uint16_t lastButtons = 0;     // button mask of the latest stop test
+    uint64_t steps = 0;           // steps drawn so far (counted by the stop tests)
+    bool zoomedRun = false;       // `zoomed` as the drawing started: it draws in the view window
 };
 
 // ---- Graphics globals, set by openGraphics and kept after the run ----
@@ -36,6 +38,14 @@ void runDrawing();
 // Opens the graphics screen in the stored video mode, prepares the cursor, runs the designer
 // unless redrawRequested is set, and copies the stored system into workDesign.
 void openGraphics();
+// Steps 4 to 6 of a run, from workDesign and the open screen: the view scales, the sun count,
+// the first moving body and the world size; the step count starts at 0.
+void prepareDrawRun(DrawRun& run);
+// One step of the draw function with that value; null for a value outside 1..6.
+using DrawStep = void (*)(const DrawRun&);
+DrawStep drawStepOf(uint8_t drawFunction);
+// The run whose picture the graphics screen shows now, or null outside a drawing run.
+const DrawRun* shownDrawRun();
 // Two left clicks choose the zoom window, stored in the system and set `zoomed`; a key
 // abandons it.
 void selectZoom();

@@ -49,10 +49,10 @@ void stepQuick2(const DrawRun& run) { step<Variant::Quick2>(run); }
 
 void drawQuick1(DrawRun& run) {
     do stepQuick1(run);
-    while (!quickStopTest());
+    while (!quickStopTest(run));
 }
 
 void drawQuick2(DrawRun& run) {
     do stepQuick2(run);
-    while (!quickStopTest());
+    while (!quickStopTest(run));
 }

@@ -59,6 +59,7 @@ void lastAngleCosSin(long double& c, long double& s) {
 }
 
 bool fullStopTest(DrawRun& run) {
+    ++run.steps;
     drawingStepDone();
     run.lastButtons = mouseButtonState();
     uint16_t leftMiddle = run.lastButtons & 5;
@@ -67,13 +68,15 @@ bool fullStopTest(DrawRun& run) {
 }
 
 bool trickyEasyStopTest(DrawRun& run) {
+    ++run.steps;
     drawingStepDone();
     run.lastButtons = mouseButtonState();
     if ((run.lastButtons & 5) != 0) return true;
     return keyWaiting();
 }
 
-bool quickStopTest() {
+bool quickStopTest(DrawRun& run) {
+    ++run.steps;
     drawingStepDone();
     return keyWaiting();
 }

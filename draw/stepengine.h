@@ -85,7 +85,7 @@ inline void attract(Body& b, long double a, long double cap, long double dx, lon
     else b.vy += a * s;
 }
 
-// ---- Stop tests, after each complete step ----
+// ---- Stop tests, after each complete step (each counts the step in run.steps) ----
 //
 // Each first reports the end of a step to the pace control (pc/pace.h), which may wait.
 
@@ -95,4 +95,4 @@ bool fullStopTest(DrawRun& run);
 // The same with any of left and middle: (buttons AND 5) != 0 ("Tricky easy").
 bool trickyEasyStopTest(DrawRun& run);
 // A key is waiting (Quick variants; the mouse is not read).
-bool quickStopTest();
+bool quickStopTest(DrawRun& run);

@@ -177,14 +177,14 @@ TEST(StopTests, ButtonMasksOfEachVariantAndKeys) {
         run.lastButtons = 0;
         EXPECT_EQ(trickyEasyStopTest(run), c.trickyEasy) << c.buttons;
         EXPECT_EQ(run.lastButtons, c.buttons);
-        EXPECT_FALSE(quickStopTest());  // the Quick variants never read the mouse
+        EXPECT_FALSE(quickStopTest(run));  // the Quick variants never read the mouse
     }
     mouse.buttons = 0;
     pushKeystroke({'x', 0x2D});
     DrawRun run;
     EXPECT_TRUE(fullStopTest(run));
     EXPECT_TRUE(trickyEasyStopTest(run));
-    EXPECT_TRUE(quickStopTest());
+    EXPECT_TRUE(quickStopTest(run));
     EXPECT_EQ(keyboard.count, 1);  // the key is left for the drawing run
 }
 

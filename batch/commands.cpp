@@ -1,0 +1,285 @@
+#include "batch/commands.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "archive/archivefile.h"
+#include "model/records.h"
+#include "batch/jsonsystem.h"
+#include "batch/render.h"
+#include "batch/systempicture.h"
+#include "batch/systemsource.h"
+
+namespace {
+
+const char* const RenderUsage =
+    "Usage: tav render [SYSTEM] [--steps N] [OPTION]... -o OUT.png\n"
+    "Draws a system for N steps without a display, as Redraw draws it, and writes the picture:\n"
+    "an indexed PNG at the video mode's resolution that carries its system (tav import reads it).\n"
+    "The same system and N give the same picture, byte for byte.\n"
+    "\n"
+    "SYSTEM, one of (the default: the settings file TAVCO87.DAT here):\n"
+    "  --archive FILE --record CODE  a record of an archive (the code \"Load\" shows; the\n"
+    "                                archive VUVUVA87.DAT here when only --record is given)\n"
+    "  --settings FILE               the current system of a settings file\n"
+    "  --from FILE                   a picture (PNG) or text (JSON) file made by T.A.V.;\n"
+    "                                a picture also gives N and its view window setting\n"
+    "\n"
+    "  --steps N            steps of the draw function (needed unless --from names a picture)\n"
+    "  --mode A..K          draw in this video mode instead of the system's own\n"
+    "  --zoom, --no-zoom    draw only the system's view window, or the whole screen (default:\n"
+    "                       the window when the system has one, as a Redraw after the zoom)\n"
+    "  --scale K            K times larger, every pixel a block of whole pixels; the modes\n"
+    "                       whose pixels are not square (320x200, 640x200, 640x350, 640x400)\n"
+    "                       get the 4:3 shape of their screen: 320x200 at --scale 2 is 640x480\n"
+    "  --frames DIR         also a picture every M steps: DIR/frame000001.png, ...\n"
+    "  --every M            steps between frames (default: N / 50, at least 1)\n"
+    "  --animate OUT.gif    an animated GIF of the growth, one image every M steps\n"
+    "  -o, --output OUT.png the picture after the last step\n"
+    "\n"
+    "On a terminal it shows the steps done, the steps per second and the time left. Ctrl-C\n"
+    "stops it: the frames written stay, the picture and the animation are not written.\n";
+
+const char* const ImportUsage =
+    "Usage: tav import FILE [--archive ARCHIVE]\n"
+    "Appends the system of a picture (PNG) or text (JSON) file made by T.A.V. to the archive\n"
+    "(VUVUVA87.DAT here by default, created when missing) as one whole record, so that \"Load\"\n"
+    "lists it. A damaged or foreign file is refused and nothing is written.\n";
+
+const char* const ExportUsage =
+    "Usage: tav export [SYSTEM] -o FILE.json\n"
+    "Writes a system as JSON: every real with its 80 bits in hexadecimal and a decimal for\n"
+    "people, so that tav import gives back the same record, byte for byte.\n"
+    "SYSTEM as for tav render: --archive FILE --record CODE, --settings FILE (the default:\n"
+    "TAVCO87.DAT here) or --from FILE.\n";
+
+void stopOnSignal(int) { stopRender(); }
+
+int fail(const char* command, const std::string& message) {
+    std::fprintf(stderr, "tav %s: %s\n", command, message.c_str());
+    return 1;
+}
+
+int usageError(const char* command, const std::string& message) {
+    std::fprintf(stderr, "tav %s: %s\nTry 'tav %s --help'.\n", command, message.c_str(), command);
+    return 2;
+}
+
+// A whole decimal number from min up, nothing else.
+bool parseCount(const char* text, unsigned long long min, unsigned long long& out) {
+    if (!*text || *text == '-' || *text == '+' || *text == ' ') return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoull(text, &end, 10);
+    return errno == 0 && *end == '\0' && out >= min;
+}
+
+// Reads one of the options that name a system; false when argv[i] is none of them. A missing
+// value sets error.
+bool sourceOption(int argc, char** argv, int& i, SystemSource& source, std::string& error) {
+    std::string a = argv[i];
+    if (a != "--archive" && a != "--record" && a != "--settings" && a != "--from") return false;
+    if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return true;
+    }
+    const char* value = argv[++i];
+    unsigned long long code;
+    if (a == "--archive") source.archive = value;
+    else if (a == "--settings") source.settings = value;
+    else if (a == "--from") source.from = value;
+    else if (!parseCount(value, 0, code) || code > 0x7FFFFFFF) error = std::string("bad record code ") + value;
+    else source.record = (long long)code;
+    return true;
+}
+
+bool sourceConsistent(const SystemSource& s, std::string& error) {
+    int kinds = (!s.archive.empty() || s.record >= 0) + !s.settings.empty() + !s.from.empty();
+    if (kinds > 1) error = "give one system: --archive/--record, --settings or --from";
+    return kinds <= 1;
+}
+
+int renderCommand(int argc, char** argv) {
+    const char* Name = "render";
+    SystemSource source;
+    RenderRequest request;
+    unsigned long long steps = 0, every = 0, scale = 0;
+    bool stepsGiven = false;
+    int zoom = -1;  // -1: as the system says
+    int mode = 0;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i], error;
+        if (a == "--help" || a == "-h") {
+            std::fputs(RenderUsage, stdout);
+            return 0;
+        }
+        if (sourceOption(argc, argv, i, source, error)) {
+            if (!error.empty()) return usageError(Name, error);
+            continue;
+        }
+        if (a == "--zoom" || a == "--no-zoom") {
+            zoom = a == "--zoom";
+            continue;
+        }
+        if (i + 1 >= argc) return usageError(Name, "unknown option " + a);
+        const char* value = argv[++i];
+        if (a == "--steps") {
+            if (!parseCount(value, 0, steps)) return usageError(Name, std::string("bad step count ") + value);
+            stepsGiven = true;
+        } else if (a == "--every") {
+            if (!parseCount(value, 1, every)) return usageError(Name, std::string("bad --every ") + value);
+        } else if (a == "--scale") {
+            if (!parseCount(value, 1, scale) || scale > 16) return usageError(Name, std::string("--scale takes 1 to 16, not ") + value);
+        } else if (a == "--mode") {
+            char m = value[0] >= 'a' && value[0] <= 'k' ? char(value[0] - 32) : value[0];
+            if (m < 'A' || m > 'K' || value[1]) return usageError(Name, std::string("--mode takes a letter A to K, not ") + value);
+            mode = m - 'A' + 1;
+        } else if (a == "--frames") {
+            request.framesDir = value;
+        } else if (a == "--animate") {
+            request.animation = value;
+        } else if (a == "-o" || a == "--output") {
+            request.output = value;
+        } else {
+            return usageError(Name, "unknown option " + a);
+        }
+    }
+    std::string error;
+    if (!sourceConsistent(source, error)) return usageError(Name, error);
+    if (request.output.empty() && request.framesDir.empty() && request.animation.empty())
+        return usageError(Name, "nothing to write: give -o OUT.png, --frames DIR or --animate OUT.gif");
+    if (!request.animation.empty()) {
+        std::string ext = request.animation.size() >= 4 ? request.animation.substr(request.animation.size() - 4) : "";
+        for (char& c : ext) c = char(std::tolower((unsigned char)c));
+        if (ext != ".gif")
+            return usageError(Name, "--animate writes a GIF (this build's libpng has no animated PNG): name it .gif");
+    }
+    LoadedSystem loaded;
+    if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
+    if (!stepsGiven && !loaded.fromPicture) return usageError(Name, "--steps N is needed");
+    request.design = loaded.design;
+    request.steps = stepsGiven ? steps : loaded.steps;
+    if (mode) request.design.params.videoMode = uint8_t(mode);
+    const ViewWindow& v = request.design.params.view;
+    bool hasWindow = v.x1 < v.x2 && v.y1 < v.y2;
+    request.zoomed = zoom >= 0 ? zoom == 1 : loaded.fromPicture ? loaded.zoomed : hasWindow;
+    if (request.zoomed && !hasWindow) return usageError(Name, "--zoom: the system has no view window");
+    request.scale = int(scale);
+    request.every = every ? every : (request.steps / 50 ? request.steps / 50 : 1);
+    request.progress = isatty(2);
+    const SystemDesign& d = request.design;
+    if (d.lastBody >= MaxBodies)
+        std::fprintf(stderr, "tav render: the system has %d bodies, more than %d slots: nothing is drawn\n",
+                     d.lastBody + 1, MaxBodies);
+    else if (d.params.drawFunction < 1 || d.params.drawFunction > DrawFunctionCount)
+        std::fprintf(stderr, "tav render: draw function %d does not exist: nothing is drawn\n", d.params.drawFunction);
+
+    struct sigaction sa{}, oldInt{}, oldTerm{};
+    sa.sa_handler = stopOnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &oldInt);
+    sigaction(SIGTERM, &sa, &oldTerm);
+    RenderResult result = renderSystem(request, error);
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    if (result == RenderResult::Failed) return fail(Name, error);
+    if (result == RenderResult::Stopped) {
+        std::fprintf(stderr, "tav render: stopped before the last step; %s written\n",
+                     request.framesDir.empty() ? "nothing" : "the frames so far are");
+        return 130;
+    }
+    return 0;
+}
+
+// Writes text beside the path and puts it in place once complete; "-" is standard output.
+bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+    if (path == "-") return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    std::string partial = path + ".part";
+    FILE* f = std::fopen(partial.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    int err = errno;
+    if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
+    if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = false, err = errno;
+    if (!ok) {
+        error = path + ": " + std::strerror(err ? err : EIO);
+        unlink(partial.c_str());
+    }
+    return ok;
+}
+
+int exportCommand(int argc, char** argv) {
+    const char* Name = "export";
+    SystemSource source;
+    std::string output;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i], error;
+        if (a == "--help" || a == "-h") {
+            std::fputs(ExportUsage, stdout);
+            return 0;
+        }
+        if (sourceOption(argc, argv, i, source, error)) {
+            if (!error.empty()) return usageError(Name, error);
+        } else if ((a == "-o" || a == "--output") && i + 1 < argc) {
+            output = argv[++i];
+        } else {
+            return usageError(Name, "unknown option " + a);
+        }
+    }
+    std::string error;
+    if (!sourceConsistent(source, error)) return usageError(Name, error);
+    if (output.empty()) return usageError(Name, "give -o FILE.json (- for standard output)");
+    LoadedSystem loaded;
+    if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
+    if (!writeTextFile(output, systemJson(loaded.design), error)) return fail(Name, error);
+    return 0;
+}
+
+int importCommand(int argc, char** argv) {
+    const char* Name = "import";
+    SystemSource source;
+    std::string archivePath = ArchiveFileName;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(ImportUsage, stdout);
+            return 0;
+        }
+        if (a == "--archive" && i + 1 < argc) archivePath = argv[++i];
+        else if (!a.empty() && a[0] != '-' && source.from.empty()) source.from = a;
+        else return usageError(Name, "unknown option " + a);
+    }
+    if (source.from.empty()) return usageError(Name, "which file? Give a picture or a JSON file");
+    LoadedSystem loaded;
+    std::string error;
+    if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
+    // Only a missing archive is created; one that exists but cannot be opened is left alone.
+    SystemArchive archive;
+    if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
+        if (access(archivePath.c_str(), F_OK) == 0 || errno != ENOENT)
+            return fail(Name, archivePath + ": cannot open the archive to write (" + std::strerror(errno) + ")");
+        createRecordFile(archive.file, archivePath, SystemDesignBytes);
+    }
+    int32_t code = countRecords(archive);
+    appendRecord(archive, loaded.design);
+    closeArchive(archive);
+    std::printf("tav import: %s added to %s as record %d\n", source.from.c_str(), archivePath.c_str(), int(code));
+    return 0;
+}
+
+}  // namespace
+
+bool runBatchCommand(int argc, char** argv, int& status) {
+    if (argc < 2) return false;
+    std::string command = argv[1];
+    if (command == "render") status = renderCommand(argc, argv);
+    else if (command == "import") status = importCommand(argc, argv);
+    else if (command == "export") status = exportCommand(argc, argv);
+    else return false;
+    return true;
+}

@@ -1,0 +1,35 @@
+// Drawing a system to picture files without a display: the run of "Redraw" with the stop
+// test replaced by a step count, on the open graphics screen of the stored video mode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+
+struct RenderRequest {
+    SystemDesign design;       // the system to draw, from its start
+    bool zoomed = false;       // draw only what falls into the system's view window
+    uint64_t steps = 0;        // steps of the draw function
+    int scale = 0;             // 0: the mode's own pixels; K: K times wider, 4:3 for non-square modes
+    std::string output;        // the picture after the last step ("" for none)
+    std::string framesDir;     // a picture every `every` steps goes here ("" for none)
+    uint64_t every = 0;        // steps between frames and between the animation's images
+    std::string animation;     // an animated GIF of the growth ("" for none)
+    bool progress = false;     // show steps, steps per second and the time left on stderr
+};
+
+enum class RenderResult { Done, Stopped, Failed };
+
+// Draws the system and writes the pictures. Stopped when stopRender was called while it drew:
+// the frames written so far stay, the picture and the animation are not written. Failed with a
+// message naming the file when a file cannot be written.
+RenderResult renderSystem(const RenderRequest& request, std::string& error);
+// Asks a render in progress to stop after its current step (safe in a signal handler).
+void stopRender();
+
+// The size of a picture of a width × height mode at that scale (see RenderRequest::scale).
+void scaledSize(int width, int height, int scale, int& outWidth, int& outHeight);
+// The mode's pixels at that scale: each pixel becomes a whole block of pixels.
+void scalePixels(const uint8_t* pixels, int width, int height, int scale, std::vector<uint8_t>& out);

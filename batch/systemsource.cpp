@@ -1,0 +1,102 @@
+#include "batch/systemsource.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "model/records.h"
+#include "app/settings.h"
+#include "archive/archivefile.h"
+#include "batch/jsonsystem.h"
+#include "batch/systempicture.h"
+
+namespace {
+
+// Reads `size` bytes at `offset` of a regular file; false with the reason.
+bool readBytesAt(const std::string& path, long long offset, size_t size, std::vector<uint8_t>& bytes,
+                 long long& fileSize, std::string& error) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + ": not a regular file";
+        return false;
+    }
+    fileSize = st.st_size;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    bytes.assign(size, 0);
+    bool ok = offset + (long long)size <= fileSize && std::fseek(f, long(offset), SEEK_SET) == 0 &&
+              std::fread(bytes.data(), 1, size, f) == size;
+    std::fclose(f);
+    if (!ok) error = path + ": cannot read " + std::to_string(size) + " bytes at " + std::to_string(offset);
+    return ok;
+}
+
+}  // namespace
+
+bool looksLikePng(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[8] = {};
+    bool png = std::fread(head, 1, 8, f) == 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0;
+    std::fclose(f);
+    return png;
+}
+
+bool loadSystemFrom(const SystemSource& source, LoadedSystem& loaded, std::string& error) {
+    loaded = LoadedSystem{};
+    std::vector<uint8_t> bytes;
+    long long fileSize = 0;
+    if (!source.from.empty()) {
+        if (looksLikePng(source.from)) {
+            PictureSystem picture;
+            if (!readPictureSystem(source.from, picture, error)) return false;
+            loaded.design = picture.design;
+            loaded.fromPicture = true;
+            loaded.steps = picture.steps;
+            loaded.zoomed = picture.zoomed;
+            return true;
+        }
+        return readSystemJson(source.from, loaded.design, error);
+    }
+    if (!source.archive.empty() || source.record >= 0) {
+        std::string path = source.archive.empty() ? ArchiveFileName : source.archive;
+        if (source.record < 0) {
+            error = "which record of " + path + "? Give --record CODE";
+            return false;
+        }
+        long long offset = source.record * SystemDesignBytes;
+        if (!readBytesAt(path, 0, 0, bytes, fileSize, error)) return false;
+        long long count = fileSize / SystemDesignBytes;
+        if (source.record >= count) {
+            error = path + ": no record " + std::to_string(source.record) + " (the archive holds " +
+                    std::to_string(count) + (count == 1 ? " record, code 0)" : count == 0 ? " records)" :
+                    " records, codes 0 to " + std::to_string(count - 1) + ")");
+            return false;
+        }
+        if (!readBytesAt(path, offset, SystemDesignBytes, bytes, fileSize, error)) return false;
+        decodeSystemDesign(bytes.data(), loaded.design);
+        return true;
+    }
+    std::string path = source.settings.empty() ? SettingsFileName : source.settings;
+    if (!readBytesAt(path, 0, 0, bytes, fileSize, error)) return false;
+    if (fileSize < SettingsBytes) {
+        error = path + ": " + std::to_string(fileSize) + " bytes; a settings file holds " +
+                std::to_string(SettingsBytes);
+        return false;
+    }
+    if (!readBytesAt(path, 0, SettingsBytes, bytes, fileSize, error)) return false;
+    Settings s;
+    decodeSettings(bytes.data(), s);
+    loaded.design = s.design;
+    return true;
+}

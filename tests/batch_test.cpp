@@ -1,0 +1,393 @@
+// The batch commands. Rendering: the picture of N steps is the drawing run's after N steps,
+// byte for byte the same every time, larger by whole pixels, in frames and in an animation.
+// Pictures and JSON texts give their record back byte for byte through import; bad files are
+// refused with a message that names the file and the field, and nothing is written.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "batch/commands.h"
+#include "batch/jsonsystem.h"
+#include "batch/render.h"
+#include "batch/systempicture.h"
+#include "draw/drawrun.h"
+#include "draw/stepengine.h"
+#include "model/records.h"
+#include "pc/frontend.h"
+#include "host/snapshot.h"
+#include "tests/harness.h"
+
+namespace {
+
+// A sun at the centre of 640x480x16 with two planets, one on a near-circular orbit, one
+// falling in; G 1E4 so that the pull stays below the cap.
+SystemDesign fixture(uint8_t drawFunction, uint8_t videoMode = 4) {
+    SystemDesign d;
+    d.bodies[0] = {10000, 100, 32000, 24000, 0, 0};
+    d.bodies[1] = {40, 40, 32000, 14000, 100, 0};
+    d.bodies[2] = {40, 40, 20000, 30000, 30, -60};
+    d.lastBody = 2;
+    d.planetCount = 2;
+    d.params.g = 1e4L;
+    d.params.radiusRatio = 100;
+    d.params.maxPlanetVelocity = 2000;
+    d.params.colorRate = 0.5L;
+    d.params.dt = 1;
+    d.params.videoMode = videoMode;
+    d.params.drawFunction = drawFunction;
+    d.params.lockSuns = 'Y';
+    d.params.note.assign("fixture");
+    return d;
+}
+
+IndexedPicture readPicture(const std::string& path) {
+    IndexedPicture p;
+    std::string error;
+    EXPECT_TRUE(readIndexedPng(path, p, error)) << path << ": " << error;
+    return p;
+}
+
+std::vector<uint8_t> rendered(const SystemDesign& d, uint64_t steps, bool zoom = false, int scale = 0) {
+    resetMachine();
+    RenderRequest r;
+    r.design = d;
+    r.steps = steps;
+    r.zoomed = zoom;
+    r.scale = scale;
+    r.output = "render.png";
+    std::string error;
+    EXPECT_EQ(renderSystem(r, error), RenderResult::Done) << error;
+    return readPicture("render.png").pixels;
+}
+
+struct ScriptEnded {};
+void throwOnEnd(int) { throw ScriptEnded{}; }
+
+// A "Redraw" of the system on the headless front-end, with a `shot` after the given number of
+// keyboard polls (one by the run before its first step, then one a step).
+IndexedPicture shotDuringRedraw(const SystemDesign& d, int polls, bool zoom) {
+    resetMachine();
+    settings.design = d;
+    systemExists = true;
+    redrawRequested = true;
+    zoomed = zoom;
+    setGraphicsShotExtras(shownPictureExtras);
+    useScript("polls " + std::to_string(polls) + "\nshot shot.png\nkey Esc\n");
+    setExitHook(throwOnEnd);
+    try {
+        runDrawing();
+    } catch (const ScriptEnded&) {
+        ADD_FAILURE() << "the script ran out inside the run";
+    }
+    useFrontend(nullptr);
+    setGraphicsShotExtras(nullptr);
+    return readPicture("shot.png");
+}
+
+struct Case {
+    const char* name;
+    uint8_t drawFunction;
+    bool zoom;
+};
+
+class RenderMatchesRedraw : public ::testing::TestWithParam<Case> {};
+
+// The picture equals what the drawing run shows after the same steps, for every draw
+// function and in the view window; the shot's own chunk counts the steps the run drew.
+TEST_P(RenderMatchesRedraw, AfterTheSameSteps) {
+    ScratchDirectory dir;
+    SystemDesign d = fixture(GetParam().drawFunction);
+    if (GetParam().zoom) d.params.view = {26000, 18000, 38000, 27000};
+    constexpr int Steps = 400;
+    IndexedPicture shot = shotDuringRedraw(d, Steps, GetParam().zoom);
+    PictureSystem carried;
+    ASSERT_EQ(shot.chunks.size(), 1u);
+    std::string error;
+    ASSERT_TRUE(decodeSystemChunk(shot.chunks[0], carried, error)) << error;
+    EXPECT_EQ(carried.steps, uint64_t(Steps));
+    EXPECT_EQ(carried.zoomed, GetParam().zoom);
+
+    std::vector<uint8_t> picture = rendered(d, Steps, GetParam().zoom);
+    ASSERT_EQ(picture.size(), 640u * 480u);
+    EXPECT_TRUE(picture == shot.pixels);
+    int lit = 0;
+    for (uint8_t p : picture) lit += p != 0;
+    EXPECT_GT(lit, 20);
+    // An early stage differs (the comparison sees the steps).
+    EXPECT_TRUE(rendered(d, Steps / 8, GetParam().zoom) != shot.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDrawFunction, RenderMatchesRedraw,
+                         ::testing::Values(Case{"Real", Real, false}, Case{"Easy", Easy, false},
+                                           Case{"TrickyReal", TrickyReal, false}, Case{"TrickyEasy", TrickyEasy, false},
+                                           Case{"Quick1", Quick1, false}, Case{"Quick2", Quick2, false},
+                                           Case{"RealZoomed", Real, true}, Case{"TrickyEasyZoomed", TrickyEasy, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Render, SameSystemAndStepsGiveTheSameBytes) {
+    ScratchDirectory dir;
+    rendered(fixture(Real), 300);
+    std::string first = readFileBytes("render.png");
+    rendered(fixture(Real), 300);
+    EXPECT_EQ(readFileBytes("render.png"), first);
+    EXPECT_FALSE(fileExists("render.png.part"));
+    // The words for people are in the file too.
+    EXPECT_NE(first.find("Real draw function, 640x480x16, 1 sun and 2 planets"), std::string::npos);
+    EXPECT_NE(first.find("300 steps"), std::string::npos);
+}
+
+// Every pixel becomes a block of whole pixels; a 320 × 200 mode keeps its screen's 4:3.
+TEST(Render, ScaleEnlargesByWholePixels) {
+    ScratchDirectory dir;
+    struct Row {
+        uint8_t mode;
+        int width, height, scale, outWidth, outHeight;
+    };
+    for (Row r : {Row{4, 640, 480, 2, 1280, 960}, Row{4, 640, 480, 3, 1920, 1440}, Row{1, 320, 200, 2, 640, 480},
+                  Row{3, 640, 350, 1, 640, 480}}) {
+        SystemDesign d = fixture(Easy, r.mode);
+        std::vector<uint8_t> plain = rendered(d, 200);
+        std::vector<uint8_t> big = rendered(d, 200, false, r.scale);
+        IndexedPicture file = readPicture("render.png");
+        ASSERT_EQ(file.width, r.outWidth);
+        ASSERT_EQ(file.height, r.outHeight);
+        ASSERT_EQ(plain.size(), size_t(r.width) * r.height);
+        for (int y = 0; y < r.outHeight; ++y)
+            for (int x = 0; x < r.outWidth; ++x)
+                ASSERT_EQ(big[size_t(y) * r.outWidth + x],
+                          plain[size_t(y * r.height / r.outHeight) * r.width + x / r.scale])
+                    << "mode " << int(r.mode) << " at " << x << "," << y;
+    }
+}
+
+// --frames writes N / M numbered pictures, each the picture of its step; --animate holds as
+// many images, the first the whole screen.
+TEST(Render, FramesAndAnimation) {
+    ScratchDirectory dir;
+    SystemDesign d = fixture(Real);
+    resetMachine();
+    RenderRequest r;
+    r.design = d;
+    r.steps = 100;
+    r.every = 30;
+    r.framesDir = "frames";
+    r.animation = "growth.gif";
+    std::string error;
+    ASSERT_EQ(renderSystem(r, error), RenderResult::Done) << error;
+    EXPECT_TRUE(fileExists("frames/frame000003.png"));
+    EXPECT_FALSE(fileExists("frames/frame000004.png"));
+    EXPECT_FALSE(fileExists("growth.gif.part"));
+    IndexedPicture third = readPicture("frames/frame000003.png");
+    EXPECT_EQ(third.pixels, rendered(d, 90));
+    PictureSystem carried;
+    ASSERT_EQ(third.chunks.size(), 1u);
+    ASSERT_TRUE(decodeSystemChunk(third.chunks[0], carried, error)) << error;
+    EXPECT_EQ(carried.steps, 90u);
+
+    int code = 0;
+    GifFileType* gif = DGifOpenFileName("growth.gif", &code);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->ImageCount, 3);
+    EXPECT_EQ(gif->SWidth, 640);
+    EXPECT_EQ(gif->SavedImages[0].ImageDesc.Width, 640);
+    // The images drawn over each other give the last frame.
+    std::vector<uint8_t> canvas(640 * 480, 0);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        const GifImageDesc& at = image.ImageDesc;
+        for (int y = 0; y < at.Height; ++y)
+            std::memcpy(&canvas[size_t(at.Top + y) * 640 + at.Left], image.RasterBits + size_t(y) * at.Width,
+                        size_t(at.Width));
+    }
+    EXPECT_EQ(canvas, third.pixels);
+    DGifCloseFile(gif, &code);
+}
+
+// ---- import and export ----
+
+std::string recordBytes(const SystemDesign& d) {
+    uint8_t image[SystemDesignBytes];
+    encodeSystemDesign(d, image);
+    return std::string(reinterpret_cast<char*>(image), SystemDesignBytes);
+}
+
+// Runs `tav ARGS...` in this process; its status, with what it said on stderr.
+int tav(std::vector<std::string> args, std::string* said = nullptr) {
+    args.insert(args.begin(), "tav");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = -1;
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    bool known = runBatchCommand(int(args.size()), argv.data(), status);
+    ::testing::internal::GetCapturedStdout();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    if (said) *said = err;
+    EXPECT_TRUE(known);
+    return status;
+}
+
+// A picture's chunk gives its record back through import, from a render and from the
+// drawing run's own shot; the archive is created when missing and then appended to.
+TEST(Import, APictureGivesItsRecordBackByteForByte) {
+    ScratchDirectory dir;
+    SystemDesign d = fixture(TrickyReal);
+    d.params.note.assign("a note with \xE1 and \x01");
+    d.params.note.chars[40] = 0x5A;  // a byte behind the note's length is kept too
+    rendered(d, 50);
+    ASSERT_EQ(tav({"import", "render.png", "--archive", "A.DAT"}), 0);
+    EXPECT_EQ(readFileBytes("A.DAT"), recordBytes(d));
+    shotDuringRedraw(fixture(Quick2), 10, false);
+    ASSERT_EQ(tav({"import", "shot.png", "--archive", "A.DAT"}), 0);
+    EXPECT_EQ(readFileBytes("A.DAT"), recordBytes(d) + recordBytes(fixture(Quick2)));
+    // render --from a picture draws it again: the same steps, the same pixels.
+    ASSERT_EQ(tav({"render", "--from", "render.png", "-o", "again.png"}), 0);
+    EXPECT_TRUE(readPicture("again.png").pixels == readPicture("render.png").pixels);
+}
+
+// Every record the program can load (the fuzz corpus's archives, and the systems of its
+// settings files) comes back from its JSON text byte for byte, also through the commands.
+TEST(Export, JsonRoundTripsEveryRecordOfTheFuzzCorpus) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> records;
+    for (std::string kind : {"archive", "settings"}) {
+        for (const auto& entry : fs::directory_iterator(fs::path(TAV_SOURCE_DIR) / "tests/fuzz/corpus" / kind)) {
+            std::string bytes = readFileBytes(entry.path().string());
+            if (kind == "settings") {
+                if (bytes.size() >= size_t(SettingsBytes))
+                    records.push_back(bytes.substr(SettingsDesignOffset, SystemDesignBytes));
+                continue;
+            }
+            for (size_t at = 0; at + SystemDesignBytes <= bytes.size(); at += SystemDesignBytes)
+                records.push_back(bytes.substr(at, SystemDesignBytes));
+        }
+    }
+    ASSERT_GT(records.size(), 20u);
+    for (size_t k = 0; k < records.size(); ++k) {
+        SystemDesign d, back;
+        decodeSystemDesign(reinterpret_cast<const uint8_t*>(records[k].data()), d);
+        std::string error;
+        ASSERT_TRUE(parseSystemJson(systemJson(d), back, error)) << "record " << k << ": " << error;
+        ASSERT_EQ(recordBytes(back), records[k]) << "record " << k;
+    }
+    ScratchDirectory dir;
+    writeFileBytes("VUVUVA87.DAT", records[0] + records[1]);
+    ASSERT_EQ(tav({"export", "--record", "1", "-o", "one.json"}), 0);
+    ASSERT_EQ(tav({"import", "one.json", "--archive", "B.DAT"}), 0);
+    EXPECT_EQ(readFileBytes("B.DAT"), records[1]);
+}
+
+// A hand-written text: decimals alone, whole numbers, the note without its bytes.
+TEST(Export, AHandWrittenSystemReadsToTheNearestReal) {
+    SystemDesign d;
+    std::string error;
+    std::string body =
+        R"({"mass": 10000, "radius": "100", "x": "32000.5", "y": 24000, "vx": "0.1", "vy": {"value": "-2"}})";
+    ASSERT_TRUE(parseSystemJson(R"({"format": "T.A.V. system", "version": 1, "lastBody": 0, "planetCount": 0,
+        "parameters": {"g": "1e25", "radiusRatio": 100, "maxPlanetVelocity": 2000, "colorRate": "0.02", "dt": 1,
+          "view": {"x1": 0, "y1": 0, "x2": 0, "y2": 0}, "videoMode": 10, "drawFunction": 4, "lockSuns": "Y",
+          "note": "δt"},
+        "bodies": [)" + body + "]}",
+                                d, error))
+        << error;
+    EXPECT_EQ(d.params.g, 1e25L);
+    EXPECT_EQ(d.params.colorRate, 0.02L);
+    EXPECT_EQ(d.bodies[0].x, 32000.5L);
+    EXPECT_EQ(d.bodies[0].vx, 0.1L);
+    EXPECT_EQ(d.bodies[0].vy, -2);
+    EXPECT_EQ(d.params.note.text(), "\xEBt");  // δ is character 235
+}
+
+// Damaged or foreign files, wrong fields and missing records: refused with a message naming
+// the file and what is wrong, and nothing written.
+TEST(Import, BadFilesAreRefusedAndNothingIsWritten) {
+    ScratchDirectory dir;
+    SystemDesign d = fixture(Real);
+    rendered(d, 20);
+    std::string good = readFileBytes("render.png");
+    std::string json = systemJson(d);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = json;
+        size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? s : s.replace(at, from.size(), to);
+    };
+    // Pictures with a chunk of the wrong size and with none.
+    PngExtras extras;
+    PngChunk small;
+    std::memcpy(small.type, SystemChunkType, 5);
+    small.bytes = {1, 2, 3};
+    extras.chunks.push_back(small);
+    std::vector<uint8_t> pixels(4, 0);
+    uint8_t palette[256][3] = {};
+    ASSERT_TRUE(writeIndexedPng("small.png", 2, 2, pixels.data(), palette, extras));
+    ASSERT_TRUE(writeIndexedPng("plain.png", 2, 2, pixels.data(), palette, PngExtras{}));
+    std::string flipped = good;
+    flipped[good.find("taVs") + 100] ^= 0x40;
+    const std::string one = "{\"value\": \"1\", \"bits\": \"3fff8000000000000000\"}";
+
+    struct Row {
+        const char* file;
+        std::string bytes;
+        std::string said;
+    };
+    const std::vector<Row> rows = {
+        {"flipped.png", flipped, "damaged PNG picture"},
+        {"short.png", good.substr(0, good.size() / 2), "damaged PNG picture"},
+        {"plain.png", readFileBytes("plain.png"), "carries no system"},
+        {"small.png", readFileBytes("small.png"), "holds 3 bytes instead of 6984"},
+        {"syntax.json", json.substr(0, 200), "not valid JSON"},
+        {"kind.json", replaced("\"lastBody\": 2", "\"lastBody\": \"two\""), "field lastBody: a whole number"},
+        {"range.json", replaced("\"videoMode\": 4", "\"videoMode\": 300"),
+         "field parameters.videoMode: 300 is out of range"},
+        {"unknown.json", replaced("\"dt\"", "\"gravity\": 1, \"dt\""),
+         "field parameters.gravity: this format has no such field"},
+        {"missing.json", replaced("\"dt\": " + one + ",", ""), "field parameters.dt: missing"},
+        {"bits.json", replaced("\"bits\": \"3fff8000000000000000\"", "\"bits\": \"3fff800000000000000\""),
+         "field parameters.dt.bits: \"3fff800000000000000\" is not 20 hexadecimal digits"},
+        {"mismatch.json", replaced(one, "{\"value\": \"2\", \"bits\": \"3fff8000000000000000\"}"),
+         "field parameters.dt: value 2 does not match bits"},
+        {"bodies.json", replaced("\"lastBody\": 2", "\"lastBody\": 3"),
+         "field bodies: 3 bodies, but lastBody 3 asks for 4"},
+        {"fraction.json", replaced(one, "0.5"), "field parameters.dt: write a fraction as a text"},
+        {"note.json", replaced("\"note\": \"fixture\"", "\"note\": \"" + std::string(51, 'x') + "\""),
+         "field parameters.note: longer than 50 characters"},
+    };
+    for (const Row& r : rows) {
+        writeFileBytes(r.file, r.bytes);
+        std::string said;
+        EXPECT_EQ(tav({"import", r.file}, &said), 1) << r.file;
+        EXPECT_NE(said.find(std::string(r.file) + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find(r.said), std::string::npos) << r.file << " said: " << said;
+        EXPECT_FALSE(fileExists("VUVUVA87.DAT")) << r.file;
+        EXPECT_EQ(tav({"render", "--from", r.file, "--steps", "5", "-o", "out.png"}), 1) << r.file;
+        EXPECT_EQ(tav({"export", "--from", r.file, "-o", "out.json"}), 1) << r.file;
+        EXPECT_FALSE(fileExists("out.png") || fileExists("out.json") || fileExists("out.png.part")) << r.file;
+    }
+    // Records that are not there, and a settings file too short to hold one.
+    writeFileBytes("A.DAT", recordBytes(d) + "partial");
+    writeFileBytes("S.DAT", std::string(6270, '\0'));
+    const std::vector<std::pair<std::vector<std::string>, std::string>> sources = {
+        {{"--archive", "A.DAT", "--record", "1"}, "A.DAT: no record 1 (the archive holds 1 record, code 0)"},
+        {{"--archive", "none.DAT", "--record", "0"}, "none.DAT: No such file"},
+        {{"--settings", "S.DAT"}, "S.DAT: 6270 bytes; a settings file holds 6271"},
+        {{}, "TAVCO87.DAT: No such file"},
+    };
+    for (const auto& [source, message] : sources) {
+        std::vector<std::string> args = {"render", "--steps", "5", "-o", "out.png"};
+        args.insert(args.end(), source.begin(), source.end());
+        std::string said;
+        EXPECT_EQ(tav(args, &said), 1);
+        EXPECT_NE(said.find(message), std::string::npos) << said;
+        EXPECT_FALSE(fileExists("out.png"));
+    }
+}
+
+}  // namespace
