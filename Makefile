@@ -14,6 +14,8 @@ PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchma
            libpng-dev zlib1g-dev libsdl2-dev libvterm-dev libncurses-dev libchafa-dev console-data \
            xvfb xdotool x11-utils xterm tmux python3-pyte imagemagick clang libclang-rt-14-dev \
            libgif-dev nlohmann-json3-dev
+# The OS shell's tests start each shell it teaches the word EXIT.
+PACKAGES += zsh
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test bench sanitize soak fuzz-build fuzz fuzz-merge clean

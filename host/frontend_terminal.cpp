@@ -481,7 +481,7 @@ void closeTerminal() {
 }
 
 // The child gets the terminal in its normal mode, on the screen as the program left it.
-int runChild(const char* path) {
+int runChild(const char* path, char* const* environment) {
     if (term.open) {
         term.lastFrameNs = 0;
         showNow();
@@ -495,7 +495,7 @@ int runChild(const char* path) {
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
 
-    pid_t pid = startChildProgram(path, ChildFiles::Inherited);
+    pid_t pid = startChildProgram(path, ChildFiles::Inherited, environment);
     int status = pid < 0 ? pid : waitChildProgram(pid);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);

@@ -6,7 +6,8 @@
 namespace {
 
 const Frontend* current = nullptr;
-void (*quitHandler)() = nullptr;
+void (*quitHandler)(void*) = nullptr;
+void* quitContext = nullptr;
 void (*exitHook)(int) = nullptr;
 void (*beforeExitHook)() = nullptr;
 bool quitting = false;
@@ -27,7 +28,7 @@ long long monotonicNs() {
 
 void nothing() {}
 void nothingWait(int) {}
-int noChild(const char*) { return -1; }
+int noChild(const char*, char* const*) { return -1; }
 bool openNothing(std::string&) { return true; }
 
 // Until a front-end is chosen (and in unit tests that need none) the devices stand alone.
@@ -76,12 +77,15 @@ void setActivity(Activity a) { activity = a; }
 
 Activity currentActivity() { return activity; }
 
-void setQuitHandler(void (*handler)()) { quitHandler = handler; }
+void setQuitHandler(void (*handler)(void*), void* context) {
+    quitHandler = handler;
+    quitContext = context;
+}
 
 void requestQuit() {
     if (quitting) return;
     quitting = true;
-    if (quitHandler) quitHandler();
+    if (quitHandler) quitHandler(quitContext);
     platformExit(0);
 }
 

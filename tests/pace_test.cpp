@@ -144,7 +144,8 @@ TEST(PacedStep, AClickEndsTheWaitAndTheStopTestSeesIt) {
     setDrawingPace(5);
     restartPace();
     waits = 0;
-    DrawRun run;
+    Session session;
+    DrawRun run(session);
     EXPECT_FALSE(fullStopTest(run));
     EXPECT_TRUE(fullStopTest(run)) << "the click that came during the wait stops the run";
     EXPECT_EQ(waits, 1);

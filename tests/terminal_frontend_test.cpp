@@ -166,11 +166,11 @@ TEST(TerminalFrontend, ChildGetsTheTerminalInNormalModeAndTheProgramTakesItBack)
     pid_t pid = runOnPty(master, [] {
         termios before{};
         tcgetattr(0, &before);
-        int status = terminalFrontend()->runChild("/bin/sh");
+        int status = terminalFrontend()->runChild("/bin/sh", nullptr);
         termios after{};
         tcgetattr(0, &after);
         if (status != 7 || (after.c_lflag & (ICANON | ECHO)) != (before.c_lflag & (ICANON | ECHO))) return 1;
-        if (terminalFrontend()->runChild("/no/such/program") != -ENOENT) return 2;
+        if (terminalFrontend()->runChild("/no/such/program", nullptr) != -ENOENT) return 2;
         return 0;
     });
     ASSERT_GT(pid, 0);
@@ -256,10 +256,12 @@ TEST(TerminalFrontend, CrossHairReachesEveryCornerOfThePicture) {
         graphics.width = 640;
         graphics.height = 480;
         graphics.pixels.assign(640 * 480, 0);
-        maxX = 639;
-        maxY = 479;
+        Session session;
+        DrawRun run(session);
+        run.maxX = 639;
+        run.maxY = 479;
         int x = 320, y = 240;
-        resetCursorMotion(x, y);
+        resetCursorMotion(run, x, y);
         char line[64];
         for (size_t k = 0; k < sizeof corners / sizeof corners[0]; ++k) {
             // Each corner ends with a right click, which says that its motion has come.
@@ -268,7 +270,7 @@ TEST(TerminalFrontend, CrossHairReachesEveryCornerOfThePicture) {
                 usleep(2000);
             }
             mouse.presses[RightButton] = 0;
-            moveCursor(x, y);
+            moveCursor(run, x, y);
             int n = std::snprintf(line, sizeof line, "@%zu:%d,%d@", k, x, y);
             if (write(1, line, size_t(n)) != n) return 1;
         }

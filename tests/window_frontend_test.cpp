@@ -267,25 +267,27 @@ TEST_P(WindowPointer, CrossHairStandsUnderThePointer) {
     graphics.width = c.screenWidth;
     graphics.height = c.screenHeight;
     graphics.pixels.assign(size_t(c.screenWidth) * c.screenHeight, 0);
-    maxX = uint16_t(c.screenWidth - 1);
-    maxY = uint16_t(c.screenHeight - 1);
-    int x = maxX / 2, y = maxY / 2;
+    Session session;
+    DrawRun run(session);
+    run.maxX = uint16_t(c.screenWidth - 1);
+    run.maxY = uint16_t(c.screenHeight - 1);
+    int x = run.maxX / 2, y = run.maxY / 2;
     if (c.captured) {
         pushPointer(c.windowWidth / 2, c.windowHeight / 2, 0, 0);  // at the centre of the picture
         pump();
         press(SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, nullptr);
         pump();
     }
-    resetCursorMotion(x, y);
+    resetCursorMotion(run, x, y);
     for (const PointerStep& step : c.steps) {
         if (c.captured) pushPointer(0, 0, step.x, step.y);
         else pushPointer(step.x, step.y, 0, 0);
         pump();
-        moveCursor(x, y);
+        moveCursor(run, x, y);
         EXPECT_EQ(x, step.crossX) << c.what << ", pointer at " << step.x << ", " << step.y;
         EXPECT_EQ(y, step.crossY) << c.what << ", pointer at " << step.x << ", " << step.y;
     }
-    endCursorMotion();
+    endCursorMotion(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowPointer, ::testing::ValuesIn(PointerCases));
@@ -295,19 +297,21 @@ TEST_F(WindowFrontend, ACrossHairPlacedElsewhereGoesUnderThePointerAtOnce) {
     graphics.width = 640;
     graphics.height = 480;
     graphics.pixels.assign(640 * 480, 0);
-    maxX = 639;
-    maxY = 479;
+    Session session;
+    DrawRun run(session);
+    run.maxX = 639;
+    run.maxY = 479;
     SDL_SetWindowSize(testWindow(), 1280, 960);
     pump();
     pushPointer(100, 900, 0, 0);
     pump();
     addMouseMotion(400, 400);  // motion meant for what came before the cross-hair
     int x = 320, y = 240;
-    resetCursorMotion(x, y);
-    moveCursor(x, y);
+    resetCursorMotion(run, x, y);
+    moveCursor(run, x, y);
     EXPECT_EQ(x, 50);
     EXPECT_EQ(y, 450);
-    endCursorMotion();
+    endCursorMotion(run);
     pushPointer(200, 200, 100, -700);  // no cross-hair: plain mickeys again
     pump();
     EXPECT_EQ(mouse.motionX, 200);
@@ -383,9 +387,9 @@ TEST_F(WindowFrontend, ChildRunsInTheWindowsTerminalAndReturnsItsStatus) {
     pushText("echo \"$TERM\" child-");  // a text event holds 31 bytes
     pushText("was-here; exit 7");
     press(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, nullptr);
-    EXPECT_EQ(windowFrontend()->runChild("/bin/sh"), 7);
+    EXPECT_EQ(windowFrontend()->runChild("/bin/sh", nullptr), 7);
     EXPECT_NE(screenText().find("xterm-256color child-was-here"), std::string::npos) << screenText();
-    EXPECT_EQ(windowFrontend()->runChild("/no/such/program"), -ENOENT);
+    EXPECT_EQ(windowFrontend()->runChild("/no/such/program", nullptr), -ENOENT);
 }
 
 TEST_F(WindowFrontend, ToneLastsItsTimeEvenWithoutAnAudioDevice) {
