@@ -413,7 +413,7 @@ void choosePictures() {
     // A fatal signal may cut an image short: its string terminator ends it before the terminal
     // is given back, and the kitty protocol's images go with the screen.
     if (pixels) {
-        std::string leave = std::string("\x1b\\") + (way == PictureWay::Kitty ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "") +
+        std::string leave = std::string("\x1b\\") + (way == PictureWay::Kitty ? KittyEraseAll : "") +
                             leaveSequence();
         leaveLength = leave.size() < sizeof leaveBytes ? leave.size() : sizeof leaveBytes;
         std::memcpy(leaveBytes, leave.data(), leaveLength);

@@ -70,6 +70,8 @@ void retargetPictures(const PictureTarget& target);
 bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3] = nullptr);
 // Returns once every picture handed over has been written.
 void waitForPictures();
+// What takes every kitty protocol image away.
+extern const char KittyEraseAll[];
 // Takes pictures off the screen before text is shown (the kitty protocol's images stay over
 // text otherwise); the next picture is drawn whole. Returns what to write.
 std::string pictureErasure();
