@@ -18,6 +18,7 @@
 #include "host/ansiscreen.h"
 #include "host/childprocess.h"
 #include "host/cp437.h"
+#include "host/snapshot.h"
 #include "host/terminal_caps.h"
 #include "host/terminal_input.h"
 #include "pc/graphics.h"
@@ -282,10 +283,24 @@ void present() {
 
 // ---- Input ----
 
+constexpr uint8_t CtrlF5ScanCode = 0x62;
+
+// Ctrl+F5 belongs to the host, as in the window: a PNG of the screen in the current directory,
+// and the terminal's title says where it went.
+void saveScreenshot() {
+    std::string name = writeNumberedScreenShot();
+    if (name.empty()) writeAll("\x1b]2;T.A.V.: no picture could be written here\x07\a");
+    else writeAll("\x1b]2;T.A.V.: the screen is in " + name + "\x07");
+}
+
 void deliver(const TerminalEvent& e) {
     if (e.kind == TerminalEvent::Key) {
         if (term.tooSmall) {
             if (e.key.character == 3) requestQuit();  // nothing can be seen: only Ctrl-C counts
+            return;
+        }
+        if (e.key.character == 0 && e.key.scanCode == CtrlF5ScanCode) {
+            saveScreenshot();
             return;
         }
         pushKeystroke(e.key);
