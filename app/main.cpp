@@ -13,6 +13,7 @@
 #include "host/frontend_terminal.h"
 #include "host/frontend_window.h"
 #include "host/snapshot.h"
+#include "host/terminal_graphics.h"
 #include "pc/frontend.h"
 #include "pc/mouse.h"
 #include "pc/textdisplay.h"
@@ -30,6 +31,10 @@ const char* const Usage =
     "  --headless            no display; input from --script\n"
     "  --script FILE         headless input script (- for standard input)\n"
     "  --screen-at-exit FILE write the text screen as the program ends\n"
+    "  --graphics=WAY        how the terminal shows a drawing: auto (sixel or the kitty\n"
+    "                        protocol where the terminal has them, else symbols), sixel,\n"
+    "                        kitty, symbols (with sextants and braille), off (no terminal\n"
+    "                        graphics: half blocks and quadrants, which every font has)\n"
     "\n"
     "The PC it runs on:\n"
     "  --no-mouse            no mouse is installed\n"
@@ -66,6 +71,13 @@ int main(int argc, char** argv) {
             scriptPath = argv[++i];
         } else if (a == "--screen-at-exit" && i + 1 < argc) {
             screenAtExit = argv[++i];
+        } else if (a.rfind("--graphics=", 0) == 0) {
+            PictureWay way;
+            if (!parsePictureWay(a.substr(11), way)) {
+                std::fprintf(stderr, "tav: --graphics takes auto, sixel, kitty, symbols or off\nTry 'tav --help'.\n");
+                return 2;
+            }
+            setPictureWayOption(way);
         } else if (a == "--no-mouse") {
             noMouse = true;
         } else if (a == "--mono") {

@@ -33,36 +33,43 @@ void leaveWithFarewell() {
 // Closing the window or a request to end the process: the same end as "Exit", without the
 // menus that are open at that moment. A drawing run may be showing the graphics screen: the
 // farewell belongs on the text screen.
-void quitAsExit() {
+void quitAsExit(void* session) {
     closeGraphics();
-    saveSettings();
+    saveSettings(static_cast<Session*>(session)->settings);
     leaveWithFarewell();
 }
 
-void dispatch(int choice) {
+void dispatch(Session& session, int choice) {
     switch (choice) {
-        case ChangeParameters: editDrawParameters(settings.design); break;
+        case ChangeParameters: editDrawParameters(session.settings.design); break;
         case Draw:
-            redrawRequested = false;
-            zoomed = false;
-            runDrawing();
+            session.redrawRequested = false;
+            session.zoomed = false;
+            runDrawing(session);
             break;
         case Redraw:
-            if (systemExists) {
-                redrawRequested = true;
-                runDrawing();
+            if (session.systemExists) {
+                session.redrawRequested = true;
+                runDrawing(session);
             }
             break;
-        case Load: loadSystem(editDrawParameters); break;
-        case Save: saveSystem(); break;
-        case Options: runOptionsMenu(); break;
+        case Load: loadSystem(session, editDrawParameters); break;
+        case Save: saveSystem(session.settings.design); break;
+        case Options: runOptionsMenu(session); break;
         default: break;
     }
 }
 
+// The quit handler saves the session of the run; it is taken back when the run ends, also when
+// a test's exit hook unwinds it.
+struct QuitHandlerOf {
+    explicit QuitHandlerOf(Session& session) { setQuitHandler(quitAsExit, &session); }
+    ~QuitHandlerOf() { setQuitHandler(nullptr, nullptr); }
+};
+
 }  // namespace
 
-bool startUp() {
+bool startUp(Session& session) {
     if (mouseReset() == 0) {
         initTextScreen();
         clearScreen(BrightWhiteOnBlack);
@@ -70,9 +77,9 @@ bool startUp() {
         waitKeyOrShift(3);
         return false;
     }
-    loadSettings();
+    loadSettings(session.settings);
     initTextScreen();
-    selectActiveScheme();
+    selectActiveScheme(session.settings);
     DateTime today = readDateTime();
     shownDay = dayNumber(today.day, today.month, today.year - 1900);
     drawDesktop();
@@ -80,19 +87,20 @@ bool startUp() {
 }
 
 int runProgram() {
+    Session session;
     setCursorVisible(false);
-    if (!startUp()) {
+    if (!startUp(session)) {
         setCursorVisible(true);
         return 0;
     }
-    setQuitHandler(quitAsExit);
+    QuitHandlerOf quitHandler(session);
     openMenu(rootMenu);
-    zoomed = false;
+    session.zoomed = false;
     do {
-        rootChoice = uint8_t(runMenu(rootMenu));
-        dispatch(rootChoice);
-    } while (rootChoice != 0 && rootChoice != rootMenu.count);
-    saveSettings();
+        session.rootChoice = uint8_t(runMenu(rootMenu));
+        dispatch(session, session.rootChoice);
+    } while (session.rootChoice != 0 && session.rootChoice != rootMenu.count);
+    saveSettings(session.settings);
     closeMenu(rootMenu);
     leaveWithFarewell();
     return 0;

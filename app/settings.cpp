@@ -5,7 +5,7 @@
 #include "pc/dosfiles.h"
 #include "tui/textscreen.h"
 
-void applyDefaultSettings() {
+void applyDefaultSettings(Settings& settings) {
     settings.monoScheme = DefaultMonoScheme;
     settings.colorScheme = DefaultColorScheme;
     // The body slots get no values of their own; they stay as they are (zero at start).
@@ -26,10 +26,10 @@ void applyDefaultSettings() {
     settings.dataPath.assign("");
 }
 
-void loadSettings() {
+void loadSettings(Settings& settings) {
     RecordFile file;
     if (!openRecordFile(file, SettingsFileName, SettingsBytes, false)) {
-        applyDefaultSettings();
+        applyDefaultSettings(settings);
         return;
     }
     uint8_t record[SettingsBytes];
@@ -38,7 +38,7 @@ void loadSettings() {
     decodeSettings(record, settings);
 }
 
-void saveSettings() {
+void saveSettings(const Settings& settings) {
     uint8_t record[SettingsBytes];
     encodeSettings(settings, record);
     RecordFile file;
@@ -47,4 +47,4 @@ void saveSettings() {
     closeRecordFile(file);
 }
 
-void selectActiveScheme() { activeScheme = textScreen.isMono ? settings.monoScheme : settings.colorScheme; }
+void selectActiveScheme(const Settings& settings) { activeScheme = textScreen.isMono ? settings.monoScheme : settings.colorScheme; }

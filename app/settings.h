@@ -1,15 +1,17 @@
 // The settings file "TAVCO87.DAT": one 6271-byte record read at start and written at exit.
 #pragma once
 
+#include "model/model.h"
+
 constexpr const char* SettingsFileName = "TAVCO87.DAT";
 
 // Reads the first record of the settings file, or applies the defaults when it cannot be
 // opened. A file that opens but holds less than one record is a fatal I/O error.
-void loadSettings();
+void loadSettings(Settings& settings);
 // The defaults used when there is no settings file.
-void applyDefaultSettings();
+void applyDefaultSettings(Settings& settings);
 // Writes the settings record as the new settings file. The old file is replaced only once
 // the new one is completely on the disk.
-void saveSettings();
-// activeScheme := the stored scheme for the kind of display in use.
-void selectActiveScheme();
+void saveSettings(const Settings& settings);
+// activeScheme := the stored scheme of settings for the kind of display in use.
+void selectActiveScheme(const Settings& settings);

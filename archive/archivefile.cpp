@@ -28,13 +28,13 @@ void appendRecord(SystemArchive& archive, const SystemDesign& design) {
 
 void closeArchive(SystemArchive& archive) { closeRecordFile(archive.file); }
 
-void saveSystem() {
+void saveSystem(const SystemDesign& design) {
     SystemArchive archive;
     if (openArchive(archive)) {
-        appendRecord(archive, settings.design);
+        appendRecord(archive, design);
     } else {
         createArchive(archive);
-        writeRecord(archive, 0, settings.design);
+        writeRecord(archive, 0, design);
     }
     closeArchive(archive);
 }

@@ -35,6 +35,6 @@ void writeRecord(SystemArchive& archive, int32_t code, const SystemDesign& desig
 void appendRecord(SystemArchive& archive, const SystemDesign& design);
 void closeArchive(SystemArchive& archive);
 
-// "Save": appends settings.design to the archive, creating the archive when it cannot be
-// opened. Shows and asks nothing; the stored system and the flags stay as they are.
-void saveSystem();
+// "Save": appends design (the stored system) to the archive, creating the archive when it
+// cannot be opened. Shows and asks nothing; the stored system and the flags stay as they are.
+void saveSystem(const SystemDesign& design);

@@ -196,7 +196,7 @@ uint8_t browseArchive(ArchiveBrowser& b) {
     return key;
 }
 
-void loadSystem(ParameterEditor editParameters) {
+void loadSystem(Session& session, ParameterEditor editParameters) {
     ArchiveBrowser b;
     if (!openArchive(b.archive)) {
         messageBox(35, 13, "No systems to load", "press any key", 1000, true);
@@ -205,10 +205,11 @@ void loadSystem(ParameterEditor editParameters) {
     b.recordCount = countRecords(b.archive);
     b.editParameters = editParameters;
     bool loaded = browseArchive(b) == KeyEnter && b.recordCount >= 1;
-    if (loaded) readRecord(b.archive, b.topRecord + b.cursorRow - 2, settings.design);
+    if (loaded) readRecord(b.archive, b.topRecord + b.cursorRow - 2, session.settings.design);
     closeArchive(b.archive);
     if (!loaded) return;
     // A record from elsewhere may count more bodies than there are slots: it is never drawn.
-    systemExists = settings.design.lastBody >= 1 && settings.design.lastBody < MaxBodies;
-    zoomed = false;
+    const SystemDesign& design = session.settings.design;
+    session.systemExists = design.lastBody >= 1 && design.lastBody < MaxBodies;
+    session.zoomed = false;
 }

@@ -7,6 +7,7 @@
 
 #include "archive/archivefile.h"
 #include "model/model.h"
+#include "model/session.h"
 
 constexpr int ListRows = 15;  // list rows in the window
 constexpr int PageStep = 10;  // records moved by PgUp and PgDn
@@ -30,9 +31,9 @@ struct ArchiveBrowser {
 };
 
 // "Load": opens the archive (or shows "No systems to load"), runs the browser, and on CR copies
-// the record under the cursor over settings.design. A loaded system allows "Redraw" only when
-// its lastBody lies in 1..100; loading also clears zoomed. Esc changes nothing.
-void loadSystem(ParameterEditor editParameters);
+// the record under the cursor over the session's settings.design. A loaded system allows
+// "Redraw" only when its lastBody lies in 1..100; loading also clears zoomed. Esc changes nothing.
+void loadSystem(Session& session, ParameterEditor editParameters);
 
 // Runs the window on a browser whose archive, recordCount and editParameters are set. Returns
 // the closing key (13 or 27; with an empty archive, the first key pressed), also left in

@@ -221,13 +221,15 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     stopAsked = 0;
     // The run of "Redraw" (Part of every drawing run): the graphics screen of the stored mode,
     // the working copy, the run's state.
-    settings.design = request.design;
-    redrawRequested = true;
-    zoomed = request.zoomed;
-    openGraphics();
-    DrawRun run;
+    Session session;
+    session.settings.design = request.design;
+    session.redrawRequested = true;
+    session.zoomed = request.zoomed;
+    DrawRun run(session);
+    openGraphics(run);
     prepareDrawRun(run);
-    DrawStep step = workDesign.lastBody < MaxBodies ? drawStepOf(workDesign.params.drawFunction) : nullptr;
+    const SystemDesign& design = run.workDesign;
+    DrawStep step = design.lastBody < MaxBodies ? drawStepOf(design.params.drawFunction) : nullptr;
 
     if (!request.framesDir.empty() && mkdir(request.framesDir.c_str(), 0777) != 0 && errno != EEXIST) {
         error = request.framesDir + ": " + std::strerror(errno);

@@ -114,8 +114,8 @@ std::string describeSystem(const SystemDesign& d, uint64_t steps, bool zoomed) {
 
 PngExtras shownPictureExtras() {
     PictureSystem picture;
-    picture.design = settings.design;
     if (const DrawRun* run = shownDrawRun()) {
+        picture.design = run->session.settings.design;
         picture.steps = run->steps;
         picture.zoomed = run->zoomedRun;
     }

@@ -37,7 +37,7 @@ bool readPictureSystem(const std::string& path, PictureSystem& picture, std::str
 // The system of a drawing in words: draw function, video mode, bodies, parameters, steps.
 std::string describeSystem(const SystemDesign& design, uint64_t steps, bool zoomed);
 
-// The extras of a picture of what the graphics screen shows now: the stored system, the
-// drawing run shown (its steps, whether it is zoomed) and the palette. The program sets it as
+// The extras of a picture of what the graphics screen shows now: the stored system of the
+// drawing run shown, its steps, whether it is zoomed, and the palette. The program sets it as
 // the provider of every screenshot (setGraphicsShotExtras).
 PngExtras shownPictureExtras();

@@ -48,25 +48,19 @@ SystemDesign makeSystem(int suns, int planets, char lockSuns) {
 
 constexpr int StepsPerRestart = 500;
 
-DrawRun prepare(const SystemDesign& d) {
-    initGraphics(2, 3);  // 800 × 600 in 256 colours
-    maxX = uint16_t(graphicsMaxX());
-    maxY = uint16_t(graphicsMaxY());
-    colorOffset = 16;
-    colorCount = 244;
-    zoomed = false;
-    workDesign = d;
-    lastAccel = lastAngle = lastDistSq = 0;
-    DrawRun run;
-    run.sunCount = uint16_t(d.lastBody - d.planetCount + 1);
-    run.firstMoving = d.params.lockSuns == 'Y' ? run.sunCount : 0;
-    run.worldWidth = WorldPerPixel * maxX;
-    run.worldHeight = WorldPerPixel * maxY;
-    return run;
+// A run of d set up as a drawing run sets it up: its stored video mode (800 × 600 in 256
+// colours), not zoomed.
+void prepare(DrawRun& run, const SystemDesign& d) {
+    run.session.settings.design = d;
+    openRunScreen(run);
+    run.workDesign = d;
+    prepareDrawRun(run);
 }
 
 void runSteps(benchmark::State& state, void (*stepFn)(const DrawRun&), const SystemDesign& d, bool quick) {
-    DrawRun run = prepare(d);
+    Session session;
+    DrawRun run(session);
+    prepare(run, d);
     int suns = run.sunCount, bodies = d.lastBody + 1;
     // Pairs per step: each moving body meets every sun but itself (full), or every body but
     // itself (Quick).
@@ -79,8 +73,8 @@ void runSteps(benchmark::State& state, void (*stepFn)(const DrawRun&), const Sys
     for (auto _ : state) {
         if (++sinceRestart == StepsPerRestart) {
             sinceRestart = 0;
-            workDesign = d;
-            lastAccel = lastAngle = lastDistSq = 0;
+            run.workDesign = d;
+            run.state = DrawState{};
         }
         stepFn(run);
     }
@@ -173,7 +167,8 @@ BENCHMARK(Unavoidable_Sqrt);
 
 // The stop test of the full variants, with the two platform ticks of its device queries.
 void StopTest_Full(benchmark::State& state) {
-    DrawRun run;
+    Session session;
+    DrawRun run(session);
     for (auto _ : state) benchmark::DoNotOptimize(fullStopTest(run));
 }
 BENCHMARK(StopTest_Full);

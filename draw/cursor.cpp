@@ -2,14 +2,7 @@
 
 #include "pc/mouse.h"
 
-uint16_t maxX = 0, maxY = 0;
-GraphicsImage cursorImage;
-GraphicsImage underCursor;
-
 namespace {
-
-// Mickeys read but not yet turned into whole pixels.
-int leftoverX = 0, leftoverY = 0;
 
 // Nearest integer of a / b for b > 0, halves to the even neighbour.
 int roundedQuotient(int a, int b) {
@@ -29,29 +22,42 @@ int clampToScreen(int v, int largest) {
 
 int cursorColor() { return graphicsMaxColor() > 256 ? 32767 : 15; }
 
-void resetCursorMotion() { leftoverX = leftoverY = 0; }
+void makeCursorImages(DrawRun& run) {
+    int cx = run.maxX / 2, cy = run.maxY / 2;
+    setGraphicsColor(cursorColor());
+    drawCircle(cx, cy, 3);
+    drawLine(cx - CursorReach, cy, cx + CursorReach, cy);
+    drawLine(cx, cy - CursorReach, cx, cy + CursorReach);
+    getImage(cx - CursorReach, cy - CursorReach, cx + CursorReach, cy + CursorReach, run.cursorImage);
+    putImage(cx - CursorReach, cy - CursorReach, run.cursorImage, XorPut);
+    captureUnderCursor(run, cx, cy);
+}
 
-bool moveCursor(int& x, int& y) {
+void resetCursorMotion(DrawRun& run) { run.leftoverX = run.leftoverY = 0; }
+
+bool moveCursor(DrawRun& run, int& x, int& y) {
     int16_t dx, dy;
     mouseMotion(dx, dy);
-    leftoverX += dx;
-    leftoverY += dy;
-    int stepX = roundedQuotient(leftoverX, 4), stepY = roundedQuotient(leftoverY, 3);
-    leftoverX -= stepX * 4;
-    leftoverY -= stepY * 3;
-    x = clampToScreen(x + stepX, maxX);
-    y = clampToScreen(y + stepY, maxY);
+    run.leftoverX += dx;
+    run.leftoverY += dy;
+    int stepX = roundedQuotient(run.leftoverX, 4), stepY = roundedQuotient(run.leftoverY, 3);
+    run.leftoverX -= stepX * 4;
+    run.leftoverY -= stepY * 3;
+    x = clampToScreen(x + stepX, run.maxX);
+    y = clampToScreen(y + stepY, run.maxY);
     return dx != 0 || dy != 0;
 }
 
-void captureUnderCursor(int x, int y) {
-    getImage(x - CursorReach, y - CursorReach, x + CursorReach, y + CursorReach, underCursor);
+void captureUnderCursor(DrawRun& run, int x, int y) {
+    getImage(x - CursorReach, y - CursorReach, x + CursorReach, y + CursorReach, run.underCursor);
 }
 
-void hideCursor(int x, int y) { putImage(x - CursorReach, y - CursorReach, underCursor, CopyPut); }
+void hideCursor(const DrawRun& run, int x, int y) {
+    putImage(x - CursorReach, y - CursorReach, run.underCursor, CopyPut);
+}
 
-void moveCursorImage(int px, int py, int x, int y) {
-    hideCursor(px, py);
-    captureUnderCursor(x, y);
-    putImage(x - CursorReach, y - CursorReach, cursorImage, OrPut);
+void moveCursorImage(DrawRun& run, int px, int py, int x, int y) {
+    hideCursor(run, px, py);
+    captureUnderCursor(run, x, y);
+    putImage(x - CursorReach, y - CursorReach, run.cursorImage, OrPut);
 }

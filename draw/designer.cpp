@@ -15,6 +15,8 @@ constexpr long double SunMass = 10000.0L;
 constexpr long double PlanetMass = 40.0L;
 
 struct Designer {
+    DrawRun& run;
+    SystemDesign& design;  // the stored system the bodies are placed in
     int placed = 0;  // bodies completed, and the slot of the next one
     int x = 0, y = 0, px = 0, py = 0;
     bool sunPhase = true;
@@ -27,20 +29,20 @@ struct Designer {
 
 // A body drawn as a circle in the cursor colour, made part of the background under the cursor.
 void drawBody(const Designer& d, long double radius) {
-    hideCursor(d.x, d.y);
+    hideCursor(d.run, d.x, d.y);
     int32_t r;
     // A radius that does not fit (a ratio of 0 makes it infinite) is not drawn.
     if (roundToInt32(radius / WorldPerPixel, r)) {
         setGraphicsColor(cursorColor());
         drawCircle(d.x, d.y, r);
     }
-    captureUnderCursor(d.x, d.y);
+    captureUnderCursor(d.run, d.x, d.y);
 }
 
 void placeSun(Designer& d) {
-    Body& b = settings.design.bodies[d.placed];
+    Body& b = d.design.bodies[d.placed];
     b.mass = SunMass;
-    b.radius = b.mass / settings.design.params.radiusRatio;
+    b.radius = b.mass / d.design.params.radiusRatio;
     b.x = WorldPerPixel * d.x;
     b.y = WorldPerPixel * d.y;
     b.vx = (long double)randomBelow(1000) / 10 - 100;
@@ -50,7 +52,7 @@ void placeSun(Designer& d) {
 }
 
 void placePlanet(Designer& d) {
-    Body& b = settings.design.bodies[d.placed];
+    Body& b = d.design.bodies[d.placed];
     b.mass = PlanetMass;
     b.radius = PlanetMass;
     b.x = WorldPerPixel * d.x;
@@ -66,7 +68,7 @@ void placePlanet(Designer& d) {
 void completePlanet(Designer& d) {
     if (d.bandShown) drawLine(d.ax, d.ay, d.px, d.py);
     setWriteMode(CopyWrite);
-    Body& b = settings.design.bodies[d.placed];
+    Body& b = d.design.bodies[d.placed];
     b.vx = 0.5L * (long double)(d.ax - d.x);
     b.vy = 0.5L * (long double)(d.ay - d.y);
     d.vectorPending = false;
@@ -81,18 +83,18 @@ bool pressed(int button) {
 
 }  // namespace
 
-void designSystem() {
-    Designer d;
-    d.x = d.px = maxX / 2;
-    d.y = d.py = maxY / 2;
-    putImage(d.x - 10, d.y - 10, cursorImage, OrPut);
-    resetCursorMotion();
+void designSystem(DrawRun& run) {
+    Designer d{run, run.session.settings.design};
+    d.x = d.px = run.maxX / 2;
+    d.y = d.py = run.maxY / 2;
+    putImage(d.x - 10, d.y - 10, run.cursorImage, OrPut);
+    resetCursorMotion(run);
     for (;;) {
-        bool moved = moveCursor(d.x, d.y);
+        bool moved = moveCursor(run, d.x, d.y);
         setWriteMode(XorWrite);
         if (d.x != d.px || d.y != d.py) {
             if (d.bandShown) drawLine(d.ax, d.ay, d.px, d.py);
-            moveCursorImage(d.px, d.py, d.x, d.y);
+            moveCursorImage(run, d.px, d.py, d.x, d.y);
             if (d.vectorPending) {
                 setGraphicsColor(cursorColor());
                 drawLine(d.ax, d.ay, d.x, d.y);
@@ -113,7 +115,7 @@ void designSystem() {
             if (d.sunPhase) {
                 d.sunCount = d.placed;
                 d.sunPhase = false;
-            } else if (d.sunCount < d.placed || settings.design.params.lockSuns == 'N' || d.placed == MaxBodies) {
+            } else if (d.sunCount < d.placed || d.design.params.lockSuns == 'N' || d.placed == MaxBodies) {
                 d.finished = true;
             }
         }
@@ -123,8 +125,8 @@ void designSystem() {
     }
     setWriteMode(CopyWrite);
     if (d.sunPhase) d.sunCount = d.placed;
-    settings.design.planetCount = uint8_t(d.placed - d.sunCount);
-    settings.design.lastBody = uint8_t(d.placed - 1);
-    systemExists = d.placed > 0;
-    hideCursor(d.px, d.py);
+    d.design.planetCount = uint8_t(d.placed - d.sunCount);
+    d.design.lastBody = uint8_t(d.placed - 1);
+    run.session.systemExists = d.placed > 0;
+    hideCursor(run, d.px, d.py);
 }

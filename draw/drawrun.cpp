@@ -13,20 +13,22 @@
 #include "pc/random.h"
 #include "tui/input.h"
 
-uint16_t colorCount = 16;
-uint16_t colorOffset = 0;
-
 namespace {
 
+// The run being shown, for a screenshot of the graphics screen: the front-end that takes it is
+// handed no run.
 const DrawRun* currentRun = nullptr;
 
 // The stored video mode, or the default when the stored one does not exist.
-uint8_t runVideoMode() {
+uint8_t runVideoMode(const Settings& settings) {
     uint8_t v = settings.design.params.videoMode;
     return v >= 1 && v <= VideoModeCount ? v : FallbackVideoMode;
 }
 
-int detectStoredMode() { return videoModeNumber(runVideoMode()); }
+// The driver's detection asks for the stored mode; it takes no argument, so the mode it reports
+// is noted here while the driver is installed.
+int detectedMode = 0;
+int detectStoredMode() { return detectedMode; }
 
 // Presses counted before a selection opened belong to what came before it.
 void dropLeftPresses() {
@@ -35,8 +37,8 @@ void dropLeftPresses() {
 }
 
 void closeRun(DrawRun& run) {
-    cursorImage.clear();
-    underCursor.clear();
+    run.cursorImage.clear();
+    run.underCursor.clear();
     closeGraphics();
     platformInvalidate();
     setCursorVisible(false);
@@ -49,7 +51,7 @@ void closeRun(DrawRun& run) {
 }
 
 void callDrawFunction(DrawRun& run) {
-    switch (workDesign.params.drawFunction) {
+    switch (run.workDesign.params.drawFunction) {
         case Real: drawReal(run); break;
         case Easy: drawEasy(run); break;
         case TrickyReal: drawTrickyReal(run); break;
@@ -62,49 +64,48 @@ void callDrawFunction(DrawRun& run) {
 
 }  // namespace
 
-void openGraphics() {
-    uint8_t v = runVideoMode();
+void openRunScreen(DrawRun& run) {
+    uint8_t v = runVideoMode(run.session.settings);
+    detectedMode = videoModeNumber(v);
     installGraphicsDriver(videoModeDepth(v) == 256 ? "SVGA256" : "SVGA16", detectStoredMode);
     initGraphics(0, videoModeNumber(v));
     platformInvalidate();
     clearGraphics();
-    colorCount = uint16_t(graphicsMaxColor() + 1);
-    if (colorCount > 16) {
-        colorOffset = 16;
-        colorCount = 244;
+    run.colorCount = uint16_t(graphicsMaxColor() + 1);
+    if (run.colorCount > 16) {
+        run.colorOffset = 16;
+        run.colorCount = 244;
     } else {
-        colorOffset = 0;
+        run.colorOffset = 0;
     }
     seedRandomFromClock();
-    maxX = uint16_t(graphicsMaxX());
-    maxY = uint16_t(graphicsMaxY());
+    run.maxX = uint16_t(graphicsMaxX());
+    run.maxY = uint16_t(graphicsMaxY());
+    makeCursorImages(run);
+}
 
-    int cx = maxX / 2, cy = maxY / 2;
-    setGraphicsColor(cursorColor());
-    drawCircle(cx, cy, 3);
-    drawLine(cx - CursorReach, cy, cx + CursorReach, cy);
-    drawLine(cx, cy - CursorReach, cx, cy + CursorReach);
-    getImage(cx - CursorReach, cy - CursorReach, cx + CursorReach, cy + CursorReach, cursorImage);
-    putImage(cx - CursorReach, cy - CursorReach, cursorImage, XorPut);
-    captureUnderCursor(cx, cy);
-    if (!redrawRequested) {
-        putImage(cx - CursorReach, cy - CursorReach, cursorImage, XorPut);
-        designSystem();
+void openGraphics(DrawRun& run) {
+    openRunScreen(run);
+    if (!run.session.redrawRequested) {
+        int cx = run.maxX / 2, cy = run.maxY / 2;
+        putImage(cx - CursorReach, cy - CursorReach, run.cursorImage, XorPut);
+        designSystem(run);
     }
-    workDesign = settings.design;
+    run.workDesign = run.session.settings.design;
 }
 
 void prepareDrawRun(DrawRun& run) {
-    const ViewWindow& view = workDesign.params.view;
-    run.scaleX = (view.x2 - view.x1) / maxX;
-    run.scaleY = (view.y2 - view.y1) / maxY;
-    run.sunCount = uint16_t(workDesign.lastBody - workDesign.planetCount + 1);
-    run.firstMoving = workDesign.params.lockSuns == 'Y' ? run.sunCount : 0;
-    run.worldWidth = WorldPerPixel * maxX;
-    run.worldHeight = WorldPerPixel * maxY;
+    const SystemDesign& design = run.workDesign;
+    const ViewWindow& view = design.params.view;
+    run.scaleX = (view.x2 - view.x1) / run.maxX;
+    run.scaleY = (view.y2 - view.y1) / run.maxY;
+    run.sunCount = uint16_t(design.lastBody - design.planetCount + 1);
+    run.firstMoving = design.params.lockSuns == 'Y' ? run.sunCount : 0;
+    run.worldWidth = WorldPerPixel * run.maxX;
+    run.worldHeight = WorldPerPixel * run.maxY;
     run.lastButtons = 0;
     run.steps = 0;
-    run.zoomedRun = zoomed;
+    run.zoomedRun = run.session.zoomed;
 }
 
 DrawStep drawStepOf(uint8_t drawFunction) {
@@ -121,34 +122,34 @@ DrawStep drawStepOf(uint8_t drawFunction) {
 
 const DrawRun* shownDrawRun() { return currentRun; }
 
-void runDrawing() {
-    DrawRun run;
+void runDrawing(Session& session) {
+    DrawRun run(session);
     saveRect(run.savedScreen, 1, 1, 80, 25);  // the whole text screen
     currentRun = &run;
-    openGraphics();
+    openGraphics(run);
     if (!keyWaiting()) {
         prepareDrawRun(run);
         // A body count beyond the 101 slots (a record made elsewhere) is not drawn.
-        if (workDesign.lastBody < MaxBodies) callDrawFunction(run);
-        if ((run.lastButtons & 4) && !zoomed) selectZoom();
-        if (keyWaiting() && readKey() == 'C') cyclePalette();
+        if (run.workDesign.lastBody < MaxBodies) callDrawFunction(run);
+        if ((run.lastButtons & 4) && !session.zoomed) selectZoom(run);
+        if (keyWaiting() && readKey() == 'C') cyclePalette(run);
     }
     closeRun(run);
     currentRun = nullptr;
 }
 
-void selectZoom() {
-    ViewWindow& view = workDesign.params.view;
-    int clicks = 0, x = maxX / 2, y = maxY / 2, px = x, py = y, cornerX = 0, cornerY = 0;
+void selectZoom(DrawRun& run) {
+    ViewWindow& view = run.workDesign.params.view;
+    int clicks = 0, x = run.maxX / 2, y = run.maxY / 2, px = x, py = y, cornerX = 0, cornerY = 0;
     bool firstCorner = false, bandShown = false;
-    captureUnderCursor(x, y);
-    resetCursorMotion();
+    captureUnderCursor(run, x, y);
+    resetCursorMotion(run);
     dropLeftPresses();
     do {
-        bool moved = moveCursor(x, y);
+        bool moved = moveCursor(run, x, y);
         if (x != px || y != py) {
             if (!firstCorner) {
-                moveCursorImage(px, py, x, y);
+                moveCursorImage(run, px, py, x, y);
             } else {
                 setWriteMode(XorWrite);
                 setGraphicsColor(7);
@@ -163,7 +164,7 @@ void selectZoom() {
         bool clicked = mousePressCount(LeftButton, state) > 0;
         if (clicked) {
             if (clicks == 0) {
-                hideCursor(px, py);
+                hideCursor(run, px, py);
                 view.x1 = WorldPerPixel * x;
                 view.y1 = WorldPerPixel * y;
                 cornerX = x;  // the pixel nearest to the stored corner
@@ -182,19 +183,19 @@ void selectZoom() {
     } while (true);
     setWriteMode(CopyWrite);
     if (clicks == 2) {
-        settings.design.params.view = view;
-        zoomed = true;
+        run.session.settings.design.params.view = view;
+        run.session.zoomed = true;
     } else {
-        zoomed = false;
+        run.session.zoomed = false;
     }
 }
 
-void cyclePalette() {
+void cyclePalette(const DrawRun& run) {
     dropLeftPresses();
     bool clicked;
     do {
         int a = randomBelow(256), b = randomBelow(256), c = randomBelow(256);
-        for (int i = colorOffset; i <= 255; ++i) setPaletteEntry(i, (i + a) % 256, (i + b) % 256, (i + c) % 256);
+        for (int i = run.colorOffset; i <= 255; ++i) setPaletteEntry(i, (i + a) % 256, (i + b) % 256, (i + c) % 256);
         uint16_t state;
         clicked = mousePressCount(LeftButton, state) > 0;
     } while (!keyWaiting() && !clicked);

@@ -37,10 +37,10 @@ void bounce(Body& b, long double dx, long double dy) {
 // Body i meets every sun except itself, in index order: a bounce when they touch, else an
 // attraction that changes the velocity at once.
 template <Variant V>
-void pairLoop(int i, int lastBody, int sunCount) {
-    Body* bodies = workDesign.bodies;
+void pairLoop(SystemDesign& design, DrawState& state, int i, int lastBody, int sunCount) {
+    Body* bodies = design.bodies;
     Body& b = bodies[i];
-    const DrawParameters& p = workDesign.params;
+    const DrawParameters& p = design.params;
     int suns = sunCount - 1 < lastBody ? sunCount - 1 : lastBody;
     for (int j = 0; j <= suns; ++j) {
         if (j == i) continue;
@@ -48,34 +48,36 @@ void pairLoop(int i, int lastBody, int sunCount) {
         long double dx = sun.x - b.x;
         long double dy = V == Variant::TrickyEasy ? b.y - sun.y : sun.y - b.y;
         long double d2 = dy * dy + dx * dx;
-        lastDistSq = d2;
+        state.lastDistSq = d2;
         long double reach = b.radius + sun.radius;
         if (reach * reach >= d2) {
             bounce<V>(b, dx, dy);
             continue;
         }
         long double a = (p.dt * (sun.mass * p.g)) / d2;
-        attract(b, a, p.maxPlanetVelocity, dx, dy, V == Variant::TrickyEasy);
+        attract(state, b, a, p.maxPlanetVelocity, dx, dy, V == Variant::TrickyEasy);
     }
 }
 
 template <Variant V>
 void step(const DrawRun& run) {
-    const DrawParameters& p = workDesign.params;
-    int lastBody = workDesign.lastBody;
+    SystemDesign& design = run.workDesign;
+    DrawState& state = run.state;
+    const DrawParameters& p = design.params;
+    int lastBody = design.lastBody;
     for (int i = run.firstMoving; i <= lastBody; ++i) {
-        pairLoop<V>(i, lastBody, run.sunCount);
-        Body& b = workDesign.bodies[i];
+        pairLoop<V>(design, state, i, lastBody, run.sunCount);
+        Body& b = design.bodies[i];
         long double newX, newY;
         if constexpr (V == Variant::Real) {
             long double c, s;
-            lastAngleCosSin(c, s);
-            newX = (b.x + p.dt * b.vx) + ((p.dt * p.dt) * (lastAccel * c)) / 2;
-            newY = (b.y + p.dt * b.vy) + ((p.dt * p.dt) * (lastAccel * s)) / 2;
+            lastAngleCosSin(state, c, s);
+            newX = (b.x + p.dt * b.vx) + ((p.dt * p.dt) * (state.lastAccel * c)) / 2;
+            newY = (b.y + p.dt * b.vy) + ((p.dt * p.dt) * (state.lastAccel * s)) / 2;
         } else if constexpr (V == Variant::TrickyReal) {
-            long double turned = lastAngle + TrickyNudge;
-            newX = (b.x + p.dt * b.vx) + (p.dt * p.dt) * (lastAccel * cosl(turned));
-            newY = (b.y + p.dt * b.vy) + (p.dt * p.dt) * (lastAccel * sinl(turned));
+            long double turned = state.lastAngle + TrickyNudge;
+            newX = (b.x + p.dt * b.vx) + (p.dt * p.dt) * (state.lastAccel * cosl(turned));
+            newY = (b.y + p.dt * b.vy) + (p.dt * p.dt) * (state.lastAccel * sinl(turned));
         } else {
             newX = b.x + p.dt * b.vx;
             newY = b.y + p.dt * b.vy;

@@ -2,7 +2,7 @@
 // world wraps. They differ only in the bounce, the new position and the stop test.
 #pragma once
 
-#include "draw/drawrun.h"
+#include "draw/runstate.h"
 
 // Each runs steps on workDesign until its stop test holds, leaving lastButtons and any
 // waiting key for the drawing run.

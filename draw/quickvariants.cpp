@@ -11,9 +11,11 @@ enum class Variant { Quick1, Quick2 };
 
 template <Variant V>
 void step(const DrawRun& run) {
-    Body* bodies = workDesign.bodies;
-    const DrawParameters& p = workDesign.params;
-    int lastBody = workDesign.lastBody;
+    SystemDesign& design = run.workDesign;
+    DrawState& state = run.state;
+    Body* bodies = design.bodies;
+    const DrawParameters& p = design.params;
+    int lastBody = design.lastBody;
     for (int i = run.firstMoving; i <= lastBody; ++i) {
         Body& b = bodies[i];
         for (int j = 0; j <= lastBody; ++j) {
@@ -23,21 +25,21 @@ void step(const DrawRun& run) {
             long double d2 = dy * dy + dx * dx;
             if (d2 == 0) continue;  // two bodies on one spot: this pair is skipped for this step
             long double a = V == Variant::Quick1 ? (p.dt * p.g) / d2 : p.g / d2;
-            attract(b, a, p.maxPlanetVelocity, dx, dy, V == Variant::Quick2);
+            attract(state, b, a, p.maxPlanetVelocity, dx, dy, V == Variant::Quick2);
         }
         if constexpr (V == Variant::Quick1) {
-            b.x = sqrtl(lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
+            b.x = sqrtl(state.lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
             b.x = wrapCoordinate(b.x, run.worldWidth);
-            b.y = sqrtl(lastDistSq / 10) + ((p.dt * b.vy) + b.y / 3);
+            b.y = sqrtl(state.lastDistSq / 10) + ((p.dt * b.vy) + b.y / 3);
             b.y = wrapCoordinate(b.y, run.worldHeight);
         } else {
             b.x = wrapCoordinate(b.vx + b.x, run.worldWidth);
             b.y = wrapCoordinate(b.vy + b.y, run.worldHeight);
         }
         long double sx = b.x / 100, sy = b.y / 100;
-        if (!(0 < sx && sx < maxX && 0 < sy && sy < maxY)) continue;
+        if (!(0 < sx && sx < run.maxX && 0 < sy && sy < run.maxY)) continue;
         int32_t px, py, color;
-        if (roundPixel(sx, px) && roundPixel(sy, py) && speedColor(p.colorRate, b.vx, b.vy, color))
+        if (roundPixel(sx, px) && roundPixel(sy, py) && speedColor(run, p.colorRate, b.vx, b.vy, color))
             plotSpeedPixel(px, py, color);
     }
 }

@@ -2,7 +2,7 @@
 // on every step, and only a key ends them.
 #pragma once
 
-#include "draw/drawrun.h"
+#include "draw/runstate.h"
 
 // Each runs steps on workDesign until a key is waiting (not read); lastButtons is untouched.
 void drawQuick1(DrawRun& run);

@@ -6,16 +6,10 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 
-long double lastAccel = 0;
-long double lastAngle = 0;
-long double lastDistSq = 0;
-
-AngleTrig lastAngleTrig;
-
-bool speedColor(long double colorRate, long double vx, long double vy, int32_t& color) {
+bool speedColor(const DrawRun& run, long double colorRate, long double vx, long double vy, int32_t& color) {
     int32_t rounded;
-    if (!roundPixel(colorRate * sqrtl(vx * vx + vy * vy) + colorOffset, rounded)) return false;
-    color = rounded % int32_t(colorCount);
+    if (!roundPixel(colorRate * sqrtl(vx * vx + vy * vy) + run.colorOffset, rounded)) return false;
+    color = rounded % int32_t(run.colorCount);
     return true;
 }
 
@@ -32,10 +26,10 @@ void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long do
         !roundPixel(oldY / 100, oldPy))
         return;
     if (px == oldPx && py == oldPy) return;
-    const DrawParameters& p = workDesign.params;
+    const DrawParameters& p = run.workDesign.params;
     int32_t color;
-    if (!speedColor(p.colorRate, vx, vy, color)) return;
-    if (!zoomed) {
+    if (!speedColor(run, p.colorRate, vx, vy, color)) return;
+    if (!run.session.zoomed) {
         plotSpeedPixel(px, py, color);
         return;
     }
@@ -46,10 +40,10 @@ void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long do
     plotSpeedPixel(zx, zy, color);
 }
 
-void lastAngleCosSin(long double& c, long double& s) {
-    AngleTrig& t = lastAngleTrig;
-    if (!(lastAngle == t.angle) || std::signbit(lastAngle) != std::signbit(t.angle)) {
-        t.angle = lastAngle;
+void lastAngleCosSin(DrawState& state, long double& c, long double& s) {
+    AngleTrig& t = state.lastAngleTrig;
+    if (!(state.lastAngle == t.angle) || std::signbit(state.lastAngle) != std::signbit(t.angle)) {
+        t.angle = state.lastAngle;
         t.cos = cosl(t.angle);
         t.sin = sinl(t.angle);
     }

@@ -1,24 +1,20 @@
 // What the six draw functions share: the direction of a vector, the speed colour, the wrap
-// of the world, the plot rule and the draw state that lives for the whole program run.
+// of the world, the plot rule, the stop tests and the attraction that writes the draw state
+// (the session's, which lives for the whole program run).
 // All arithmetic is 80-bit, in the order of the formulas; the trails depend on the last bits.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-#include "draw/drawrun.h"
+#include "draw/runstate.h"
 #include "model/model.h"
+#include "model/session.h"
 
 constexpr long double Pi = 3.14159265358979323846264338327950288L;
 constexpr long double HalfPi = Pi / 2;  // exact: halving changes only the exponent
 // The turn of the acceleration term in "Tricky real", the 80-bit value nearest to π/1000.
 constexpr long double TrickyNudge = 0.00314159265358979323846264338327950288L;
-
-// ---- Shared draw state: 0 at program start, never reset ----
-
-extern long double lastAccel;   // velocity increment, after the cap, of the latest attraction
-extern long double lastAngle;   // direction of that attraction, radians
-extern long double lastDistSq;  // squared centre distance of the latest sun pair (full variants)
 
 // ---- Rules ----
 
@@ -41,14 +37,16 @@ inline long double directionAngle(long double dx, long double dy) {
     if (dx > 0) return atanl(dy / dx);
     return dy >= 0 ? HalfPi : -HalfPi;
 }
-// One attraction of increment a on body b along (dx, dy): capped, recorded as the latest
-// attraction (lastAccel, lastAngle with its cosine and sine) and added to the velocity, the
-// vertical term subtracted when dy was measured upwards. A non-finite increment (an overflow)
-// changes nothing: that pair is skipped for this step. Inline: it runs once for every pair.
-inline void attract(Body& b, long double a, long double cap, long double dx, long double dy, bool verticalUp);
-// Round(colorRate × speed + colorOffset) mod colorCount (the remainder takes the dividend's
-// sign). False when the value does not fit 32 bits.
-bool speedColor(long double colorRate, long double vx, long double vy, int32_t& color);
+// One attraction of increment a on body b along (dx, dy): capped, recorded in state as the
+// latest attraction (lastAccel, lastAngle with its cosine and sine) and added to the velocity,
+// the vertical term subtracted when dy was measured upwards. A non-finite increment (an
+// overflow) changes nothing: that pair is skipped for this step. Inline: it runs once for
+// every pair.
+inline void attract(DrawState& state, Body& b, long double a, long double cap, long double dx, long double dy,
+                    bool verticalUp);
+// Round(colorRate × speed + colorOffset) mod colorCount of the run (the remainder takes the
+// dividend's sign). False when the value does not fit 32 bits.
+bool speedColor(const DrawRun& run, long double colorRate, long double vx, long double vy, int32_t& color);
 // One wrap into 0..size: above size subtract it, below 0 add it; 0 and size stay.
 inline long double wrapCoordinate(long double v, long double size) {
     if (v > size) return v - size;
@@ -62,24 +60,19 @@ void plotSpeedPixel(int32_t px, int32_t py, int32_t color);
 // Values that do not fit 32 bits skip the pixel.
 void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long double newX, long double newY,
                  long double vx, long double vy);
-// lastAngle with its cosine and sine, so that a position update reuses what the attraction
-// computed.
-struct AngleTrig {
-    long double angle = 0, cos = 1, sin = 0;
-};
-extern AngleTrig lastAngleTrig;
-// cos and sin of lastAngle: those noted with it, or computed afresh when lastAngle has
+// cos and sin of state.lastAngle: those noted with it, or computed afresh when lastAngle has
 // changed since (minus zero counting as an angle of its own).
-void lastAngleCosSin(long double& c, long double& s);
+void lastAngleCosSin(DrawState& state, long double& c, long double& s);
 
-inline void attract(Body& b, long double a, long double cap, long double dx, long double dy, bool verticalUp) {
+inline void attract(DrawState& state, Body& b, long double a, long double cap, long double dx, long double dy,
+                    bool verticalUp) {
     if (a > cap) a = cap;
     if (!std::isfinite(a)) return;
-    lastAccel = a;
+    state.lastAccel = a;
     long double theta = directionAngle(dx, dy);
-    lastAngle = theta;
+    state.lastAngle = theta;
     long double c = cosl(theta), s = sinl(theta);
-    lastAngleTrig = {theta, c, s};
+    state.lastAngleTrig = {theta, c, s};
     b.vx += a * c;
     if (verticalUp) b.vy -= a * s;
     else b.vy += a * s;

@@ -21,10 +21,10 @@ namespace {
 constexpr int ResetSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGWINCH,
                                 SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// Our environment, with TERM for the terminal the child runs in.
-std::vector<std::string> pseudoTerminalEnvironment() {
+// The environment given, with TERM for the terminal the child runs in.
+std::vector<std::string> pseudoTerminalEnvironment(char* const* environment) {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
+    for (char* const* e = environment; *e; ++e)
         if (std::strncmp(*e, "TERM=", 5) != 0 && std::strncmp(*e, "COLUMNS=", 8) != 0 && std::strncmp(*e, "LINES=", 6) != 0)
             env.push_back(*e);
     env.push_back("TERM=xterm-256color");
@@ -56,15 +56,16 @@ std::vector<std::string> pseudoTerminalEnvironment() {
 
 }  // namespace
 
-pid_t startChildProgram(const char* path, ChildFiles files, int* master) {
+pid_t startChildProgram(const char* path, ChildFiles files, char* const* environment, int* master) {
+    if (!environment) environment = environ;
     std::vector<std::string> env;
     std::vector<char*> envp;
     if (files == ChildFiles::PseudoTerminal) {
-        env = pseudoTerminalEnvironment();
+        env = pseudoTerminalEnvironment(environment);
         for (std::string& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
     }
-    char* const* childEnv = files == ChildFiles::PseudoTerminal ? envp.data() : environ;
+    char* const* childEnv = files == ChildFiles::PseudoTerminal ? envp.data() : environment;
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return -errno;

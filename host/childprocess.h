@@ -10,10 +10,13 @@ enum class ChildFiles {
     PseudoTerminal,  // a new 80 × 25 pseudo-terminal; the child is told TERM=xterm-256color
 };
 
-// Starts path with no arguments, the signals a program expects at their defaults. With
-// PseudoTerminal, master receives the terminal's master side. The child's pid, or -errno when
-// it could not be started (a path that cannot be executed included; the child is then reaped).
-pid_t startChildProgram(const char* path, ChildFiles files, int* master = nullptr);
+// Starts path with no arguments, the signals a program expects at their defaults, in
+// environment (NAME=value strings ending with a null, as execve takes them; null for ours).
+// With PseudoTerminal, master receives the terminal's master side. The child's pid, or -errno
+// when it could not be started (a path that cannot be executed included; the child is then
+// reaped).
+pid_t startChildProgram(const char* path, ChildFiles files, char* const* environment = nullptr,
+                        int* master = nullptr);
 // Waits until the child ends; its exit status, or -errno when it cannot be waited for.
 int waitChildProgram(pid_t pid);
 // The exit status of a waitpid status: the child's own, or 128 + the signal that ended it.

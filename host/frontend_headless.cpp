@@ -142,8 +142,8 @@ bool openHeadless(std::string&) {
 void nothing() {}
 void noWait(int) {}
 // There is no terminal to hand over: the child reads nothing and its output is dropped.
-int runChild(const char* path) {
-    pid_t pid = startChildProgram(path, ChildFiles::NullDevice);
+int runChild(const char* path, char* const* environment) {
+    pid_t pid = startChildProgram(path, ChildFiles::NullDevice, environment);
     return pid < 0 ? pid : waitChildProgram(pid);
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -20,6 +21,7 @@
 #include "host/cp437.h"
 #include "host/snapshot.h"
 #include "host/terminal_caps.h"
+#include "host/terminal_graphics.h"
 #include "host/terminal_input.h"
 #include "pc/graphics.h"
 #include "pc/mouse.h"
@@ -33,7 +35,8 @@ constexpr long long LoneEscNs = 50'000'000;  // an Esc with nothing after it for
 constexpr int MickeysPerCellAcross = 8, MickeysPerCellDown = 16;  // a cell counts as 8 × 8 pixels
 constexpr const char* MouseOn = "\x1b[?1003h\x1b[?1006h";  // any motion, SGR coordinates
 constexpr const char* MouseOff = "\x1b[?1003l\x1b[?1006l";
-constexpr const char* Upper = "\xe2\x96\x80";                // ▀: top pixel foreground, bottom background
+constexpr int RepliesWaitMs = 300;  // for the terminal's answers about its graphics
+constexpr int GuessedCellWidth = 10, GuessedCellHeight = 20;  // a forced pixel way on a terminal that does not say
 
 struct TerminalState {
     bool open = false;
@@ -47,8 +50,9 @@ struct TerminalState {
     uint8_t shownCells[TextColumns * TextRows * 2] = {};
     bool shownCursorVisible = false;
     uint8_t shownCursorColumn = 0, shownCursorRow = 0;
-    std::vector<uint32_t> shownBlocks;  // graphics: two pixels a cell, top and bottom
     uint64_t shownGeneration = 0;
+    // How the graphics screen is shown (the pictures' own thread writes it).
+    PictureTarget pictures;
     // Input.
     TerminalInput input;
     long long lastInputNs = 0;
@@ -73,6 +77,7 @@ long long monotonicNs() {
 }
 
 void writeAll(const std::string& s) {
+    waitForPictures();  // after the picture being written, never inside it
     size_t done = 0;
     while (done < s.size()) {
         ssize_t n = write(OutFd, s.data() + done, s.size() - done);
@@ -102,7 +107,7 @@ std::string enterSequence() {
 }
 
 std::string leaveSequence() {
-    return std::string("\x1b[0m") + MouseOff + "\x1b[?7h" + term.caps.showCursor + term.caps.leaveScreen;
+    return pictureErasure() + "\x1b[0m" + MouseOff + "\x1b[?7h" + term.caps.showCursor + term.caps.leaveScreen;
 }
 
 void crashed(int sig) {
@@ -144,6 +149,12 @@ void readSize() {
         term.height = TextRows;
     }
     term.tooSmall = term.width < TextColumns || term.height < TextRows;
+    term.pictures.columns = term.width;
+    term.pictures.rows = term.height;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        term.pictures.cellWidth = ws.ws_xpixel / ws.ws_col;
+        term.pictures.cellHeight = ws.ws_ypixel / ws.ws_row;
+    }
 }
 
 std::string sizeMessage() {
@@ -178,7 +189,7 @@ void presentText(std::string& out) {
     bool mono = textDisplay.videoMode == MonoTextMode;
     ColourDepth depth = term.caps.trueColour ? ColourDepth::TrueColour : ColourDepth::Ansi16;
     bool full = term.showing != TerminalState::Text;
-    if (full) out += "\x1b[0m\x1b[2J";
+    if (full) out += pictureErasure() + "\x1b[0m\x1b[2J";
     size_t before = out.size();
     appendTextChanges(out, full ? nullptr : term.shownCells, textDisplay.cells, mono, depth);
     bool wrote = out.size() != before;
@@ -195,62 +206,13 @@ void presentText(std::string& out) {
     term.showing = TerminalState::Text;
 }
 
-// The framebuffer reduced to the terminal's cells, two pixels a cell (▀), in a 4:3 box. Each
-// reduced pixel takes the brightest pixel of its block, so thin trails stay visible.
-void presentGraphics(std::string& out) {
+// The graphics screen in the 4:3 box, as pixels or as a mosaic (terminal_graphics.h); its
+// thread writes it, so a frame that finds the last one still being written is skipped.
+void presentGraphics() {
     bool full = term.showing != TerminalState::Graphics;
     if (!full && graphics.generation == term.shownGeneration) return;
-    int boxWidth = term.width, boxHeight = term.width * 3 / 4;  // in half-cell pixels
-    if (boxHeight > term.height * 2) boxHeight = term.height * 2, boxWidth = boxHeight * 4 / 3;
-    boxHeight &= ~1;
-    int left = (term.width - boxWidth) / 2, top = (term.height - boxHeight / 2) / 2;
-    std::vector<uint32_t> blocks(size_t(boxWidth) * boxHeight, 0);
-    std::vector<int> brightness(size_t(boxWidth) * boxHeight, -1);
-    int luminance[256];
-    for (int i = 0; i < 256; ++i)
-        luminance[i] = 2 * graphics.palette[i][0] + 5 * graphics.palette[i][1] + graphics.palette[i][2];
-    std::vector<int> columnOf(size_t(graphics.width));
-    for (int x = 0; x < graphics.width; ++x) columnOf[x] = x * boxWidth / graphics.width;
-    for (int y = 0; y < graphics.height; ++y) {
-        size_t rowStart = size_t(y * boxHeight / graphics.height) * boxWidth;
-        const uint8_t* source = &graphics.pixels[size_t(y) * graphics.width];
-        for (int x = 0; x < graphics.width; ++x) {
-            size_t i = rowStart + columnOf[x];
-            int l = luminance[source[x]];
-            if (l > brightness[i]) {
-                brightness[i] = l;
-                const uint8_t* rgb = graphics.palette[source[x]];
-                blocks[i] = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-            }
-        }
-    }
-    if (full || term.shownBlocks.size() != blocks.size()) {
-        out += "\x1b[0m\x1b[2J" + term.caps.hideCursor;
-        term.shownBlocks.assign(blocks.size(), 0xFFFFFFFF);
-    }
-    ColourDepth depth = term.caps.trueColour ? ColourDepth::TrueColour : ColourDepth::Ansi16;
-    for (int row = 0; row < boxHeight / 2; ++row) {
-        int atColumn = -1;
-        for (int col = 0; col < boxWidth; ++col) {
-            size_t upper = size_t(2 * row) * boxWidth + col, lower = upper + boxWidth;
-            if (blocks[upper] == term.shownBlocks[upper] && blocks[lower] == term.shownBlocks[lower]) continue;
-            if (col != atColumn)
-                out += "\x1b[" + std::to_string(top + row + 1) + ';' + std::to_string(left + col + 1) + 'H';
-            if (depth == ColourDepth::TrueColour) {
-                auto rgb = [](uint32_t c) {
-                    return std::to_string(c >> 16) + ';' + std::to_string((c >> 8) & 0xFF) + ';' + std::to_string(c & 0xFF);
-                };
-                out += "\x1b[38;2;" + rgb(blocks[upper]) + ";48;2;" + rgb(blocks[lower]) + 'm';
-            } else {
-                int fg = ansiOfVga(nearestVgaColour(blocks[upper])), bg = ansiOfVga(nearestVgaColour(blocks[lower]));
-                out += "\x1b[" + std::to_string(fg < 8 ? 30 + fg : 82 + fg) + ';' +
-                       std::to_string(bg < 8 ? 40 + bg : 92 + bg) + 'm';
-            }
-            out += Upper;
-            atColumn = col + 1;
-        }
-    }
-    term.shownBlocks = std::move(blocks);
+    std::string before = full ? "\x1b[0m\x1b[2J" + term.caps.hideCursor : "";
+    if (!showPicture(full, before)) return;
     term.shownGeneration = graphics.generation;
     term.showing = TerminalState::Graphics;
 }
@@ -259,6 +221,7 @@ void showNow() {
     if (resized) {
         resized = 0;
         readSize();
+        retargetPictures(term.pictures);
         term.showing = TerminalState::Nothing;  // redraw everything
     }
     std::string out;
@@ -266,7 +229,7 @@ void showNow() {
         if (term.showing != TerminalState::SizeMessage) out = sizeMessage();
         term.showing = TerminalState::SizeMessage;
     } else if (graphics.active) {
-        presentGraphics(out);
+        presentGraphics();
     } else {
         presentText(out);
     }
@@ -365,6 +328,43 @@ void waitForEvent(int timeoutMs) {
     poll(&p, 1, timeoutMs);
 }
 
+// Asks the terminal what it can show (unless the option has chosen a way that needs nothing
+// from it) and starts the pictures' thread. Keys typed meanwhile are kept.
+void choosePictures() {
+    PictureWay option = pictureWayOption();
+    TerminalGraphicsReplies replies;
+    std::string typed;
+    if (option == PictureWay::Auto || option == PictureWay::Sixel || option == PictureWay::Kitty)
+        replies = queryTerminalGraphics(InFd, OutFd, RepliesWaitMs, typed);
+    // The cell size: from the window size in pixels where the terminal gives it, else as said.
+    if (term.pictures.cellWidth > 0 && term.pictures.cellHeight > 0) {
+        replies.cellWidth = term.pictures.cellWidth;
+        replies.cellHeight = term.pictures.cellHeight;
+    }
+    term.pictures.cellWidth = replies.cellWidth;
+    term.pictures.cellHeight = replies.cellHeight;
+    PictureWay way = choosePictureWay(option, replies, std::getenv("TERM"), std::getenv("TERM_PROGRAM"));
+    bool pixels = way == PictureWay::Sixel || way == PictureWay::Kitty;
+    if (pixels && (term.pictures.cellWidth <= 0 || term.pictures.cellHeight <= 0)) {
+        term.pictures.cellWidth = GuessedCellWidth;
+        term.pictures.cellHeight = GuessedCellHeight;
+    }
+    term.pictures.way = way;
+    term.pictures.depth = term.caps.trueColour ? ColourDepth::TrueColour : ColourDepth::Ansi16;
+    startPictures(OutFd, term.pictures);
+    // A fatal signal may cut an image short: its string terminator ends it before the terminal
+    // is given back, and the kitty protocol's images go with the screen.
+    if (pixels) {
+        std::string leave = std::string("\x1b\\") + (way == PictureWay::Kitty ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "") +
+                            leaveSequence();
+        leaveLength = leave.size() < sizeof leaveBytes ? leave.size() : sizeof leaveBytes;
+        std::memcpy(leaveBytes, leave.data(), leaveLength);
+    }
+    std::vector<TerminalEvent> events;
+    decodeTerminalInput(term.input, typed.data(), typed.size(), events);
+    for (const TerminalEvent& e : events) deliver(e);
+}
+
 bool openTerminal(std::string& error) {
     if (!isatty(InFd) || !isatty(OutFd)) {
         error = "the terminal front-end needs a terminal on standard input and output";
@@ -386,6 +386,7 @@ bool openTerminal(std::string& error) {
     term.open = true;
     writeAll(enterSequence());
     readSize();
+    choosePictures();
     // Too small to start: say so and wait for a larger terminal, or for the user to give up.
     while (term.tooSmall) {
         writeAll(sizeMessage());
@@ -415,13 +416,14 @@ void closeTerminal() {
     if (!term.open) return;
     term.open = false;
     writeAll(leaveSequence());
+    stopPictures();
     tcsetattr(InFd, TCSADRAIN, &term.saved);
     terminalTaken = 0;
     if (!graphics.active) writeAll(finalScreen());
 }
 
 // The child gets the terminal in its normal mode, on the screen as the program left it.
-int runChild(const char* path) {
+int runChild(const char* path, char* const* environment) {
     if (term.open) {
         term.lastFrameNs = 0;
         showNow();
@@ -435,7 +437,7 @@ int runChild(const char* path) {
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
 
-    pid_t pid = startChildProgram(path, ChildFiles::Inherited);
+    pid_t pid = startChildProgram(path, ChildFiles::Inherited, environment);
     int status = pid < 0 ? pid : waitChildProgram(pid);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);

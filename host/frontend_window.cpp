@@ -619,10 +619,10 @@ void bell() { queueSquareWave(750, 150); }
 
 // ---- A child program in a terminal drawn in the window ----
 
-int runChild(const char* path) {
+int runChild(const char* path, char* const* environment) {
     if (!win.open) return -ENXIO;
     int master = -1;
-    pid_t pid = startChildProgram(path, ChildFiles::PseudoTerminal, &master);
+    pid_t pid = startChildProgram(path, ChildFiles::PseudoTerminal, environment, &master);
     if (pid < 0) return pid;
     if (win.captured) setCaptured(false);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);

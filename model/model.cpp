@@ -7,13 +7,6 @@ const char* const ResolutionNames[VideoModeCount + 1] = {
     "", "320x200", "640x200", "640x350", "640x480", "800x600", "1024x768",
     "320x200", "640x400", "640x480", "800x600", "1024x768"};
 
-Settings settings;
-SystemDesign workDesign;
-bool systemExists = false;
-bool redrawRequested = false;
-bool zoomed = false;
-uint8_t rootChoice = 0;
-
 int videoModeDepth(VideoMode v) { return (int(v) - 1) / 6 == 1 ? 256 : 16; }
 
 int videoModeNumber(VideoMode v) { return (int(v) - 1) % 6; }

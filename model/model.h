@@ -1,5 +1,4 @@
-// The shared data model: bodies, systems, drawing parameters and the settings record,
-// with the program-wide flags that the subsystems read and write.
+// The shared data model: bodies, systems, drawing parameters and the settings record.
 #pragma once
 
 #include <cstdint>
@@ -95,13 +94,3 @@ int videoModeNumber(VideoMode v);
 std::string drawFunctionName(uint8_t value);
 // Resolution text of a video mode, "?" for a value outside the table.
 std::string resolutionName(VideoMode v);
-
-// ---- Program-wide state ----------------------------------------------------------------------
-
-extern Settings settings;        // the persistent record, written at exit
-extern SystemDesign workDesign;  // the working copy integrated by a drawing run
-
-extern bool systemExists;     // a system is available for Redraw
-extern bool redrawRequested;  // the next drawing run repeats the stored system
-extern bool zoomed;           // the stored view window is used by the draw functions
-extern uint8_t rootChoice;    // item returned by the root menu, 0 for Esc

@@ -20,7 +20,7 @@ const char* const CreditTown = "00000 Nowhere, Example Land";
 const char* const CreditMail = "tav@example.invalid";
 
 // Total size of the files matching dataPath followed by "*.DAT", in any case of the letters.
-int64_t dataSizeBytes() {
+int64_t dataSizeBytes(const Settings& settings) {
     int64_t total = 0;
     for (const FoundFile& f : findFiles(settings.dataPath.text() + "*.DAT")) total += f.sizeBytes;
     return total;
@@ -28,7 +28,7 @@ int64_t dataSizeBytes() {
 
 }  // namespace
 
-void showAbout() {
+void showAbout(const Settings& settings) {
     SavedRect under;
     saveRect(under, Left, Top, Right + 1, Bottom + 1);
     drawWindow(Left, Top, Right, Bottom, "About", 0, activeScheme.activeWindow(), ' ', activeScheme.windowBackground(),
@@ -41,7 +41,7 @@ void showAbout() {
     writeCentred(Left, Right, 11, CreditMail, activeScheme.notes());
     // Counts in 64 bits and in full: today's disks hold more than a 32-bit count can show.
     writeChars(20, 13, "Free space: " + std::to_string(freeDiskBytes()) + " Bytes");
-    writeChars(20, 14, "Data size: " + std::to_string(dataSizeBytes()) + " Bytes");
+    writeChars(20, 14, "Data size: " + std::to_string(dataSizeBytes(settings)) + " Bytes");
     writeText(55, 15, "press any key", activeScheme.blink());
     waitKeyOrShift(3);
     restoreRect(under, Left, Top);

@@ -11,14 +11,14 @@ enum OptionsItem { DesktopPalette = 1, OsShell, About };
 
 }  // namespace
 
-void runOptionsMenu() {
+void runOptionsMenu(Session& session) {
     openMenu(optionsMenu);
     for (;;) {
         int choice = runMenu(optionsMenu);
         if (choice == 0 || choice == optionsMenu.count) break;
-        if (choice == DesktopPalette) editColors();
+        if (choice == DesktopPalette) editColors(session);
         else if (choice == OsShell) runShell();
-        else if (choice == About) showAbout();
+        else if (choice == About) showAbout(session.settings);
     }
     closeMenu(optionsMenu);
 }

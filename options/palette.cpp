@@ -9,8 +9,6 @@
 #include "tui/menu.h"
 #include "tui/textscreen.h"
 
-uint8_t lastColorItem = 1;
-
 namespace {
 
 constexpr int ItemCount = 13;
@@ -113,12 +111,12 @@ void pickChar(uint8_t& value) {
     restoreRect(under, 36, 4);
 }
 
-void editColors() {
+void editColors(Session& session) {
     SavedRect under;
     saveRect(under, DialogLeft, DialogTop, DialogRight + 1, DialogBottom + 1);
     drawWindow(DialogLeft, DialogTop, DialogRight, DialogBottom, "Change colors", 3, activeScheme.activeWindow(), ' ',
                activeScheme.windowBackground(), activeScheme.windowShadow());
-    int cur = lastColorItem;
+    int cur = session.lastColorItem;
     putIndicator(cur);
     ColorScheme w = activeScheme;
     for (int item = 1; item <= ItemCount; ++item) writeChars(LabelColumn, itemRow(item), Items[item].label);
@@ -159,10 +157,10 @@ void editColors() {
         }
         if (key == KeyEsc || (key == KeyEnter && cur == SaveItem)) break;
     }
-    lastColorItem = uint8_t(cur);
+    session.lastColorItem = uint8_t(cur);
     restoreRect(under, DialogLeft, DialogTop);
     if (key == KeyEsc) return;
-    (textScreen.isMono ? settings.monoScheme : settings.colorScheme) = w;
+    (textScreen.isMono ? session.settings.monoScheme : session.settings.colorScheme) = w;
     activeScheme = w;
     closeMenu(optionsMenu);
     closeMenu(rootMenu);

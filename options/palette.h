@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
-// Dialog item (1..13) that has the indicator when the dialog opens: the one it was last
-// closed on. 1 at program start; not stored.
-extern uint8_t lastColorItem;
+#include "model/session.h"
 
 // Edits a copy of the active scheme; on "Save parameters" it becomes the active scheme and
-// the stored one for the display in use, and the desktop and both menus are drawn anew
-// (the Options menu must be open over the root menu). Esc changes nothing but lastColorItem.
-void editColors();
+// the one stored in session.settings for the display in use, and the desktop and both menus
+// are drawn anew (the Options menu must be open over the root menu). The dialog opens with the
+// indicator on session.lastColorItem, the item it was last closed on (1 at program start; not
+// stored). Esc changes nothing but lastColorItem.
+void editColors(Session& session);
 // The "Colors palette" grid of the 128 non-blinking attributes. CR stores the chosen one in
 // value, Esc leaves it; the closing key is left in lastKey. A value with its blink bit set
 // starts the marker on the same colours.

@@ -1,5 +1,6 @@
 #include "options/shell.h"
 
+#include "pc/commandshell.h"
 #include "pc/dosfiles.h"
 #include "pc/dosservices.h"
 #include "pc/textdisplay.h"
@@ -27,7 +28,11 @@ void runShell() {
     writeCentred(1, TextColumns, 2, "Type EXIT for TAVing", activeScheme.light());
     setCursorPosition(0, 3);
     setCursorVisible(true);
-    int error = execProgram(commandInterpreter());
+    // The banner's word works in the shells we know how to teach it (pc/commandshell.h).
+    std::string interpreter = commandInterpreter();
+    ShellStart start = prepareShellStart(interpreter, environmentStrings());
+    int error = execProgram(interpreter, start.environment);
+    finishShellStart(start);
     setCursorVisible(false);
     restoreRect(screen, 1, 1);
     if (error == InsufficientMemory) messageBox(20, 8, "Insufficient memory", "press any key", 1000, true);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -42,6 +43,12 @@ std::string environmentVariable(const std::string& name) {
     return value ? value : "";
 }
 
+std::vector<std::string> environmentStrings() {
+    std::vector<std::string> all;
+    for (char** e = environ; *e; ++e) all.push_back(*e);
+    return all;
+}
+
 int64_t freeDiskBytes() {
     struct statvfs fs{};
     if (statvfs(".", &fs) != 0) return -1;
@@ -66,8 +73,13 @@ std::vector<FoundFile> findFiles(const std::string& pattern) {
     return found;
 }
 
-int execProgram(const std::string& path) {
-    int status = activeFrontend().runChild(path.c_str());
+int execProgram(const std::string& path) { return execProgram(path, environmentStrings()); }
+
+int execProgram(const std::string& path, const std::vector<std::string>& environment) {
+    std::vector<char*> envp;
+    for (const std::string& s : environment) envp.push_back(const_cast<char*>(s.c_str()));
+    envp.push_back(nullptr);
+    int status = activeFrontend().runChild(path.c_str(), envp.data());
     // The child had the screen: show the program's own screen in full again.
     platformInvalidate();
     return status >= 0 ? 0 : dosErrorFromErrno(-status);

@@ -10,6 +10,8 @@
 
 // The value of an environment variable; "" when it is not set.
 std::string environmentVariable(const std::string& name);
+// The whole environment, NAME=value strings in their order.
+std::vector<std::string> environmentStrings();
 
 // ---- Disk ----
 
@@ -33,4 +35,6 @@ std::vector<FoundFile> findFiles(const std::string& pattern);
 // Runs the program at path with an empty command tail through the front-end, which hands it
 // the screen, and waits until it ends. 0 when it ran (its exit code is not looked at),
 // otherwise the DOS error code of the failed start (InsufficientMemory for lack of memory).
+// The child has our environment, or the one given (NAME=value strings).
 int execProgram(const std::string& path);
+int execProgram(const std::string& path, const std::vector<std::string>& environment);

@@ -6,7 +6,8 @@
 namespace {
 
 const Frontend* current = nullptr;
-void (*quitHandler)() = nullptr;
+void (*quitHandler)(void*) = nullptr;
+void* quitContext = nullptr;
 void (*exitHook)(int) = nullptr;
 void (*beforeExitHook)() = nullptr;
 bool quitting = false;
@@ -26,7 +27,7 @@ long long monotonicNs() {
 
 void nothing() {}
 void nothingWait(int) {}
-int noChild(const char*) { return -1; }
+int noChild(const char*, char* const*) { return -1; }
 bool openNothing(std::string&) { return true; }
 
 // Until a front-end is chosen (and in unit tests that need none) the devices stand alone.
@@ -71,12 +72,15 @@ void platformKeyboardPolled(bool keyWaiting) {
 
 void platformInvalidate() { lastPresentNs = 0; }
 
-void setQuitHandler(void (*handler)()) { quitHandler = handler; }
+void setQuitHandler(void (*handler)(void*), void* context) {
+    quitHandler = handler;
+    quitContext = context;
+}
 
 void requestQuit() {
     if (quitting) return;
     quitting = true;
-    if (quitHandler) quitHandler();
+    if (quitHandler) quitHandler(quitContext);
     platformExit(0);
 }
 

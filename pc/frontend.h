@@ -15,8 +15,9 @@ struct Frontend {
     void (*present)();
     // Waits up to timeoutMs for a host event (idle waits only).
     void (*waitForEvent)(int timeoutMs);
-    // Runs a program with the screen handed over; its exit status, or -errno when it failed to start.
-    int (*runChild)(const char* path);
+    // Runs a program with the screen handed over, in environment (NAME=value strings ending
+    // with a null; null for ours); its exit status, or -errno when it failed to start.
+    int (*runChild)(const char* path, char* const* environment);
     void (*tone)(int frequencyHz, int durationMs);
     void (*bell)();
     // Gives the screen back to the host.
@@ -53,7 +54,8 @@ void platformInvalidate();
 
 // What the program does when the user closes the window or the process is told to end:
 // it must end the program as its "Exit" does. Set once by the program at start.
-void setQuitHandler(void (*handler)());
+// The handler is called with the context given here.
+void setQuitHandler(void (*handler)(void* context), void* context);
 // A front-end asks to end the program (window closed, SIGTERM); runs the quit handler once.
 void requestQuit();
 // Hook run just before the process ends (tests use it to catch the end).

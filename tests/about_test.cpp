@@ -27,10 +27,10 @@ namespace {
 
 // Runs showAbout with the script queued; a script used up while the box still waits fails
 // the test instead of ending the test program.
-void runAbout(const std::string& script) {
+void runAbout(const std::string& script, const Settings& settings) {
     useScript(script);
     try {
-        showAbout();
+        showAbout(settings);
     } catch (...) {  // the harness turns the end of the program into an exception
         ADD_FAILURE() << "the program ended: the script was used up while it waited";
     }
@@ -56,9 +56,12 @@ class AboutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetMachine();
-        showDesktopWithBothMenus();
+        showDesktopWithBothMenus(session);
     }
     ScratchDirectory dir;
+    Session session;
+    Settings& settings = session.settings;
+    void runAbout(const std::string& script) { ::runAbout(script, settings); }
 };
 
 TEST_F(AboutTest, ShowsCreditsAndCountsAndRestoresTheScreen) {

@@ -63,10 +63,14 @@ TEST(SaveSystem, AppendsAfterTheWholeRecordsOverATrailingFragment) {
     resetMachine();
     std::string old = imageOf(sampleDesign(0)) + imageOf(sampleDesign(1)) + imageOf(sampleDesign(2));
     writeFileBytes(ArchiveFileName, old + std::string(100, '\x5A'));
+    Session session;
+    Settings& settings = session.settings;
+    bool& systemExists = session.systemExists;
+    bool& zoomed = session.zoomed;
     settings.design = sampleDesign(3);
     systemExists = true;
     zoomed = false;
-    saveSystem();
+    saveSystem(settings.design);
     std::string archive = readFileBytes(ArchiveFileName);
     ASSERT_EQ(archive.size(), 4 * RecordBytes);
     EXPECT_EQ(archive.substr(0, 18618), old);
@@ -122,6 +126,7 @@ TEST(SaveSystem, DiskFullHalfWayKeepsTheOldRecords) {
     resetMachine();
     std::string old = imageOf(sampleDesign(0)) + imageOf(sampleDesign(1));
     writeFileBytes(ArchiveFileName, old);
+    Settings settings;
     settings.design = sampleDesign(2);
 
     rlimit saved{};
@@ -133,7 +138,7 @@ TEST(SaveSystem, DiskFullHalfWayKeepsTheOldRecords) {
     setExitHook(throwOnExit);
     int status = 0;
     try {
-        saveSystem();
+        saveSystem(settings.design);
     } catch (const ProgramEnded& end) {
         status = end.status;
     }
@@ -149,7 +154,7 @@ TEST(SaveSystem, DiskFullHalfWayKeepsTheOldRecords) {
     closeArchive(archive);
 
     // The next save, with room again, writes over the fragment.
-    saveSystem();
+    saveSystem(settings.design);
     after = readFileBytes(ArchiveFileName);
     ASSERT_EQ(after.size(), 3 * RecordBytes);
     EXPECT_EQ(after.substr(0, old.size()), old);

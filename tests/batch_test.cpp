@@ -72,15 +72,16 @@ void throwOnEnd(int) { throw ScriptEnded{}; }
 // keyboard polls (one by the run before its first step, then one a step).
 IndexedPicture shotDuringRedraw(const SystemDesign& d, int polls, bool zoom) {
     resetMachine();
-    settings.design = d;
-    systemExists = true;
-    redrawRequested = true;
-    zoomed = zoom;
+    Session session;
+    session.settings.design = d;
+    session.systemExists = true;
+    session.redrawRequested = true;
+    session.zoomed = zoom;
     setGraphicsShotExtras(shownPictureExtras);
     useScript("polls " + std::to_string(polls) + "\nshot shot.png\nkey Esc\n");
     setExitHook(throwOnEnd);
     try {
-        runDrawing();
+        runDrawing(session);
     } catch (const ScriptEnded&) {
         ADD_FAILURE() << "the script ran out inside the run";
     }

@@ -333,11 +333,15 @@ TEST(LoadSystem, EnterLoadsTheRecordUnderTheCursorAndSetsTheFlags) {
         ASSERT_TRUE(openArchive(archive));
         writeRecord(archive, 17, chosen);
         closeArchive(archive);
+        Session session;
+        Settings& settings = session.settings;
+        bool& systemExists = session.systemExists;
+        bool& zoomed = session.zoomed;
         systemExists = !c.redrawAllowed;
         zoomed = true;
         // Code 17, marked or not, under the cursor after PgDn, Down ×4, F2, Down ×3.
         withScript("key PgDn\nkey Down\nkey Down\nkey Down\nkey Down\nkey F2\nkey Down\nkey Down\nkey Down\nkey Enter\n",
-                   [] { loadSystem(nullptr); });
+                   [&] { loadSystem(session, nullptr); });
         EXPECT_EQ(imageOf(settings.design), imageOf(chosen));
         EXPECT_EQ(systemExists, c.redrawAllowed);
         EXPECT_FALSE(zoomed);
@@ -361,11 +365,15 @@ TEST(LoadSystem, EscNoArchiveAndEmptyArchiveChangeNothing) {
         ScratchDirectory dir;
         resetMachine();
         if (c.records >= 0) writeArchive(c.records);
+        Session session;
+        Settings& settings = session.settings;
+        bool& systemExists = session.systemExists;
+        bool& zoomed = session.zoomed;
         settings.design = designFor(99);
         systemExists = true;
         zoomed = true;
         std::vector<std::string> screenBefore = rowsAboveTheClock();
-        withScript(c.script, [] { loadSystem(nullptr); });
+        withScript(c.script, [&] { loadSystem(session, nullptr); });
         EXPECT_EQ(imageOf(settings.design), imageOf(designFor(99)));
         EXPECT_TRUE(systemExists);
         EXPECT_TRUE(zoomed);
@@ -393,9 +401,10 @@ TEST(LoadSystem, EveryPathClosesTheArchive) {
     resetMachine();
     writeArchive(3);
     int before = openDescriptors();
+    Session session;
     for (const char* key : {"Esc", "Enter"}) {
-        withScript(std::string("key Down\nkey ") + key + "\n", [] { loadSystem(nullptr); });
-        saveSystem();
+        withScript(std::string("key Down\nkey ") + key + "\n", [&] { loadSystem(session, nullptr); });
+        saveSystem(session.settings.design);
     }
     EXPECT_EQ(openDescriptors(), before);
     SystemArchive archive;

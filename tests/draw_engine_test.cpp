@@ -89,10 +89,12 @@ TEST(SpeedColor, BothDepthsWrapAndNegativeRates) {
         {0, 16, 0.02L, Inf, 0, false, 0},
     };
     for (const Case& c : cases) {
-        colorOffset = c.offset;
-        colorCount = c.count;
+        Session session;
+        DrawRun run(session);
+        run.colorOffset = c.offset;
+        run.colorCount = c.count;
         int32_t color = 12345;
-        EXPECT_EQ(speedColor(c.rate, c.vx, c.vy, color), c.fits) << c.vx << "," << c.vy;
+        EXPECT_EQ(speedColor(run, c.rate, c.vx, c.vy, color), c.fits) << c.vx << "," << c.vy;
         if (c.fits) {
             EXPECT_EQ(color, c.color) << c.vx << "," << c.vy;
         }
@@ -102,13 +104,16 @@ TEST(SpeedColor, BothDepthsWrapAndNegativeRates) {
 // An open 800 × 600 × 256 screen with the run state a drawing run would compute.
 class PlotRule : public ::testing::Test {
 protected:
-    DrawRun run;
+    Session session;
+    DrawRun run{session};
+    SystemDesign& workDesign = session.workDesign;
+    bool& zoomed = session.zoomed;
     void SetUp() override {
         resetMachine();
-        ASSERT_TRUE(openDrawingScreen());
+        ASSERT_TRUE(openDrawingScreen(run));
         workDesign.params.colorRate = 0.02L;
-        run.worldWidth = WorldPerPixel * maxX;
-        run.worldHeight = WorldPerPixel * maxY;
+        run.worldWidth = WorldPerPixel * run.maxX;
+        run.worldHeight = WorldPerPixel * run.maxY;
     }
     int litCount() const { return litPixelCount(); }
     uint8_t at(int x, int y) const { return graphics.pixels[size_t(y) * 800 + x]; }
@@ -147,8 +152,8 @@ TEST_F(PlotRule, InsideTheZoomWindowOnlyAndScaledToTheScreen) {
     zoomed = true;
     ViewWindow& v = workDesign.params.view;
     v = {10000, 10000, 20000, 16000};
-    run.scaleX = (v.x2 - v.x1) / maxX;
-    run.scaleY = (v.y2 - v.y1) / maxY;
+    run.scaleX = (v.x2 - v.x1) / run.maxX;
+    run.scaleY = (v.y2 - v.y1) / run.maxY;
     plotIfMoved(run, 14900, 13000, 15000, 13000, 20, 0);  // the window's centre
     EXPECT_EQ(at(400, 300), 16);                           // Round(5000 / (10000/799)) = Round(399.5) = 400
     plotIfMoved(run, 9900, 13000, 10000, 13000, 20, 0);    // on the edge: not drawn
@@ -169,9 +174,10 @@ TEST(StopTests, ButtonMasksOfEachVariantAndKeys) {
     const Case cases[] = {{0, false, false}, {1, true, true},  {2, false, false}, {3, true, true},
                           {4, true, true},   {5, false, true}, {6, true, true},   {7, false, true}};
     resetMachine();
+    Session session;
     for (const Case& c : cases) {
         mouse.buttons = c.buttons;
-        DrawRun run;
+        DrawRun run(session);
         EXPECT_EQ(fullStopTest(run), c.full) << c.buttons;
         EXPECT_EQ(run.lastButtons, c.buttons);
         run.lastButtons = 0;
@@ -181,7 +187,7 @@ TEST(StopTests, ButtonMasksOfEachVariantAndKeys) {
     }
     mouse.buttons = 0;
     pushKeystroke({'x', 0x2D});
-    DrawRun run;
+    DrawRun run(session);
     EXPECT_TRUE(fullStopTest(run));
     EXPECT_TRUE(trickyEasyStopTest(run));
     EXPECT_TRUE(quickStopTest(run));

@@ -25,12 +25,17 @@ constexpr long double Inf = std::numeric_limits<long double>::infinity();
 // distance 10000 is exactly 1.
 class DrawFunctions : public ::testing::Test {
 protected:
-    DrawRun run;
+    Session session;
+    DrawRun run{session};
+    SystemDesign& workDesign = session.workDesign;
+    long double& lastAccel = session.drawState.lastAccel;
+    long double& lastAngle = session.drawState.lastAngle;
+    long double& lastDistSq = session.drawState.lastDistSq;
 
     void SetUp() override {
         resetMachine();
-        ASSERT_TRUE(openDrawingScreen());
-        lastAccel = lastAngle = lastDistSq = 0;
+        session = Session{};
+        ASSERT_TRUE(openDrawingScreen(run));
         SystemDesign& d = workDesign;
         d.params.g = 1e4L;
         d.params.maxPlanetVelocity = 2000;
@@ -44,12 +49,7 @@ protected:
         prepare();
     }
     // The run state as runDrawing computes it from workDesign.
-    void prepare() {
-        run.sunCount = uint16_t(workDesign.lastBody - workDesign.planetCount + 1);
-        run.firstMoving = workDesign.params.lockSuns == 'Y' ? run.sunCount : 0;
-        run.worldWidth = WorldPerPixel * maxX;
-        run.worldHeight = WorldPerPixel * maxY;
-    }
+    void prepare() { prepareDrawRun(run); }
     const Body& body(int i) const { return workDesign.bodies[i]; }
     int litCount() const { return litPixelCount(); }
     uint8_t at(int x, int y) const { return graphics.pixels[size_t(y) * 800 + x]; }

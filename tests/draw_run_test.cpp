@@ -28,11 +28,16 @@ constexpr int Cx = 399, Cy = 299;
 class DrawingRun : public ::testing::Test {
 protected:
     std::vector<uint8_t> textBefore;
+    Session session;
+    Settings& settings = session.settings;
+    bool& systemExists = session.systemExists;
+    bool& zoomed = session.zoomed;
+    SystemDesign& workDesign = session.workDesign;
 
     void SetUp() override {
         resetMachine();
-        applyDefaultSettings();
-        lastAccel = lastAngle = lastDistSq = 0;
+        session = Session{};
+        applyDefaultSettings(settings);
         fillScreen(0xB1, 0x1E);
         writeText(3, 4, "a text screen to come back to", 0x4F);
         textBefore.assign(textDisplay.cells, textDisplay.cells + sizeof textDisplay.cells);
@@ -53,9 +58,9 @@ protected:
             from = end == std::string::npos ? script.size() : end + 1;
         }
         useScript(paced);
-        redrawRequested = redraw;
+        session.redrawRequested = redraw;
         try {
-            runDrawing();
+            runDrawing(session);
         } catch (const ScriptRanOut&) {
             FAIL() << "the script ran out inside the run";
         }

@@ -31,7 +31,8 @@ constexpr const char* NewSettingsName = "TAVCO87.DAT.new";
 
 // The defaults with a note of their own, so that a run on the defaults would show.
 std::string settingsImage() {
-    applyDefaultSettings();
+    Settings settings;
+    applyDefaultSettings(settings);
     settings.design.params.note.assign("kept");
     uint8_t bytes[SettingsBytes];
     encodeSettings(settings, bytes);

@@ -58,25 +58,12 @@ void resetMachine() {
     keyboard = Keyboard{};
     mouse = Mouse{};
     graphics = GraphicsDevice{};
-    settings = Settings{};
-    workDesign = SystemDesign{};
-    systemExists = redrawRequested = zoomed = false;
-    rootChoice = 0;
     rootMenu.current = 1;
     optionsMenu.current = 1;
     rootMenu.saved.clear();
     optionsMenu.saved.clear();
     shownDay = 0;
     lastKey = 0;
-    lastColorItem = 1;
-    lastAccel = lastAngle = lastDistSq = 0;
-    lastAngleTrig = AngleTrig{};
-    maxX = maxY = 0;
-    colorCount = 16;
-    colorOffset = 0;
-    cursorImage.clear();
-    underCursor.clear();
-    resetCursorMotion();
     forgetGatheredMotion();
     seedRandom(0);
     followRealClock();
@@ -165,13 +152,10 @@ std::string screenSpan(const std::string& screen, int y, int x1, int x2) {
 
 std::vector<uint8_t> rowsAbove25() { return std::vector<uint8_t>(textDisplay.cells, textDisplay.cells + 24 * 80 * 2); }
 
-bool openDrawingScreen() {
-    if (initGraphics(2, 3) != GraphicsOk) return false;
-    maxX = 799;
-    maxY = 599;
-    colorOffset = 16;
-    colorCount = 244;
-    return true;
+bool openDrawingScreen(DrawRun& run) {
+    run.session.settings.design.params.videoMode = 10;
+    openRunScreen(run);
+    return graphics.active && run.maxX == 799 && run.maxY == 599 && run.colorOffset == 16 && run.colorCount == 244;
 }
 
 int litPixelCount() {
@@ -180,9 +164,9 @@ int litPixelCount() {
     return n;
 }
 
-void showDesktopWithBothMenus() {
-    applyDefaultSettings();
-    selectActiveScheme();
+void showDesktopWithBothMenus(Session& session) {
+    applyDefaultSettings(session.settings);
+    selectActiveScheme(session.settings);
     drawDesktop();
     openMenu(rootMenu);
     openMenu(optionsMenu);

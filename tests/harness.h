@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/runstate.h"
+#include "model/session.h"
+
 // Clears the PC's devices and the program's state, as at a fresh start.
 void resetMachine();
 
@@ -42,14 +45,14 @@ std::string screenSpan(const std::string& screen, int y, int x1, int x2);
 
 // The default settings' desktop with the root menu and the Options menu open over it, as the
 // Options menu's commands find the screen.
-void showDesktopWithBothMenus();
+void showDesktopWithBothMenus(Session& session);
 
 // The cells of rows 1 to 24 (row 25 holds the running clock).
 std::vector<uint8_t> rowsAbove25();
 
-// An open 800 × 600 × 256 graphics screen with the colour range a drawing run sets
-// (maxX 799, maxY 599, colorOffset 16, colorCount 244); false when the mode does not open.
-bool openDrawingScreen();
+// The graphics screen of a run in the stored video mode 10, 800 × 600 × 256, opened by the
+// run's own set-up; false unless run then has maxX 799, maxY 599, colorOffset 16, colorCount 244.
+bool openDrawingScreen(DrawRun& run);
 // Pixels of the graphics screen that are not colour 0.
 int litPixelCount();
 

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@ namespace {
 // What the screen and cursor looked like when the child was started.
 struct ChildStart {
     std::string path;
+    std::vector<std::string> environment;
     std::string screen;
     uint8_t cornerAttr = 0, bannerAttr = 0;
     bool cursorVisible = false;
@@ -40,8 +43,10 @@ ChildStart childStart;
 int childResult = 0;
 
 // A child that records what it was handed and then scribbles over the whole screen.
-int fakeChild(const char* path) {
+int fakeChild(const char* path, char* const* environment) {
     childStart.path = path;
+    childStart.environment.clear();
+    for (char* const* e = environment; e && *e; ++e) childStart.environment.push_back(*e);
     childStart.screen = screenText();
     childStart.cornerAttr = attrAt(1, 1);
     childStart.bannerAttr = attrAt(31, 2);
@@ -94,12 +99,13 @@ protected:
     void SetUp() override {
         resetMachine();
         optionsMenu.current = 2;
-        showDesktopWithBothMenus();
+        showDesktopWithBothMenus(session);
         childStart = ChildStart{};
         childResult = 0;
     }
     ScratchDirectory dir;
     EnvironmentSetting comspec{"COMSPEC", "/opt/tav-test/command"};
+    Session session;
 };
 
 TEST_F(ShellTest, HandsOverABlankScreenWithItsBannerAndRestoresEverything) {
@@ -138,6 +144,36 @@ TEST_F(ShellTest, RunsComspecElseShellElseBinSh) {
         EnvironmentSetting comspecNow("COMSPEC", c.comspec), shellNow("SHELL", c.shell);
         runWithFakeChild("", [] { runShell(); });
         EXPECT_EQ(childStart.path, c.expected);
+    }
+}
+
+TEST_F(ShellTest, TheShellIsStartedSoThatItKnowsExitAndItsFilesGoAfterwards) {
+    struct Case {
+        const char* comspec;
+        std::string added;  // the start of the entry the child finds added to our environment
+        bool file;          // a start-up file of ours, gone once the shell has ended
+    };
+    const Case cases[] = {
+        {"/bin/bash", "BASH_FUNC_EXIT%%=() {", false},
+        {"/bin/dash", "ENV=/", true},
+        {"/opt/tav-test/command", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comspec);
+        EnvironmentSetting comspecNow("COMSPEC", c.comspec);
+        runWithFakeChild("", [] { runShell(); });
+        std::vector<std::string> ours = environmentStrings(), added;
+        for (const std::string& entry : childStart.environment)
+            if (std::find(ours.begin(), ours.end(), entry) == ours.end()) added.push_back(entry);
+        if (c.added.empty()) {
+            EXPECT_EQ(childStart.environment, ours);
+            continue;
+        }
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(added[0].rfind(c.added, 0), 0u) << added[0];
+        if (c.file) {
+            EXPECT_FALSE(std::filesystem::exists(added[0].substr(4))) << added[0];
+        }
     }
 }
 
@@ -191,7 +227,7 @@ int runHeadlessChild(const std::string& path, std::string& printed) {
     int caught = open("printed", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(caught, 1);
     dup2(caught, 2);
-    int status = headlessFrontend()->runChild(path.c_str());
+    int status = headlessFrontend()->runChild(path.c_str(), nullptr);
     dup2(savedOut, 1);
     dup2(savedErr, 2);
     close(savedOut);

@@ -66,11 +66,15 @@ const uint8_t Light = DefaultColorScheme.light();
 // A colour display with the default schemes, the desktop and both menus open.
 class PaletteTest : public ::testing::Test {
 protected:
+    Session session;
+    Settings& settings = session.settings;
+    uint8_t& lastColorItem = session.lastColorItem;
+
     void SetUp() override {
         resetMachine();
-        applyDefaultSettings();
-        selectActiveScheme();
-        lastColorItem = 1;
+        session = Session{};
+        applyDefaultSettings(settings);
+        selectActiveScheme(settings);
         drawDesktop();
         openMenu(rootMenu);
         openMenu(optionsMenu);
@@ -166,7 +170,7 @@ TEST_F(PaletteTest, PickCharShowsEveryCode) {
 // ---- The dialog ----
 
 TEST_F(PaletteTest, DialogShowsEachLabelInItsAttribute) {
-    runScripted("wait\nscreen dialog.txt\nattrs dialog.attrs\nkey Esc\n", [] { editColors(); });
+    runScripted("wait\nscreen dialog.txt\nattrs dialog.attrs\nkey Esc\n", [&] { editColors(session); });
     std::string screen = readFileBytes("dialog.txt"), attrs = readFileBytes("dialog.attrs");
     const char* const labels[] = {"Background", "Window background", "Active window", "Inactive window",
                                   "Window shadow", "Reverse", "Light", "Extra", "Notes", "Blink"};
@@ -188,10 +192,10 @@ TEST_F(PaletteTest, DialogShowsEachLabelInItsAttribute) {
 
 TEST_F(PaletteTest, IndicatorReturnsToTheItemLastClosedOn) {
     std::vector<uint8_t> before = cells();
-    runScripted(repeat("key Down\n", 8) + "key Esc\n", [] { editColors(); });
+    runScripted(repeat("key Down\n", 8) + "key Esc\n", [&] { editColors(session); });
     EXPECT_EQ(lastColorItem, 9);
     EXPECT_EQ(cells(), before);
-    runScripted("wait\nscreen again.txt\nkey Esc\n", [] { editColors(); });
+    runScripted("wait\nscreen again.txt\nkey Esc\n", [&] { editColors(session); });
     std::string screen = readFileBytes("again.txt");
     EXPECT_EQ(cellIn(screen, 7, 17), "»");  // "Notes"
     EXPECT_EQ(cellIn(screen, 7, 9), " ");
@@ -199,7 +203,7 @@ TEST_F(PaletteTest, IndicatorReturnsToTheItemLastClosedOn) {
 
 TEST_F(PaletteTest, UpAndDownWrapBetweenFirstAndLastItem) {
     runScripted("key Up\nwait\nscreen up.txt\nattrs up.attrs\nkey Down\nwait\nscreen down.txt\nattrs down.attrs\nkey Esc\n",
-                [] { editColors(); });
+                [&] { editColors(session); });
     std::string up = readFileBytes("up.txt"), upAttrs = readFileBytes("up.attrs");
     std::string down = readFileBytes("down.txt"), downAttrs = readFileBytes("down.attrs");
     EXPECT_EQ(cellIn(up, 7, 21), "»");
@@ -214,7 +218,7 @@ TEST_F(PaletteTest, UpAndDownWrapBetweenFirstAndLastItem) {
 TEST_F(PaletteTest, EscDiscardsWhatWasPicked) {
     std::vector<uint8_t> before = cells();
     runScripted("key Enter\nkey Right\nkey Enter\nkey Down\nkey Enter\nkey Right\nkey Enter\nkey Esc\n",
-                [] { editColors(); });
+                [&] { editColors(session); });
     EXPECT_EQ(std::memcmp(activeScheme.slots, DefaultColorScheme.slots, ColorSchemeSlots), 0);
     EXPECT_EQ(std::memcmp(settings.colorScheme.slots, DefaultColorScheme.slots, ColorSchemeSlots), 0);
     EXPECT_EQ(std::memcmp(settings.monoScheme.slots, DefaultMonoScheme.slots, ColorSchemeSlots), 0);
@@ -240,10 +244,10 @@ TEST_F(PaletteTest, BlinkIsPickedWithItsTopBitFlipped) {
         SCOPED_TRACE(c.name);
         SetUp();
         settings.colorScheme.slots[BlinkSlot] = c.start;
-        selectActiveScheme();
+        selectActiveScheme(settings);
         runScripted(repeat("key Up\n", 4) + "key Enter\nwait\nscreen blink.txt\n" + c.pickerKeys +
                         repeat("key Down\n", 3) + "key Enter\n",
-                    [] { editColors(); });
+                    [&] { editColors(session); });
         EXPECT_EQ(cellIn(readFileBytes("blink.txt"), 68, 6), "▲") << "the marker starts at column 16, row 1";
         EXPECT_EQ(settings.colorScheme.slots[BlinkSlot], c.stored);
         EXPECT_EQ(activeScheme.blink(), c.stored);
@@ -256,14 +260,14 @@ TEST_F(PaletteTest, SaveStoresIntoTheSchemeOfTheDisplayInUseOnly) {
         SetUp();
         textDisplay.videoMode = mono ? MonoTextMode : ColourTextMode;
         initTextScreen();
-        selectActiveScheme();
+        selectActiveScheme(settings);
         ColorScheme inUse = mono ? DefaultMonoScheme : DefaultColorScheme;
         ColorScheme other = mono ? DefaultColorScheme : DefaultMonoScheme;
         drawDesktop();
         openMenu(rootMenu);
         openMenu(optionsMenu);
         // Background one colour to the right, then "Save parameters" (Up from "Background").
-        runScripted("key Enter\nkey Right\nkey Enter\nkey Up\nkey Enter\n", [] { editColors(); });
+        runScripted("key Enter\nkey Right\nkey Enter\nkey Up\nkey Enter\n", [&] { editColors(session); });
         ColorScheme expected = inUse;
         expected.slots[BackgroundSlot] = uint8_t(inUse.background() + 1);
         const ColorScheme& stored = mono ? settings.monoScheme : settings.colorScheme;
@@ -279,7 +283,7 @@ TEST_F(PaletteTest, SaveWithoutPicksRedrawsDesktopAndMenus) {
     std::string textBefore = screenText();
     // A stored scheme that differs from the active one shows that the active one is saved.
     activeScheme.slots[NotesSlot] = 0x4E;
-    runScripted("key Up\nkey Enter\n", [] { editColors(); });
+    runScripted("key Up\nkey Enter\n", [&] { editColors(session); });
     EXPECT_EQ(settings.colorScheme.notes(), 0x4E);
     EXPECT_EQ(attrAt(1, 1), 0x4E) << "the title bar is drawn anew";
     // The text is as before, apart from the time that the next input pass writes again.

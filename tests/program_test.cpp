@@ -104,8 +104,7 @@ TEST(Settings, LongerFileIsReadAndRewrittenWithOneRecord) {
     ScratchDirectory dir;
     Settings made;
     resetMachine();
-    applyDefaultSettings();
-    made = settings;
+    applyDefaultSettings(made);
     made.design.params.note.assign("from elsewhere");
     made.design.params.view = {100, 200, 300, 400};
     made.colorScheme.slots[BackgroundSlot] = 0x47;
@@ -122,12 +121,13 @@ TEST(Settings, ColourOrMonochromeSchemeFollowsTheDisplay) {
     resetMachine();
     textDisplay.videoMode = MonoTextMode;
     initTextScreen();
-    applyDefaultSettings();
-    selectActiveScheme();
+    Settings settings;
+    applyDefaultSettings(settings);
+    selectActiveScheme(settings);
     EXPECT_EQ(activeScheme.background(), 0x70);
     textDisplay.videoMode = ColourTextMode;
     initTextScreen();
-    selectActiveScheme();
+    selectActiveScheme(settings);
     EXPECT_EQ(activeScheme.background(), 0x30);
 }
 

@@ -126,7 +126,8 @@ class Soaking : public testing::TestWithParam<DrawFunction> {};
 TEST_P(Soaking, MemoryStaysFlatAndAKeyStillStopsTheRun) {
     ScratchDirectory dir;
     resetMachine();
-    applyDefaultSettings();
+    Settings settings;
+    applyDefaultSettings(settings);
     settings.design.params.drawFunction = GetParam();
     settings.design.params.g = 1e4L;
     uint8_t record[SettingsBytes];

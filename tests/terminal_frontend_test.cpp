@@ -168,11 +168,11 @@ TEST(TerminalFrontend, ChildGetsTheTerminalInNormalModeAndTheProgramTakesItBack)
     pid_t pid = runOnPty(master, [] {
         termios before{};
         tcgetattr(0, &before);
-        int status = terminalFrontend()->runChild("/bin/sh");
+        int status = terminalFrontend()->runChild("/bin/sh", nullptr);
         termios after{};
         tcgetattr(0, &after);
         if (status != 7 || (after.c_lflag & (ICANON | ECHO)) != (before.c_lflag & (ICANON | ECHO))) return 1;
-        if (terminalFrontend()->runChild("/no/such/program") != -ENOENT) return 2;
+        if (terminalFrontend()->runChild("/no/such/program", nullptr) != -ENOENT) return 2;
         return 0;
     });
     ASSERT_GT(pid, 0);

@@ -296,9 +296,9 @@ TEST_F(WindowFrontend, ChildRunsInTheWindowsTerminalAndReturnsItsStatus) {
     pushText("echo \"$TERM\" child-");  // a text event holds 31 bytes
     pushText("was-here; exit 7");
     press(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, nullptr);
-    EXPECT_EQ(windowFrontend()->runChild("/bin/sh"), 7);
+    EXPECT_EQ(windowFrontend()->runChild("/bin/sh", nullptr), 7);
     EXPECT_NE(screenText().find("xterm-256color child-was-here"), std::string::npos) << screenText();
-    EXPECT_EQ(windowFrontend()->runChild("/no/such/program"), -ENOENT);
+    EXPECT_EQ(windowFrontend()->runChild("/no/such/program", nullptr), -ENOENT);
 }
 
 TEST_F(WindowFrontend, ToneLastsItsTimeEvenWithoutAnAudioDevice) {
