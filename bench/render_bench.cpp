@@ -11,6 +11,7 @@
 #include "draw/fullvariants.h"
 #include "draw/quickvariants.h"
 #include "draw/stepengine.h"
+#include "model/session.h"
 #include "model/model.h"
 #include "pc/graphics.h"
 #include "pc/random.h"
@@ -46,15 +47,12 @@ SystemDesign makeSystem(uint8_t drawFunction) {
 
 constexpr uint64_t StepsPerRun = 20000;
 
-void resetDrawState() { lastAccel = lastAngle = lastDistSq = 0; }
-
 void renderSteps(benchmark::State& state, uint8_t drawFunction) {
     RenderRequest request;
     request.design = makeSystem(drawFunction);
     request.steps = StepsPerRun;
     std::string error;
     for (auto _ : state) {
-        resetDrawState();
         if (renderSystem(request, error) != RenderResult::Done) state.SkipWithError(error.c_str());
     }
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations() * StepsPerRun), benchmark::Counter::kIsRate);
@@ -64,19 +62,13 @@ void bareLoop(benchmark::State& state, uint8_t drawFunction) {
     SystemDesign d = makeSystem(drawFunction);
     DrawStep step = drawStepOf(drawFunction);
     for (auto _ : state) {
-        resetDrawState();
-        initGraphics(2, 3);  // 800 × 600 in 256 colours
-        maxX = uint16_t(graphicsMaxX());
-        maxY = uint16_t(graphicsMaxY());
-        colorOffset = 16;
-        colorCount = 244;
-        zoomed = false;
-        workDesign = d;
-        DrawRun run;
-        run.sunCount = 2;
-        run.firstMoving = 2;
-        run.worldWidth = WorldPerPixel * maxX;
-        run.worldHeight = WorldPerPixel * maxY;
+        // A fresh program's run, as a render has: the screen, the working copy, the run's state.
+        Session session;
+        session.settings.design = d;
+        DrawRun run(session);
+        openRunScreen(run);
+        run.workDesign = d;
+        prepareDrawRun(run);
         for (uint64_t n = 0; n < StepsPerRun; ++n) step(run);
         benchmark::DoNotOptimize(graphics.pixels.data());
     }
