@@ -247,8 +247,10 @@ TEST(TerminalFrontend, CtrlF5SavesAPictureAndTheTitleSaysWhere) {
     int master = -1;
     pid_t pid = runOnPty(master, [] {
         setGraphicsShotExtras(shownPictureExtras);
-        initGraphics(2, 3);
+        if (initGraphics(2, 3) != GraphicsOk) return 5;
         putPixel(5, 5, 40);
+        const char ready[] = "\x1b]2;graphics open\x07";  // the keys come once the screen is open
+        if (write(1, ready, sizeof ready - 1) != ssize_t(sizeof ready - 1)) return 6;
         for (int i = 0; i < 200 && !fileExists("tav0002.png"); ++i) {
             terminalFrontend()->pumpEvents();
             usleep(5000);
@@ -259,7 +261,7 @@ TEST(TerminalFrontend, CtrlF5SavesAPictureAndTheTitleSaysWhere) {
     });
     ASSERT_GT(pid, 0);
     std::string all;
-    size_t at = readUntil(master, "\x1b[?1006h", all);
+    size_t at = readUntil(master, "graphics open\x07", all);
     const char keys[] = "\x1b[15;5~x";
     ASSERT_EQ(write(master, keys, sizeof keys - 1), ssize_t(sizeof keys - 1));
     readUntil(master, "T.A.V.: the screen is in tav0002.png\x07", all, at);
@@ -267,13 +269,13 @@ TEST(TerminalFrontend, CtrlF5SavesAPictureAndTheTitleSaysWhere) {
     EXPECT_EQ(waitStatus(pid), 0);
     close(master);
     EXPECT_EQ(readFileBytes("tav0001.png"), "an earlier one");
-    PictureSystem picture;
-    std::string error;
-    ASSERT_TRUE(readPictureSystem("tav0002.png", picture, error)) << error;
     IndexedPicture png;
+    std::string error;
     ASSERT_TRUE(readIndexedPng("tav0002.png", png, error)) << error;
-    EXPECT_EQ(png.width, 800);
+    ASSERT_EQ(png.width, 800);
     EXPECT_EQ(png.pixels[5 * 800 + 5], 40);
+    PictureSystem picture;
+    EXPECT_TRUE(readPictureSystem("tav0002.png", picture, error)) << error;
 }
 
 }  // namespace
