@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/mainprogram.h"
+#include "app/settings.h"
 #include "batch/commands.h"
 #include "batch/systempicture.h"
 #include "host/frontend_headless.h"
@@ -14,6 +15,8 @@
 #include "host/frontend_window.h"
 #include "host/snapshot.h"
 #include "host/terminal_graphics.h"
+#include "pc/dirlock.h"
+#include "pc/dosfiles.h"
 #include "pc/frontend.h"
 #include "pc/mouse.h"
 #include "pc/textdisplay.h"
@@ -113,6 +116,15 @@ int main(int argc, char** argv) {
                      frontendName.empty() ? "" : " for --", frontendName.c_str());
         return 2;
     }
+
+    // One instance at a time owns this directory's files: a second one would write its own
+    // settings over the first one's at its end. It ends before it touches anything.
+    ClaimResult claim = claimCurrentDirectory();
+    if (claim.claim == DirectoryClaim::OwnedByOther) {
+        std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
+        return 1;
+    }
+    if (claim.claim == DirectoryClaim::Owned) removeStaleReplacements(SettingsFileName);
 
     mouse.installed = !noMouse;
     textDisplay.videoMode = mono ? MonoTextMode : ColourTextMode;

@@ -3,6 +3,7 @@
 #include "model/model.h"
 #include "model/records.h"
 #include "pc/dosfiles.h"
+#include "pc/frontend.h"
 #include "tui/textscreen.h"
 
 void applyDefaultSettings(Settings& settings) {
@@ -39,6 +40,11 @@ void loadSettings(Settings& settings) {
 }
 
 void saveSettings(const Settings& settings) {
+    if (isReadOnlyFile(SettingsFileName)) {
+        // Someone made it read-only: it stays as it is, and the user hears why.
+        addExitNote(std::string("T.A.V.: ") + SettingsFileName + " is read-only; the settings were not saved");
+        return;
+    }
     uint8_t record[SettingsBytes];
     encodeSettings(settings, record);
     RecordFile file;

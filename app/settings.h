@@ -11,7 +11,8 @@ void loadSettings(Settings& settings);
 // The defaults used when there is no settings file.
 void applyDefaultSettings(Settings& settings);
 // Writes the settings record as the new settings file. The old file is replaced only once
-// the new one is completely on the disk.
+// the new one is completely on the disk; a read-only one is left alone, which a line on
+// standard error reports once the screen is given back.
 void saveSettings(const Settings& settings);
 // activeScheme := the stored scheme of settings for the kind of display in use.
 void selectActiveScheme(const Settings& settings);

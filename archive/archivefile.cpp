@@ -1,5 +1,8 @@
 #include "archive/archivefile.h"
 
+#include <cerrno>
+#include <cstdint>
+
 #include "model/records.h"
 
 bool openArchive(SystemArchive& archive) {
@@ -23,18 +26,21 @@ void writeRecord(SystemArchive& archive, int32_t code, const SystemDesign& desig
 }
 
 void appendRecord(SystemArchive& archive, const SystemDesign& design) {
-    writeRecord(archive, countRecords(archive), design);
+    // The count and the write under one lock: an instance that saves into the same file at the
+    // same moment (through a link from another directory) appends before or after, never over it.
+    lockRecordFile(archive.file);
+    int32_t count = countRecords(archive);
+    // One more record would have a count no 32-bit number holds.
+    if (count == INT32_MAX) fatalIoError(dosErrorFromErrno(EFBIG), ArchiveFileName);
+    writeRecord(archive, count, design);
 }
 
 void closeArchive(SystemArchive& archive) { closeRecordFile(archive.file); }
 
 void saveSystem(const SystemDesign& design) {
     SystemArchive archive;
-    if (openArchive(archive)) {
-        appendRecord(archive, design);
-    } else {
-        createArchive(archive);
-        writeRecord(archive, 0, design);
-    }
+    // A new archive is empty, so the record goes at 0 there too.
+    if (!openArchive(archive)) createArchive(archive);
+    appendRecord(archive, design);
     closeArchive(archive);
 }

@@ -30,8 +30,10 @@ void readRecord(SystemArchive& archive, int32_t code, SystemDesign& design);
 // Writes design over record code; no other record is touched.
 void writeRecord(SystemArchive& archive, int32_t code, const SystemDesign& design);
 // Writes design as a new record at code countRecords, over any bytes that follow the last whole
-// record. A write that fails part-way leaves only a partial record behind the old ones, which
-// is not counted and which the next append writes over.
+// record; the count and the write happen under the file's lock. A write that fails part-way
+// leaves only a partial record behind the old ones, which is not counted and which the next
+// append writes over. An archive that already holds INT32_MAX records takes no more: that is
+// the fatal I/O error of a file that cannot grow (101).
 void appendRecord(SystemArchive& archive, const SystemDesign& design);
 void closeArchive(SystemArchive& archive);
 

@@ -18,7 +18,8 @@ constexpr int HeaderRow = 4, KeyLineRow = 20;
 const std::string ColumnHeader = " Code     Note" + std::string(63, ' ');
 const std::string KeyLine = " CR Load  F1 Expand  F2 (De)Select" + std::string(34, ' ') + "Esc Exit ";
 
-int32_t currentRecord(const ArchiveBrowser& b) { return b.topRecord + b.cursorRow - 1; }
+// Subtracting first keeps every partial sum within the count, up to INT32_MAX records.
+int32_t currentRecord(const ArchiveBrowser& b) { return b.topRecord - 1 + b.cursorRow; }
 
 int screenRowOf(int listRow) { return listRow + ListTop - 1; }
 
@@ -69,11 +70,12 @@ void pageDown(ArchiveBrowser& b) {
     int32_t c = currentRecord(b), n = b.recordCount;
     if (c >= n) return;
     int32_t lastRowInView = n - b.topRecord + 1;  // list row of record N, if it were on this page
+    // n - c rather than c + PageStep: near the largest count the sum would not fit.
     if (b.cursorRow <= 5) {
-        b.cursorRow = c + PageStep > n ? uint8_t(lastRowInView) : uint8_t(b.cursorRow + PageStep);
+        b.cursorRow = n - c < PageStep ? uint8_t(lastRowInView) : uint8_t(b.cursorRow + PageStep);
         return;
     }
-    if (c + PageStep >= n && lastRowInView <= ListRows) {
+    if (n - c <= PageStep && lastRowInView <= ListRows) {
         b.cursorRow = uint8_t(lastRowInView);
         return;
     }
@@ -151,7 +153,7 @@ void showLastPage(ArchiveBrowser& b) {
         b.topRecord = 1;
         b.cursorRow = uint8_t(b.recordCount);
     }
-    for (int i = 1; i <= ListRows && b.topRecord + i - 1 <= b.recordCount; ++i) paintRecord(b, i, b.topRecord + i - 1);
+    for (int i = 1; i <= ListRows && b.topRecord - 1 + i <= b.recordCount; ++i) paintRecord(b, i, b.topRecord - 1 + i);
 }
 
 void scrollList(ArchiveBrowser& b, int n) {
@@ -205,7 +207,7 @@ void loadSystem(Session& session, ParameterEditor editParameters) {
     b.recordCount = countRecords(b.archive);
     b.editParameters = editParameters;
     bool loaded = browseArchive(b) == KeyEnter && b.recordCount >= 1;
-    if (loaded) readRecord(b.archive, b.topRecord + b.cursorRow - 2, session.settings.design);
+    if (loaded) readRecord(b.archive, b.topRecord - 2 + b.cursorRow, session.settings.design);
     closeArchive(b.archive);
     if (!loaded) return;
     // A record from elsewhere may count more bodies than there are slots: it is never drawn.

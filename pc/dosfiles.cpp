@@ -1,11 +1,13 @@
 #include "pc/dosfiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "pc/frontend.h"
 
@@ -56,6 +58,49 @@ const char* dosErrorText(int code) {
 }
 
 
+// The directory part of a path ("." for a bare name) and the name in it.
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The permission bits a new file gets where there is no old one: 0666 less the umask.
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// A temporary of a replacement: base + "." + six letters or digits, or the ".new" an
+// earlier version of the program used.
+bool isReplacementName(const std::string& entry, const std::string& base) {
+    if (entry == base + ".new") return true;
+    if (entry.size() != base.size() + 7 || entry.compare(0, base.size() + 1, base + ".") != 0) return false;
+    for (size_t i = base.size() + 1; i < entry.size(); ++i) {
+        char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Makes a rename in the directory durable. A file system that cannot sync a directory says
+// EINVAL; that is no failure of the write.
+bool syncDirectory(const std::string& directory) {
+    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;  // nothing to sync through; the rename itself succeeded
+    int result = fsync(fd);
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return result == 0 || err == EINVAL || err == EROFS;
+}
+
 // Seeks to the byte of a record; false when the offset cannot be reached.
 bool seekRecord(RecordFile& f, int32_t index) {
     off_t at = off_t(index) * f.recordSize;
@@ -98,21 +143,64 @@ bool openRecordFile(RecordFile& f, const std::string& name, int recordSize, bool
         ::close(fd);
         return false;
     }
-    f = RecordFile{fd, name, recordSize, ""};
+    f = RecordFile{fd, name, recordSize, "", ""};
     return true;
 }
 
 void createRecordFile(RecordFile& f, const std::string& name, int recordSize) {
     int fd = open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) fatalIoError(dosErrorFromErrno(errno), name);
-    f = RecordFile{fd, name, recordSize, ""};
+    f = RecordFile{fd, name, recordSize, "", ""};
+}
+
+std::string replacementTarget(const std::string& name) {
+    std::string path = name;
+    for (int hops = 0; hops < 40; ++hops) {  // as many as the kernel follows
+        struct stat st{};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || size_t(n) >= link.size()) return path;  // changed under us: replace the link
+        link.resize(size_t(n));
+        path = link[0] == '/' ? link : directoryOf(path) + "/" + link;
+    }
+    return path;
+}
+
+bool isReadOnlyFile(const std::string& name) {
+    std::string target = replacementTarget(name);
+    struct stat st{};
+    if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+void removeStaleReplacements(const std::string& name) {
+    std::string target = replacementTarget(name);
+    std::string directory = directoryOf(target), base = baseNameOf(target);
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        if (!isReplacementName(entry->d_name, base)) continue;
+        struct stat st{};
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
 }
 
 void createReplacementFile(RecordFile& f, const std::string& name, int recordSize) {
-    std::string temporary = name + ".new";
-    int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string target = replacementTarget(name);
+    struct stat old{};
+    mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : newFileMode();
+    // A name of its own, created exclusively: nothing another process placed there (a link, a
+    // file of a second instance) is opened or overwritten.
+    std::string temporary = target + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) fatalIoError(dosErrorFromErrno(errno), name);
-    f = RecordFile{fd, temporary, recordSize, name};
+    int kept = fchmod(fd, mode);  // when this fails the file stays its owner's alone, which loses nothing
+    (void)kept;
+    f = RecordFile{fd, temporary, recordSize, name, target};
 }
 
 int32_t recordCount(RecordFile& f) {
@@ -120,6 +208,15 @@ int32_t recordCount(RecordFile& f) {
     if (fstat(f.fd, &st) != 0) fatalIoError(dosErrorFromErrno(errno), f.name);
     long long n = st.st_size / f.recordSize;
     return n > INT32_MAX ? INT32_MAX : int32_t(n);
+}
+
+void lockRecordFile(RecordFile& f) {
+    struct flock whole{};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    // A file system without locks: the append goes ahead unguarded, as it always did.
+    while (fcntl(f.fd, F_SETLKW, &whole) != 0 && errno == EINTR) {
+    }
 }
 
 void readRecordAt(RecordFile& f, int32_t index, uint8_t* buf) {
@@ -168,11 +265,12 @@ void closeRecordFile(RecordFile& f) {
             unlink(f.name.c_str());
             fatalIoError(code == DiskReadError ? DiskWriteError : code, f.replacing);
         }
-        if (rename(f.name.c_str(), f.replacing.c_str()) != 0) {
+        if (rename(f.name.c_str(), f.target.c_str()) != 0) {
             int code = dosErrorFromErrno(errno);
             unlink(f.name.c_str());
             fatalIoError(code, f.replacing);
         }
+        if (!syncDirectory(directoryOf(f.target))) fatalIoError(DiskWriteError, f.replacing);
         return;
     }
     if (!closeDescriptor(f, fd)) fatalIoError(dosErrorFromErrno(errno), f.name);

@@ -1,9 +1,13 @@
 #include "pc/frontend.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
+
+std::vector<std::string> exitNotes;
 
 const Frontend* current = nullptr;
 void (*quitHandler)(void*) = nullptr;
@@ -88,10 +92,15 @@ void setExitHook(void (*hook)(int)) { exitHook = hook; }
 
 void setBeforeExitHook(void (*hook)()) { beforeExitHook = hook; }
 
+void addExitNote(const std::string& line) { exitNotes.push_back(line); }
+
 void platformExit(int status) {
     if (beforeExitHook) beforeExitHook();
     activeFrontend().present();
     activeFrontend().close();
+    for (const std::string& line : exitNotes) std::fprintf(stderr, "%s\n", line.c_str());
+    exitNotes.clear();
+    std::fflush(stderr);
     if (exitHook) exitHook(status);
     std::exit(status);
 }

@@ -65,3 +65,6 @@ void setExitHook(void (*hook)(int status));
 // Hook run as the process ends, before the front-end gives the screen back (the host writes
 // the exit screen with it); null for none.
 void setBeforeExitHook(void (*hook)());
+// A line for standard error once the screen is given back at the end (a file that could not
+// be written, say); the lines come out in the order they were added.
+void addExitNote(const std::string& line);

@@ -1,8 +1,11 @@
 // The archive file and "Save": record layout, appending, rewriting in place, and a full disk.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 
 #include "app/settings.h"
 #include "archive/archivefile.h"
@@ -159,6 +162,54 @@ TEST(SaveSystem, DiskFullHalfWayKeepsTheOldRecords) {
     ASSERT_EQ(after.size(), 3 * RecordBytes);
     EXPECT_EQ(after.substr(0, old.size()), old);
     EXPECT_EQ(record(after, 2), imageOf(sampleDesign(2)));
+}
+
+// Sparse archives at the largest count a 32-bit record count holds: "Save" refuses a record
+// that would have no count, with the run-time I/O error and the file as it was.
+TEST(SaveSystem, AtTheLargestCountIsRefused) {
+    struct LimitCase {
+        int64_t recordsBefore;
+        int status;
+        int64_t bytesAfter;
+        const char* errors;
+    };
+    constexpr int64_t Max = INT32_MAX;
+    const LimitCase cases[] = {
+        {Max - 1, 0, Max * int64_t(RecordBytes), ""},
+        {Max, 1, Max * int64_t(RecordBytes), "T.A.V.: run-time I/O error 101 (disk write error) on file VUVUVA87.DAT\n"},
+        {Max + 5, 1, (Max + 5) * int64_t(RecordBytes),
+         "T.A.V.: run-time I/O error 101 (disk write error) on file VUVUVA87.DAT\n"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.recordsBefore) + " records");
+        ScratchDirectory dir;
+        resetMachine();
+        writeFileBytes(ArchiveFileName, "");
+        ASSERT_EQ(truncate(ArchiveFileName, off_t(c.recordsBefore * int64_t(RecordBytes))), 0);
+        SystemDesign design = sampleDesign(5);
+        setExitHook(throwOnExit);
+        int status = 0;
+        testing::internal::CaptureStderr();
+        try {
+            saveSystem(design);
+        } catch (const ProgramEnded& end) {
+            status = end.status;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
+        EXPECT_EQ(status, c.status);
+        struct stat st{};
+        ASSERT_EQ(stat(ArchiveFileName, &st), 0);
+        EXPECT_EQ(int64_t(st.st_size), c.bytesAfter);
+        if (c.status == 0) {
+            // The new record is the last one, code 2147483646.
+            SystemArchive archive;
+            ASSERT_TRUE(openArchive(archive));
+            SystemDesign back;
+            readRecord(archive, INT32_MAX - 1, back);
+            closeArchive(archive);
+            EXPECT_EQ(imageOf(back), imageOf(sampleDesign(5)));
+        }
+    }
 }
 
 }  // namespace

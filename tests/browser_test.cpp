@@ -1,11 +1,16 @@
 // "Load" and the "Systems saved" browser: moving through the list, marks, F1 in place, loading.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "archive/archivefile.h"
 #include "archive/browser.h"
 #include "host/snapshot.h"
@@ -185,6 +190,60 @@ TEST(ArchiveBrowser, KeysMoveTheCursorAndTheList) {
             }
         }
     }
+}
+
+// Near the largest count a 32-bit record count can hold (sparse archives of empty records):
+// every move ends where it would in a short archive, and no sum leaves the 32-bit range.
+TEST(ArchiveBrowser, MovesNearTheLargestCount) {
+    constexpr int32_t N = INT32_MAX;
+    struct HugeCase {
+        int32_t records;
+        const char* keys;
+        int32_t topRecord;
+        int cursorRow;
+    };
+    const HugeCase cases[] = {
+        {N, "key End\n", N - 14, 15},
+        {N, "key End\nkey Up\nkey PgDn\n", N - 14, 15},
+        {N, "key End\nkey PgUp\nkey Down\nkey PgDn\n", N - 14, 15},
+        {N, "key End\nkey PgUp\nkey PgUp\nkey PgDn\nkey PgDn\n", N - 14, 15},
+        {N, "key End\nkey Down\nkey PgDn\nkey Up\n", N - 14, 14},
+        {N - 3, "key End\nkey PgUp\nkey PgUp\nkey PgUp\nkey Down\nkey PgDn\nkey PgDn\n", N - 26, 15},
+        {N, "key PgDn\nkey PgDn\nkey Home\n", 1, 1},
+    };
+    for (const HugeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records, keys: " + c.keys);
+        ScratchDirectory dir;
+        resetMachine();
+        writeFileBytes(ArchiveFileName, "");
+        ASSERT_EQ(truncate(ArchiveFileName, off_t(c.records) * SystemDesignBytes), 0);
+        Browse run;
+        browse(run, c.keys);
+        EXPECT_EQ(run.browser.topRecord, c.topRecord);
+        EXPECT_EQ(run.browser.cursorRow, c.cursorRow);
+        std::string n = std::to_string(c.records), at = std::to_string(c.topRecord + c.cursorRow - 1);
+        std::string line = " Systems saved (" + std::string(n.size() - at.size(), ' ') + at + "-" + n + ") ";
+        int start = centredColumn(1, 79, int(line.size()));
+        EXPECT_EQ(cells(run.screen[2], start, start + int(line.size()) - 1), line);
+    }
+}
+
+// Enter on the last of INT32_MAX records loads that one (code 2147483646).
+TEST(LoadSystem, TheLastOfTheLargestCount) {
+    ScratchDirectory dir;
+    resetMachine();
+    std::string last = imageOf(designFor(7));
+    writeFileBytes(ArchiveFileName, "");
+    ASSERT_EQ(truncate(ArchiveFileName, off_t(INT32_MAX) * SystemDesignBytes), 0);
+    {
+        std::FILE* f = std::fopen(ArchiveFileName, "r+b");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fseeko(f, off_t(INT32_MAX - 1) * SystemDesignBytes, SEEK_SET), 0);
+        ASSERT_EQ(std::fwrite(last.data(), 1, last.size(), f), last.size());
+        std::fclose(f);
+    }
+    EXPECT_EQ(runWholeProgram("wait\nkey L\nwait\nkey End\nkey Enter\nwait\nkey E\n"), 0);
+    EXPECT_EQ(readFileBytes(SettingsFileName).substr(SettingsDesignOffset, SystemDesignBytes), last);
 }
 
 TEST(ArchiveBrowser, WindowLayoutAndBarAndTheScreenIsRestored) {

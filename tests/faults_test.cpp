@@ -1,8 +1,9 @@
 // File operations that fail where they can fail: a read-only or full disk (a small tmpfs), a
-// read, write or close that fails (the injected fault of platform/dosfiles), a file removed or
+// read, write or close that fails (the injected fault of pc/dosfiles), a file removed or
 // cut between open and read, and names taken by directories. Each row runs the whole program
 // and checks what it promises: the run-time I/O error with its code after the display was given
 // back, or the message box; and that no earlier settings file or archive record is damaged.
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -25,7 +26,8 @@
 
 namespace {
 
-constexpr const char* NewSettingsName = "TAVCO87.DAT.new";
+// The temporary a settings replacement writes first, a name of its own each time.
+constexpr const char* NewSettingsName = "TAVCO87.DAT.??????";
 
 // ---- The files laid down before a run ----
 
@@ -121,7 +123,8 @@ Fault currentFault{};
 bool faultDone = false;
 
 int injectFault(FileStep step, const std::string& name) {
-    if (!currentFault.file || faultDone || step != currentFault.step || name != currentFault.file) return 0;
+    if (!currentFault.file || faultDone || step != currentFault.step || fnmatch(currentFault.file, name.c_str(), 0) != 0)
+        return 0;
     faultDone = true;
     switch (currentFault.act) {
         case Act::Fail: return currentFault.err;
@@ -326,7 +329,7 @@ TEST_P(FileFaults, KeepsItsPromise) {
     }
     expectAfter(SettingsFileName, row.settingsAfter, settingsBytes, -1, 0);
     expectAfter(ArchiveFileName, row.archiveAfter, archiveBytes, row.archiveRecordsAfter, row.archiveRecordsKept);
-    EXPECT_FALSE(fileExists(NewSettingsName));
+    EXPECT_FALSE(anyFileNamedLike(std::string(SettingsFileName) + "."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FileFaults, testing::ValuesIn(FaultRows),

@@ -104,6 +104,14 @@ int runWholeProgram(const std::string& script, const Frontend* frontend) {
     return status;
 }
 
+int endAsMainDoes(int status) {
+    try {
+        platformExit(status);
+    } catch (const ProgramEnded& end) {
+        return end.status;
+    }
+}
+
 ScratchDirectory::ScratchDirectory() {
     char pattern[] = "/tmp/tav-test-XXXXXX";
     path = mkdtemp(pattern);
@@ -135,6 +143,12 @@ std::string screenRow(int y) {
     std::string line;
     for (int i = 1; i <= y; ++i) std::getline(lines, line);
     return line;
+}
+
+bool anyFileNamedLike(const std::string& prefix) {
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
 }
 
 std::string screenSpan(const std::string& screen, int y, int x1, int x2) {

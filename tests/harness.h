@@ -24,6 +24,10 @@ struct Frontend;
 // headless one; it must pass the headless front-end's pumping and polls on.
 int runWholeProgram(const std::string& script, const Frontend* frontend = nullptr);
 
+// What the real program does once runProgram has returned status: platformExit, which gives
+// the display back and writes the lines left for standard error. Returns status.
+int endAsMainDoes(int status);
+
 // A fresh empty directory that becomes the current one for the test, removed afterwards.
 class ScratchDirectory {
 public:
@@ -39,6 +43,9 @@ private:
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// True when the current directory holds an entry whose name begins with prefix ("TAVCO87.DAT."
+// finds what a settings replacement left behind).
+bool anyFileNamedLike(const std::string& prefix);
 
 // Columns x1..x2 of row y (1-based) of a screen text as screenText() or `screen` write it.
 std::string screenSpan(const std::string& screen, int y, int x1, int x2);

@@ -82,7 +82,7 @@ TEST(Settings, ExitWithoutFileLeavesTheDefaults) {
         EXPECT_EQ(textDisplay.cursorRow, 1);
         EXPECT_EQ(textDisplay.cursorColumn, 0);
         EXPECT_TRUE(textDisplay.cursorVisible);
-        EXPECT_FALSE(fileExists(std::string(SettingsFileName) + ".new"));
+        EXPECT_FALSE(anyFileNamedLike(std::string(SettingsFileName) + "."));
     }
 }
 

@@ -39,7 +39,7 @@ TEST(QuitRequest, DuringADrawingRunEndsOnTheTextScreenWithTheSettingsWritten) {
     EXPECT_FALSE(graphics.active);
     EXPECT_EQ(screenRow(1).rfind("T.A.V.: BuonaNotte !", 0), 0u);
     EXPECT_EQ(readFileBytes(SettingsFileName).size(), size_t(SettingsBytes));
-    EXPECT_FALSE(fileExists("TAVCO87.DAT.new"));
+    EXPECT_FALSE(anyFileNamedLike("TAVCO87.DAT."));
 }
 
 }  // namespace

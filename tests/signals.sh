@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGHUP end the real program as "Exit" does, from every kind of screen (the zoom
 # selection and the palette cycling after a drawing run included): the
-# settings file is written whole, no ".new" file is left, the farewell line is on the screen
+# settings file is written whole, no half-written replacement is left, the farewell line is on the screen
 # and the exit status is 0. Each run holds on a long `polls` once it has written reached.txt;
 # the signal is sent when that file appears.
 #
@@ -94,7 +94,7 @@ for screen in menu dialog browser palette about designer drawing zoom cycling; d
     [ "$status" = 0 ] || { echo "$name: exit status $status"; sed 's/^/  stderr: /' "$dir/.stderr"; ok=0; }
     size=$(stat -c %s "$dir/TAVCO87.DAT" 2>/dev/null || echo none)
     [ "$size" = 6271 ] || { echo "$name: settings file size $size"; ok=0; }
-    [ ! -e "$dir/TAVCO87.DAT.new" ] || { echo "$name: TAVCO87.DAT.new left behind"; ok=0; }
+    ! ls "$dir" | grep -q "^TAVCO87\.DAT\." || { echo "$name: a settings replacement left behind"; ok=0; }
     head -n1 "$dir/exit.txt" 2>/dev/null | grep -q '^T\.A\.V\.: BuonaNotte !' \
       || { echo "$name: no farewell line: $(head -n1 "$dir/exit.txt" 2>/dev/null)"; ok=0; }
     if [ $ok = 1 ]; then passed=$((passed + 1)); echo "ok $name"; rm -rf "$dir"

@@ -62,7 +62,7 @@ for screen in dialog browser palette designer drawing; do
         for i in $(seq 50); do [ -s "$dir/after" ] && break; sleep 0.1; done
         [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$dir/status" 2>/dev/null || echo none)"
         [ "$(stat -c %s "$dir/TAVCO87.DAT" 2>/dev/null)" = 6271 ] || fail "no whole settings file"
-        [ ! -e "$dir/TAVCO87.DAT.new" ] || fail "TAVCO87.DAT.new left behind"
+        ! ls "$dir" | grep -q "^TAVCO87\.DAT\." || fail "a settings replacement left behind"
         # The designed sun and planet are stored (settings byte 24 + 6060: lastBody, 3 by default).
         if [ $screen = drawing ]; then
             [ "$(od -An -tu1 -j6084 -N1 "$dir/TAVCO87.DAT" | tr -d ' ')" = 1 ] || fail "no planet was designed"
@@ -75,10 +75,10 @@ for screen in dialog browser palette designer drawing; do
         echo "done $case"
     done
 done
-# The settings cannot be written: a directory has taken the name of the new file.
+# The settings cannot be written: a directory has taken the name of the settings file.
 case=fatal
 dir="$work/$case"
-mkdir -p "$dir/TAVCO87.DAT.new"
+mkdir -p "$dir/TAVCO87.DAT"
 t new-session -d -s "$case" -x 80 -y 25 \
     "cd '$dir' && stty -g > before; '$tav' --terminal; echo \$? > status; stty -g > after; sleep 600"
 wait_for "Root Menu" || fail "the root menu never came"
@@ -88,7 +88,7 @@ for i in $(seq 50); do [ -s "$dir/after" ] && break; sleep 0.1; done
 cmp -s "$dir/before" "$dir/after" || fail "the terminal's modes were not given back"
 wait_for "T.A.V.: run-time I/O error 5 (file access denied) on file TAVCO87.DAT" || fail "no error line"
 [ "$(t display -p -t "$case" '#{alternate_on}#{mouse_any_flag}')" = 00 ] || fail "the alternate screen or the mouse reports are still on"
-[ ! -e "$dir/TAVCO87.DAT" ] || fail "a settings file was written"
+[ -d "$dir/TAVCO87.DAT" ] || fail "a settings file was written"
 echo "done $case"
 
 # The terminal goes away under a shell that ignores SIGHUP, so none reaches the program: the

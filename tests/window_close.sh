@@ -69,7 +69,7 @@ for screen in menu dialog drawing; do
         program=
         [ "$status" = 0 ] || { fail "exit status $status"; cat stderr; }
         [ "$(stat -c %s TAVCO87.DAT 2>/dev/null)" = 6271 ] || fail "no whole settings file"
-        [ ! -e TAVCO87.DAT.new ] || fail "TAVCO87.DAT.new left behind"
+        ! ls | grep -q "^TAVCO87\.DAT\." || fail "a settings replacement left behind"
         head -n1 exit.txt 2>/dev/null | grep -q '^T\.A\.V\.: BuonaNotte !' || fail "no farewell line"
         echo "done $case"
     done
@@ -77,7 +77,7 @@ done
 # A run-time I/O error at exit: the window goes, then the error line, and status 1.
 case=fatal
 dir="$work/$case"
-mkdir -p "$dir/TAVCO87.DAT.new"
+mkdir -p "$dir/TAVCO87.DAT"
 cd "$dir"
 "$tav" --window 2>stderr &
 program=$!
@@ -96,7 +96,7 @@ wait "$program" || status=$?
 program=
 [ "$status" = 1 ] || fail "exit status $status"
 grep -qxF "T.A.V.: run-time I/O error 5 (file access denied) on file TAVCO87.DAT" stderr || { fail "no error line"; cat stderr; }
-[ ! -e TAVCO87.DAT ] || fail "a settings file was written"
+[ -d TAVCO87.DAT ] || fail "a settings file was written"
 echo "done $case"
 
 [ $failed = 0 ] && echo "window close test passed"

@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(status == 3, "a settings file of full length ends no run with an error");
         check(after == input, "the settings file is written only at the end");
     }
-    check(!fileExists(std::string(SettingsFileName) + ".new"), "no half-written settings file is left");
+    check(!anyFileNamedLike(std::string(SettingsFileName) + "."), "no half-written settings file is left");
     return 0;
 }

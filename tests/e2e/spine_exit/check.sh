@@ -1,1 +1,1 @@
-[ "$(stat -c %s TAVCO87.DAT)" = 6271 ] && [ ! -e TAVCO87.DAT.new ]
+[ "$(stat -c %s TAVCO87.DAT)" = 6271 ] && ! ls | grep -q "^TAVCO87\.DAT\."
