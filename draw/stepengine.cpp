@@ -44,8 +44,7 @@ void lastAngleCosSin(DrawState& state, long double& c, long double& s) {
     AngleTrig& t = state.lastAngleTrig;
     if (!(state.lastAngle == t.angle) || std::signbit(state.lastAngle) != std::signbit(t.angle)) {
         t.angle = state.lastAngle;
-        t.cos = cosl(t.angle);
-        t.sin = sinl(t.angle);
+        crSinCos(t.angle, t.sin, t.cos);
     }
     c = t.cos;
     s = t.sin;
