@@ -10,6 +10,7 @@
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/pace.h"
 #include "pc/random.h"
 #include "tui/input.h"
 
@@ -37,6 +38,7 @@ void dropLeftPresses() {
 }
 
 void closeRun(DrawRun& run) {
+    setActivity(Activity::Menus);
     run.cursorImage.clear();
     run.underCursor.clear();
     closeGraphics();
@@ -129,6 +131,9 @@ void runDrawing(Session& session) {
     openGraphics(run);
     if (!keyWaiting()) {
         prepareDrawRun(run);
+        uint8_t f = run.workDesign.params.drawFunction;
+        setActivity(f == Quick1 || f == Quick2 ? Activity::DrawingKeysOnly : Activity::Drawing);
+        restartPace();
         // A body count beyond the 101 slots (a record made elsewhere) is not drawn.
         if (run.workDesign.lastBody < MaxBodies) callDrawFunction(run);
         if ((run.lastButtons & 4) && !session.zoomed) selectZoom(run);
@@ -143,7 +148,8 @@ void selectZoom(DrawRun& run) {
     int clicks = 0, x = run.maxX / 2, y = run.maxY / 2, px = x, py = y, cornerX = 0, cornerY = 0;
     bool firstCorner = false, bandShown = false;
     captureUnderCursor(run, x, y);
-    resetCursorMotion(run);
+    resetCursorMotion(run, x, y);
+    setActivity(Activity::ZoomSelection);
     dropLeftPresses();
     do {
         bool moved = moveCursor(run, x, y);
@@ -181,6 +187,7 @@ void selectZoom(DrawRun& run) {
         if (clicks == 2 || keyWaiting()) break;
         if (!moved && !clicked) platformIdle();
     } while (true);
+    endCursorMotion(run);
     setWriteMode(CopyWrite);
     if (clicks == 2) {
         run.session.settings.design.params.view = view;
@@ -191,6 +198,7 @@ void selectZoom(DrawRun& run) {
 }
 
 void cyclePalette(const DrawRun& run) {
+    setActivity(Activity::PaletteCycle);
     dropLeftPresses();
     bool clicked;
     do {

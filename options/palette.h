@@ -12,8 +12,8 @@
 // stored). Esc changes nothing but lastColorItem.
 void editColors(Session& session);
 // The "Colors palette" grid of the 128 non-blinking attributes. CR stores the chosen one in
-// value, Esc leaves it; the closing key is left in lastKey. A value with its blink bit set
-// starts the marker on the same colours.
-void pickColor(uint8_t& value);
+// value, Esc leaves it; returns that closing key. A value with its blink bit set starts the
+// marker on the same colours.
+uint8_t pickColor(uint8_t& value);
 // The "Characters" grid of all 256 codes; the same contract as pickColor.
-void pickChar(uint8_t& value);
+uint8_t pickChar(uint8_t& value);

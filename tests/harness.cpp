@@ -63,7 +63,6 @@ void resetMachine() {
     rootMenu.saved.clear();
     optionsMenu.saved.clear();
     shownDay = 0;
-    lastKey = 0;
     forgetGatheredMotion();
     seedRandom(0);
     followRealClock();

@@ -107,11 +107,10 @@ TEST_F(PaletteTest, PickColorMovesWrapsAndChooses) {
     for (const PickCase& c : ColorCases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> before = cells();
-        uint8_t value = c.start;
-        lastKey = 0;
-        runScripted(std::string("wait\nscreen pick.txt\nattrs pick.attrs\n") + c.keys, [&] { pickColor(value); });
+        uint8_t value = c.start, key = 0;
+        runScripted(std::string("wait\nscreen pick.txt\nattrs pick.attrs\n") + c.keys, [&] { key = pickColor(value); });
         EXPECT_EQ(value, c.result);
-        EXPECT_EQ(lastKey, c.closingKey);
+        EXPECT_EQ(key, c.closingKey);
         EXPECT_EQ(cells(), before) << "the screen under the picker is restored";
         std::string screen = readFileBytes("pick.txt"), attrs = readFileBytes("pick.attrs");
         EXPECT_EQ(cellIn(screen, c.markerX, c.markerY), "▲");
@@ -146,10 +145,10 @@ TEST_F(PaletteTest, PickCharMovesWrapsAndChooses) {
     for (const PickCase& c : CharCases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> before = cells();
-        uint8_t value = c.start;
-        runScripted(std::string("wait\nscreen pick.txt\n") + c.keys, [&] { pickChar(value); });
+        uint8_t value = c.start, key = 0;
+        runScripted(std::string("wait\nscreen pick.txt\n") + c.keys, [&] { key = pickChar(value); });
         EXPECT_EQ(value, c.result);
-        EXPECT_EQ(lastKey, c.closingKey);
+        EXPECT_EQ(key, c.closingKey);
         EXPECT_EQ(cells(), before);
         EXPECT_EQ(cellIn(readFileBytes("pick.txt"), c.markerX, c.markerY), "▲");
     }
