@@ -128,13 +128,12 @@ int dosErrorFromErrno(int err) {
 void setFatalIoAdvice(const std::string& advice) { fatalAdvice = advice; }
 
 void fatalIoError(int code, const std::string& fileName) {
-    // The display goes back to the host first, so the message stays readable below it.
-    activeFrontend().close();
+    // The line comes once the display is given back, so it stays readable below it; a window
+    // user sees it, with what to do, in the host's message box after that.
     std::string line = "T.A.V.: run-time I/O error " + std::to_string(code) + " (" + dosErrorText(code) +
                        ") on file " + fileName;
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-    if (!fatalAdvice.empty()) showHostMessage("T.A.V.", (line + "\n\n" + fatalAdvice).c_str());
+    addExitNote(line);
+    if (!fatalAdvice.empty()) setExitMessage("T.A.V.", line + "\n\n" + fatalAdvice);
     platformExit(1);
 }
 

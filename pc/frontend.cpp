@@ -8,6 +8,8 @@
 namespace {
 
 std::vector<std::string> exitNotes;
+std::string exitMessageTitle, exitMessageText;  // for the host's message box at the end
+int endingStatus = -1;  // the status of the end under way, -1 while none is
 
 const Frontend* current = nullptr;
 void (*quitHandler)(void*) = nullptr;
@@ -105,13 +107,42 @@ void setBeforeExitHook(void (*hook)()) { beforeExitHook = hook; }
 
 void addExitNote(const std::string& line) { exitNotes.push_back(line); }
 
-void platformExit(int status) {
-    if (beforeExitHook) beforeExitHook();
-    activeFrontend().present();
-    activeFrontend().close();
+void setExitMessage(const std::string& title, const std::string& text) {
+    exitMessageTitle = title;
+    exitMessageText = text;
+}
+
+namespace {
+
+// The end once the display is given back: the lines for standard error, then the process ends.
+[[noreturn]] void finishExit(int status) {
     for (const std::string& line : exitNotes) std::fprintf(stderr, "%s\n", line.c_str());
     exitNotes.clear();
     std::fflush(stderr);
+    if (!exitMessageText.empty()) {
+        std::string title = exitMessageTitle, text = exitMessageText;
+        exitMessageTitle.clear();
+        exitMessageText.clear();
+        showHostMessage(title.c_str(), text.c_str());
+    }
+    endingStatus = -1;
     if (exitHook) exitHook(status);
     std::exit(status);
+}
+
+}  // namespace
+
+void endForLostDisplay(const std::string& line) {
+    addExitNote(line);
+    if (endingStatus < 0) requestQuit();  // the same end as a closed window; it does not return
+    // The display went while an end was giving it back: that end is finished without it.
+    finishExit(endingStatus < 0 ? 0 : endingStatus);
+}
+
+void platformExit(int status) {
+    endingStatus = status;
+    if (beforeExitHook) beforeExitHook();
+    activeFrontend().present();
+    activeFrontend().close();
+    finishExit(status);
 }
