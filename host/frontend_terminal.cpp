@@ -22,6 +22,7 @@
 #include "host/hosttitle.h"
 #include "host/paletteblend.h"
 #include "host/pckeys.h"
+#include "host/snapshot.h"
 #include "host/terminal_caps.h"
 #include "host/terminal_graphics.h"
 #include "host/terminal_input.h"
@@ -46,7 +47,7 @@ constexpr const char* MouseOff = "\x1b[?1003l\x1b[?1006l";
 constexpr const char* SaveTitle = "\x1b[22;0t";
 constexpr const char* RestoreTitle = "\x1b[23;0t";
 // The PC's scan codes of Ctrl+F11 and Ctrl+F12.
-constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A;
+constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62;
 constexpr int RepliesWaitMs = 300;  // for the terminal's answers about its graphics
 constexpr int GuessedCellWidth = 10, GuessedCellHeight = 20;  // a forced pixel way on a terminal that does not say
 
@@ -286,6 +287,14 @@ void updateTitle() {
 
 // ---- Input ----
 
+// Ctrl+F5 belongs to the host, as in the window: a PNG of the screen in the current directory,
+// and the terminal's title says where it went (until what the title shows changes).
+void saveScreenshot() {
+    std::string name = writeNumberedScreenShot();
+    term.shownTitle = name.empty() ? "T.A.V.: no picture could be written here" : "T.A.V.: the screen is in " + name;
+    writeAll("\x1b]2;" + term.shownTitle + "\x07" + (name.empty() ? "\a" : ""));
+}
+
 // Where the cell (column, row), from 1, is on the graphics picture, in fractions of it: the
 // centre of the cell's part of the picture box.
 void cellFraction(int column, int row, double& fx, double& fy) {
@@ -300,11 +309,12 @@ void cellFraction(int column, int row, double& fx, double& fy) {
     }
 }
 
-// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace.
+// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace; Ctrl+F5 saves the screen.
 bool hostKey(const Keystroke& k) {
     if (k.character != 0) return false;
     if (k.scanCode == CtrlF11Scan) slowerPace();
     else if (k.scanCode == CtrlF12Scan) fasterPace();
+    else if (k.scanCode == CtrlF5Scan) saveScreenshot();
     else return false;
     return true;
 }

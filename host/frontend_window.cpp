@@ -390,20 +390,7 @@ void updateTitle() {
 
 // A PNG of what the screen shows, under a name that no earlier file has.
 void saveScreenshot() {
-    for (int n = 1; n <= 9999; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "tav%04d.png", n);
-        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            break;
-        }
-        close(fd);
-        if (writeScreenShot(name)) return;
-        unlink(name);
-        break;
-    }
-    soundBell();  // nothing could be written
+    if (writeNumberedScreenShot().empty()) soundBell();  // nothing could be written
 }
 
 void toggleFullscreen() {

@@ -12,10 +12,13 @@
 #include <cstring>
 #include <string>
 
+#include "batch/systempicture.h"
 #include "host/frontend_terminal.h"
 #include "draw/cursor.h"
+#include "host/snapshot.h"
 #include "host/terminal_input.h"
 #include "pc/graphics.h"
+#include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/textdisplay.h"
 #include "tests/harness.h"
@@ -235,6 +238,45 @@ TEST(TerminalFrontend, MouseReportsBecomeMickeysAndButtons) {
     readUntil(master, "(nothing: this reads until the child has ended)", all);
     EXPECT_EQ(waitStatus(pid), 0);
     close(master);
+}
+
+// Ctrl+F5 belongs to the host, as in the window: a numbered picture of the graphics screen
+// that carries its system, the title saying where it went, and no keystroke for the program.
+TEST(TerminalFrontend, CtrlF5SavesAPictureAndTheTitleSaysWhere) {
+    ScratchDirectory dir;
+    writeFileBytes("tav0001.png", "an earlier one");
+    int master = -1;
+    pid_t pid = runOnPty(master, [] {
+        setGraphicsShotExtras(shownPictureExtras);
+        if (initGraphics(2, 3) != GraphicsOk) return 5;
+        putPixel(5, 5, 40);
+        const char ready[] = "\x1b]2;graphics open\x07";  // the keys come once the screen is open
+        if (write(1, ready, sizeof ready - 1) != ssize_t(sizeof ready - 1)) return 6;
+        for (int i = 0; i < 200 && !fileExists("tav0002.png"); ++i) {
+            terminalFrontend()->pumpEvents();
+            usleep(5000);
+        }
+        usleep(50000);
+        terminalFrontend()->pumpEvents();
+        return keyboard.count == 1 && keyboard.buffer[keyboard.head].character == 'x' ? 0 : 1;
+    });
+    ASSERT_GT(pid, 0);
+    std::string all;
+    size_t at = readUntil(master, "graphics open\x07", all);
+    const char keys[] = "\x1b[15;5~x";
+    ASSERT_EQ(write(master, keys, sizeof keys - 1), ssize_t(sizeof keys - 1));
+    readUntil(master, "T.A.V.: the screen is in tav0002.png\x07", all, at);
+    EXPECT_NE(all.find("\x1b]2;T.A.V.: the screen is in tav0002.png\x07"), std::string::npos);
+    EXPECT_EQ(waitStatus(pid), 0);
+    close(master);
+    EXPECT_EQ(readFileBytes("tav0001.png"), "an earlier one");
+    IndexedPicture png;
+    std::string error;
+    ASSERT_TRUE(readIndexedPng("tav0002.png", png, error)) << error;
+    ASSERT_EQ(png.width, 800);
+    EXPECT_EQ(png.pixels[5 * 800 + 5], 40);
+    PictureSystem picture;
+    EXPECT_TRUE(readPictureSystem("tav0002.png", picture, error)) << error;
 }
 
 // The graphics picture of an 80 × 25 terminal is the box of columns 8 to 73 and all rows (66
