@@ -493,7 +493,7 @@ void retargetPictures(const PictureTarget& target) {
     pictures.shownValid = false;
 }
 
-bool showPicture(bool whole, const std::string& before) {
+bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3]) {
     Pictures& p = pictures;
     if (!p.running) return false;
     {
@@ -504,7 +504,7 @@ bool showPicture(bool whole, const std::string& before) {
         f.height = graphics.height;
         f.pixels.assign(graphics.pixels.begin(), graphics.pixels.end());
         if (f.pixels.empty()) return true;
-        std::memcpy(f.palette, graphics.palette, sizeof f.palette);
+        std::memcpy(f.palette, palette ? palette : graphics.palette, sizeof f.palette);
         f.before = before;
         f.whole = whole;
         p.busy = true;
