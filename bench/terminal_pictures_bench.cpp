@@ -250,9 +250,13 @@ void DrawingSteps_headless(benchmark::State& s) { drawingSteps(s, PictureWay::Au
 void DrawingSteps_terminal_sixel(benchmark::State& s) { drawingSteps(s, PictureWay::Sixel); }
 void DrawingSteps_terminal_kitty(benchmark::State& s) { drawingSteps(s, PictureWay::Kitty); }
 void DrawingSteps_terminal_mosaic(benchmark::State& s) { drawingSteps(s, PictureWay::Off); }
-BENCHMARK(DrawingSteps_headless)->MinTime(3.0)->UseRealTime();
-BENCHMARK(DrawingSteps_terminal_sixel)->Arg(0)->Arg(1000)->MinTime(3.0)->UseRealTime();
-BENCHMARK(DrawingSteps_terminal_kitty)->Arg(0)->Arg(1000)->MinTime(3.0)->UseRealTime();
-BENCHMARK(DrawingSteps_terminal_mosaic)->Arg(0)->Arg(100)->MinTime(3.0)->UseRealTime();
+// A fixed number of steps, so that whole runs can be timed against each other from outside too
+// (farm-bench --pin 0,1 -- BENCH --benchmark_filter=DrawingSteps_terminal_sixel/0 --vs
+// 'BENCH --benchmark_filter=DrawingSteps_headless').
+constexpr int RunSteps = 400'000;
+BENCHMARK(DrawingSteps_headless)->Iterations(RunSteps)->UseRealTime();
+BENCHMARK(DrawingSteps_terminal_sixel)->Arg(0)->Arg(1000)->Iterations(RunSteps)->UseRealTime();
+BENCHMARK(DrawingSteps_terminal_kitty)->Arg(0)->Arg(1000)->Iterations(RunSteps)->UseRealTime();
+BENCHMARK(DrawingSteps_terminal_mosaic)->Arg(0)->Arg(100)->Iterations(RunSteps)->UseRealTime();
 
 }  // namespace
