@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/pace.h"
 
 bool speedColor(const DrawRun& run, long double colorRate, long double vx, long double vy, int32_t& color) {
     int32_t rounded;
@@ -42,6 +43,7 @@ void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long do
 
 bool fullStopTest(DrawRun& run) {
     ++run.steps;
+    drawingStepDone();
     run.lastButtons = mouseButtonState();
     uint16_t leftMiddle = run.lastButtons & 5;
     if (leftMiddle == 1 || leftMiddle == 4) return true;
@@ -50,6 +52,7 @@ bool fullStopTest(DrawRun& run) {
 
 bool trickyEasyStopTest(DrawRun& run) {
     ++run.steps;
+    drawingStepDone();
     run.lastButtons = mouseButtonState();
     if ((run.lastButtons & 5) != 0) return true;
     return keyWaiting();
@@ -57,5 +60,6 @@ bool trickyEasyStopTest(DrawRun& run) {
 
 bool quickStopTest(DrawRun& run) {
     ++run.steps;
+    drawingStepDone();
     return keyWaiting();
 }

@@ -115,6 +115,8 @@ inline void attract(DrawState& state, Body& b, long double a, long double cap, l
 }
 
 // ---- Stop tests, after each complete step (each counts the step in run.steps) ----
+//
+// Each first reports the end of a step to the pace control (pc/pace.h), which may wait.
 
 // Reads the buttons into lastButtons; true when (buttons AND 5) is 1 or 4 ("Real", "Easy",
 // "Tricky real"), or when a key is waiting (not read).

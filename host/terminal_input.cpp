@@ -80,6 +80,7 @@ void mouseReport(const std::vector<int>& p, bool press, std::vector<TerminalEven
     e.column = p[1];
     e.row = p[2];
     e.ctrl = b & 16;
+    e.alt = b & 8;
     if (!(b & 32) && (b & 3) != 3) {
         e.button = b & 3;
         e.down = press;

@@ -14,6 +14,7 @@ struct TerminalEvent {
     int button = -1;          // Mouse: 0 left, 1 middle, 2 right as the terminal reports them; -1 motion only
     bool down = false;        // Mouse: the button went down (else up)
     bool ctrl = false;        // Mouse: Ctrl was held
+    bool alt = false;         // Mouse: Alt (Meta) was held
 };
 
 struct TerminalInput {

@@ -15,6 +15,7 @@ void* quitContext = nullptr;
 void (*exitHook)(int) = nullptr;
 void (*beforeExitHook)() = nullptr;
 bool quitting = false;
+Activity activity = Activity::Menus;
 
 constexpr long long PumpIntervalNs = 1'000'000;      // about a millisecond
 constexpr long long PresentIntervalNs = 16'666'667;  // about a frame
@@ -36,7 +37,7 @@ bool openNothing(std::string&) { return true; }
 
 // Until a front-end is chosen (and in unit tests that need none) the devices stand alone.
 const Frontend Detached = {"detached", openNothing, nothing, nothing, nothingWait, noChild,
-                           nullptr, nullptr, nothing, nullptr, false, false};
+                           nullptr, nullptr, nothing, nullptr, false, false, false};
 
 }  // namespace
 
@@ -75,6 +76,10 @@ void platformKeyboardPolled(bool keyWaiting) {
 }
 
 void platformInvalidate() { lastPresentNs = 0; }
+
+void setActivity(Activity a) { activity = a; }
+
+Activity currentActivity() { return activity; }
 
 void setQuitHandler(void (*handler)(void*), void* context) {
     quitHandler = handler;

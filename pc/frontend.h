@@ -31,6 +31,8 @@ struct Frontend {
     // Time passes only in idle waits, a fixed step each (the headless script), so what input
     // handling measures does not depend on how busy the machine is.
     bool simulatedTime;
+    // Drawing runs keep the pace of pc/pace.h (a front-end a person watches).
+    bool pacesDrawing;
 };
 
 void useFrontend(const Frontend* frontend);
@@ -49,6 +51,22 @@ void platformKeyboardPolled(bool keyWaiting);
 long long platformMilliseconds();
 // Forces a present at the next tick (after a large change such as a mode switch).
 void platformInvalidate();
+
+// ---- What the program is doing, for the front-ends' titles ----
+
+enum class Activity {
+    Menus,           // the text screen's menus and dialogs
+    DesignSuns,      // the designer before its first right click
+    DesignPlanets,   // the designer placing planets
+    DesignLaunch,    // a planet placed, waiting for the click that launches it
+    Drawing,         // a draw function that a click or a key stops
+    DrawingKeysOnly, // a draw function that only a key stops
+    ZoomSelection,   // two clicks choose the zoom window
+    PaletteCycle,    // random palettes over the finished picture
+};
+// No tick and no device query: it only tells the front-end.
+void setActivity(Activity activity);
+Activity currentActivity();
 
 // ---- Ending ----
 
