@@ -1,5 +1,6 @@
 #include "app/paramdialog.h"
 
+#include "tui/dialog.h"
 #include "tui/fields.h"
 #include "tui/input.h"
 #include "tui/textscreen.h"
@@ -112,12 +113,6 @@ bool isFunctionLetter(uint8_t k) { return k >= 'A' && k <= 'F'; }
 // B (640x200x16) and H (640x400x256) are shown but cannot be chosen.
 bool isResolutionLetter(uint8_t k) { return k >= 'A' && k <= 'K' && k != 'B' && k != 'H'; }
 
-void openChooser(SavedRect& under, int x1, int y1, int x2, int y2, const char* title) {
-    saveRect(under, x1, y1, x2 + 1, y2 + 1);
-    drawWindow(x1, y1, x2, y2, title, 2, activeScheme.activeWindow(), ' ', activeScheme.windowBackground(),
-               activeScheme.windowShadow());
-}
-
 }  // namespace
 
 std::string videoModeText(uint8_t v) {
@@ -126,8 +121,8 @@ std::string videoModeText(uint8_t v) {
 }
 
 uint8_t chooseDrawFunction(uint8_t& value, int x, int y) {
-    SavedRect under;
-    openChooser(under, 40, 6, 63, 13, "Draw functions");
+    Dialog chooser;
+    openDialog(chooser, 40, 6, 63, 13, "Draw functions", 2);
     for (int i = 0; i < DrawFunctionCount; ++i) {
         writeText(42, 7 + i, std::string(1, char('A' + i)), activeScheme.light());
         writeText(44, 7 + i, DrawFunctionNames[i + 1], activeScheme.windowBackground());
@@ -136,13 +131,13 @@ uint8_t chooseDrawFunction(uint8_t& value, int x, int y) {
     uint8_t key = readChooserKey(x, y, isFunctionLetter);
     if (isFunctionLetter(key)) value = uint8_t(key - 'A' + 1);
     writeChars(x, y, drawFunctionName(value));
-    restoreRect(under, 40, 6);
+    closeDialog(chooser);
     return key == KeyEnter || isFunctionLetter(key) ? uint8_t(KeyDown) : key;
 }
 
 uint8_t chooseResolution(uint8_t& value, int x, int y) {
-    SavedRect under;
-    openChooser(under, 40, 4, 71, 12, "Change resolution");
+    Dialog chooser;
+    openDialog(chooser, 40, 4, 71, 12, "Change resolution", 2);
     writeText(41, 5, "   16c          256c          ", activeScheme.extra());
     for (int i = 0; i < VideoModeCount; ++i) {
         int c = (i / 6) * 13 + 42, r = i % 6 + 6;
@@ -153,15 +148,13 @@ uint8_t chooseResolution(uint8_t& value, int x, int y) {
     uint8_t key = readChooserKey(x, y, isResolutionLetter);
     if (isResolutionLetter(key)) value = uint8_t(key - 'A' + 1);
     writeChars(x, y, videoModeText(value));
-    restoreRect(under, 40, 4);
+    closeDialog(chooser);
     return key == KeyEnter || isResolutionLetter(key) ? uint8_t(KeyDown) : key;
 }
 
 bool editDrawParameters(SystemDesign& design) {
-    SavedRect under;
-    saveRect(under, 15, 8, 74, 20);
-    drawWindow(15, 8, 73, 19, "Draw parameters", 4, activeScheme.activeWindow(), ' ',
-               activeScheme.windowBackground(), activeScheme.windowShadow());
+    Dialog dialog;
+    openDialog(dialog, 15, 8, 73, 19, "Draw parameters", 4);
     SystemDesign copy = design;
     writeLines(copy.params);
     bool accepted = true;
@@ -180,6 +173,6 @@ bool editDrawParameters(SystemDesign& design) {
         }
     } while (!(current == GField && key == KeyEnter) && accepted);
     if (accepted) design = copy;
-    restoreRect(under, 15, 8);
+    closeDialog(dialog);
     return accepted;
 }

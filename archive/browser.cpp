@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tui/dialog.h"
 #include "tui/fields.h"
 #include "tui/input.h"
 #include "tui/messagebox.h"
@@ -174,10 +175,9 @@ void scrollList(ArchiveBrowser& b, int n) {
 }
 
 uint8_t browseArchive(ArchiveBrowser& b) {
-    SavedRect under;
-    saveRect(under, 1, WindowTop, 80, WindowBottom + 1);
-    drawWindow(WindowLeft, WindowTop, WindowRight, WindowBottom, "Systems saved (1-" + intToText(b.recordCount, 0) + ")", 3,
-               activeScheme.activeWindow(), ' ', activeScheme.windowBackground(), activeScheme.windowShadow());
+    Dialog window;
+    openDialog(window, WindowLeft, WindowTop, WindowRight, WindowBottom,
+               "Systems saved (1-" + intToText(b.recordCount, 0) + ")", 3);
     writeText(BarLeft, HeaderRow, ColumnHeader, activeScheme.extra());
     writeText(BarLeft, KeyLineRow, KeyLine, activeScheme.extra());
     b.markCount = 0;
@@ -192,7 +192,7 @@ uint8_t browseArchive(ArchiveBrowser& b) {
         setCursorBar(b, activeScheme.reverse());
     } while (key != KeyEnter && key != KeyEsc && b.recordCount > 0);
     // Marks only decorate the list: they are dropped with the window.
-    restoreRect(under, 1, WindowTop);
+    closeDialog(window);
     return key;
 }
 

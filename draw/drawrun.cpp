@@ -124,10 +124,21 @@ DrawStep drawStepOf(uint8_t drawFunction) {
 
 const DrawRun* shownDrawRun() { return currentRun; }
 
+namespace {
+
+// Shows the run for as long as it exists, however it ends (a test's harness ends a run by an
+// exception at the program's exit).
+struct ShownRun {
+    explicit ShownRun(const DrawRun& run) { currentRun = &run; }
+    ~ShownRun() { currentRun = nullptr; }
+};
+
+}  // namespace
+
 void runDrawing(Session& session) {
     DrawRun run(session);
     saveRect(run.savedScreen, 1, 1, 80, 25);  // the whole text screen
-    currentRun = &run;
+    ShownRun shown(run);
     openGraphics(run);
     if (!keyWaiting()) {
         prepareDrawRun(run);
@@ -140,7 +151,6 @@ void runDrawing(Session& session) {
         if (keyWaiting() && readKey() == 'C') cyclePalette(run);
     }
     closeRun(run);
-    currentRun = nullptr;
 }
 
 void selectZoom(DrawRun& run) {

@@ -22,6 +22,7 @@
 #include "host/hosttitle.h"
 #include "host/paletteblend.h"
 #include "host/pckeys.h"
+#include "host/snapshot.h"
 #include "host/terminal_caps.h"
 #include "host/terminal_graphics.h"
 #include "host/terminal_input.h"
@@ -46,7 +47,7 @@ constexpr const char* MouseOff = "\x1b[?1003l\x1b[?1006l";
 constexpr const char* SaveTitle = "\x1b[22;0t";
 constexpr const char* RestoreTitle = "\x1b[23;0t";
 // The PC's scan codes of Ctrl+F11 and Ctrl+F12.
-constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A;
+constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62;
 constexpr int RepliesWaitMs = 300;  // for the terminal's answers about its graphics
 constexpr int GuessedCellWidth = 10, GuessedCellHeight = 20;  // a forced pixel way on a terminal that does not say
 
@@ -80,7 +81,7 @@ struct TerminalState {
 TerminalState term;
 
 // Set by signal handlers, acted upon at the next pump.
-volatile sig_atomic_t quitSignalled = 0, resized = 0;
+volatile sig_atomic_t quitSignalled = 0, resized = 0, stopSignalled = 0, continued = 0;
 // For the crash handlers, which may only use what is async-signal-safe.
 volatile sig_atomic_t terminalTaken = 0;
 char leaveBytes[256];
@@ -139,6 +140,8 @@ void crashed(int sig) {
 
 void askedToQuit(int) { quitSignalled = 1; }
 void windowResized(int) { resized = 1; }
+void askedToStop(int) { stopSignalled = 1; }
+void continuedAfterStop(int) { continued = 1; }
 
 void handle(int sig, void (*handler)(int)) {
     struct sigaction sa{};
@@ -154,6 +157,8 @@ void installSignalHandlers() {
     handle(SIGTERM, askedToQuit);
     handle(SIGHUP, askedToQuit);
     handle(SIGWINCH, windowResized);
+    handle(SIGTSTP, askedToStop);
+    handle(SIGCONT, continuedAfterStop);
 }
 
 void readSize() {
@@ -284,6 +289,14 @@ void updateTitle() {
 
 // ---- Input ----
 
+// Ctrl+F5 belongs to the host, as in the window: a PNG of the screen in the current directory,
+// and the terminal's title says where it went (until what the title shows changes).
+void saveScreenshot() {
+    std::string name = writeNumberedScreenShot();
+    term.shownTitle = name.empty() ? "T.A.V.: no picture could be written here" : "T.A.V.: the screen is in " + name;
+    writeAll("\x1b]2;" + term.shownTitle + "\x07" + (name.empty() ? "\a" : ""));
+}
+
 // Where the cell (column, row), from 1, is on the graphics picture, in fractions of it: the
 // centre of the cell's part of the picture box.
 void cellFraction(int column, int row, double& fx, double& fy) {
@@ -298,11 +311,12 @@ void cellFraction(int column, int row, double& fx, double& fy) {
     }
 }
 
-// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace.
+// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace; Ctrl+F5 saves the screen.
 bool hostKey(const Keystroke& k) {
     if (k.character != 0) return false;
     if (k.scanCode == CtrlF11Scan) slowerPace();
     else if (k.scanCode == CtrlF12Scan) fasterPace();
+    else if (k.scanCode == CtrlF5Scan) saveScreenshot();
     else return false;
     return true;
 }
@@ -337,8 +351,42 @@ void deliver(const TerminalEvent& e) {
     }
 }
 
+// ---- Stop and continue ----
+
+// Raw mode, the alternate screen and mouse reports again, and everything drawn anew: the
+// screen may hold anything after the shell has had it.
+void retakeTerminal() {
+    continued = 0;
+    termios raw = rawMode(term.saved);
+    tcsetattr(InFd, TCSAFLUSH, &raw);  // in the background this waits (SIGTTOU) until fg
+    terminalTaken = 1;
+    writeAll(enterSequence());
+    readSize();
+    term.input = TerminalInput{};
+    term.lastMouseColumn = 0;
+    term.showing = TerminalState::Nothing;
+    term.lastFrameNs = 0;
+}
+
+// SIGTSTP (a shell's suspend, kill -TSTP): the terminal goes back as the program found it,
+// the process stops as the signal would stop it, and takes the terminal again when continued.
+void stopForTheShell() {
+    stopSignalled = 0;
+    writeAll(leaveSequence());
+    tcsetattr(InFd, TCSADRAIN, &term.saved);
+    terminalTaken = 0;
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);  // stops here until SIGCONT
+    handle(SIGTSTP, askedToStop);
+    retakeTerminal();
+}
+
 void pumpEvents() {
     if (!term.open) return;
+    if (stopSignalled) stopForTheShell();
+    // Continued after a stop the program could not see coming (SIGSTOP): the terminal may
+    // have been changed meanwhile.
+    if (continued) retakeTerminal();
     if (quitSignalled) {
         quitSignalled = 0;
         requestQuit();
@@ -495,11 +543,18 @@ int runChild(const char* path, char* const* environment) {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
+    // A stop while the child has the terminal leaves it as the child has it.
+    struct sigaction stopAsUsual{}, oldStop{};
+    stopAsUsual.sa_handler = SIG_DFL;
+    sigemptyset(&stopAsUsual.sa_mask);
+    sigaction(SIGTSTP, &stopAsUsual, &oldStop);
 
     pid_t pid = startChildProgram(path, ChildFiles::Inherited, environment);
     int status = pid < 0 ? pid : waitChildProgram(pid);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
+    sigaction(SIGTSTP, &oldStop, nullptr);
+    continued = 0;  // the terminal is taken back below in any case
 
     if (term.open) {
         // A shell with job control may have left the terminal to another process group.

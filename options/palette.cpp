@@ -4,6 +4,7 @@
 
 #include "model/model.h"
 #include "tui/desktop.h"
+#include "tui/dialog.h"
 #include "tui/fields.h"
 #include "tui/input.h"
 #include "tui/menu.h"
@@ -89,35 +90,29 @@ uint8_t runGrid(uint8_t& value, int columns, int gridLeft, int step) {
 }  // namespace
 
 uint8_t pickColor(uint8_t& value) {
-    SavedRect under;
-    saveRect(under, 36, 4, 71, 22);
-    drawWindow(36, 4, 70, 21, "Colors palette", 2, activeScheme.activeWindow(), ' ',
-               activeScheme.windowBackground(), activeScheme.windowShadow());
+    Dialog grid;
+    openDialog(grid, 36, 4, 70, 21, "Colors palette", 2);
     for (int r = 1; r <= 8; ++r)
         for (int c = 1; c <= 16; ++c)
             writeText(36 + 2 * c, 3 + 2 * r, std::string(1, char(FilledSquare)), uint8_t((r - 1) * 16 + (c - 1)));
     uint8_t key = runGrid(value, 16, 36, 2);
-    restoreRect(under, 36, 4);
+    closeDialog(grid);
     return key;
 }
 
 uint8_t pickChar(uint8_t& value) {
-    SavedRect under;
-    saveRect(under, 36, 4, 72, 22);
-    drawWindow(36, 4, 71, 21, "Characters", 2, activeScheme.activeWindow(), ' ', activeScheme.windowBackground(),
-               activeScheme.windowShadow());
+    Dialog grid;
+    openDialog(grid, 36, 4, 71, 21, "Characters", 2);
     for (int r = 1; r <= 8; ++r)
         for (int c = 1; c <= 32; ++c) writeChars(37 + c, 3 + 2 * r, std::string(1, char((r - 1) * 32 + (c - 1))));
     uint8_t key = runGrid(value, 32, 37, 1);
-    restoreRect(under, 36, 4);
+    closeDialog(grid);
     return key;
 }
 
-void editColors(Session& session) {
-    SavedRect under;
-    saveRect(under, DialogLeft, DialogTop, DialogRight + 1, DialogBottom + 1);
-    drawWindow(DialogLeft, DialogTop, DialogRight, DialogBottom, "Change colors", 3, activeScheme.activeWindow(), ' ',
-               activeScheme.windowBackground(), activeScheme.windowShadow());
+void editColors(Session& session, Menu& rootMenu, Menu& optionsMenu) {
+    Dialog dialog;
+    openDialog(dialog, DialogLeft, DialogTop, DialogRight, DialogBottom, "Change colors", 3);
     int cur = session.lastColorItem;
     putIndicator(cur);
     ColorScheme w = activeScheme;
@@ -161,7 +156,7 @@ void editColors(Session& session) {
         if (key == KeyEsc || (key == KeyEnter && cur == SaveItem)) break;
     }
     session.lastColorItem = uint8_t(cur);
-    restoreRect(under, DialogLeft, DialogTop);
+    closeDialog(dialog);
     if (key == KeyEsc) return;
     (textScreen.isMono ? session.settings.monoScheme : session.settings.colorScheme) = w;
     activeScheme = w;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/mainprogram.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "tests/harness.h"
@@ -94,6 +95,7 @@ TEST(Menu, KeysChooseAndMove) {
     };
     for (const MenuCase& c : cases) {
         resetMachine();
+        Menu rootMenu = RootMenu;
         useScript(c.script);
         openMenu(rootMenu);
         EXPECT_EQ(runMenu(rootMenu), c.result) << c.script;
@@ -104,6 +106,7 @@ TEST(Menu, KeysChooseAndMove) {
 
 TEST(Menu, ReopensOnTheLastChoiceAndRestoresTheScreen) {
     resetMachine();
+    Menu rootMenu = RootMenu;
     fillScreen('.', 0x30);
     useScript("key R");
     openMenu(rootMenu);

@@ -12,10 +12,13 @@
 #include <cstring>
 #include <string>
 
+#include "batch/systempicture.h"
 #include "host/frontend_terminal.h"
 #include "draw/cursor.h"
+#include "host/snapshot.h"
 #include "host/terminal_input.h"
 #include "pc/graphics.h"
+#include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/textdisplay.h"
 #include "tests/harness.h"
@@ -117,6 +120,43 @@ TEST(TerminalInput, SgrMouseReportsGiveCellsButtonsAndCtrl) {
     EXPECT_FALSE(events[2].down);
     EXPECT_EQ(events[3].button, 2);
     EXPECT_TRUE(events[3].ctrl);
+}
+
+// Numbers no terminal sends: they saturate while parsed, and the cell a mouse report names is
+// clamped to 1 .. MaxCellCoordinate, so the front-end's arithmetic on it cannot overflow.
+TEST(TerminalInput, OutsizedNumbersSaturateAndCellsAreClamped) {
+    struct MouseCase {
+        const char* bytes;
+        int column, row, button;
+    };
+    const MouseCase mouseCases[] = {
+        {"\x1b[<35;2147483647;2147483647M", MaxCellCoordinate, MaxCellCoordinate, -1},
+        {"\x1b[<0;99999999999999999999;3M", MaxCellCoordinate, 3, 0},
+        {"\x1b[<0;0;0M", 1, 1, 0},
+        {"\x1b[<35;-5;-2147483648M", 1, 1, -1},
+        {"\x1b[<35;9999;10000M", 9999, MaxCellCoordinate, -1},
+    };
+    for (const MouseCase& c : mouseCases) {
+        SCOPED_TRACE(c.bytes + 1);
+        TerminalInput in;
+        std::vector<TerminalEvent> events;
+        decodeTerminalInput(in, c.bytes, std::strlen(c.bytes), events);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, TerminalEvent::Mouse);
+        EXPECT_EQ(events[0].column, c.column);
+        EXPECT_EQ(events[0].row, c.row);
+        EXPECT_EQ(events[0].button, c.button);
+    }
+    // Keys with outsized parameters: an unknown key is dropped, a modifier is read saturated.
+    const char* keyBytes[] = {"\x1b[99999999999999999999~", "\x1b[1;99999999999999999999A", "\x1b[2147483648;5~"};
+    for (const char* bytes : keyBytes) {
+        SCOPED_TRACE(bytes + 1);
+        TerminalInput in;
+        std::vector<TerminalEvent> events;
+        decodeTerminalInput(in, bytes, std::strlen(bytes), events);
+        EXPECT_TRUE(in.pending.empty());
+        for (const TerminalEvent& e : events) EXPECT_EQ(e.kind, TerminalEvent::Key);
+    }
 }
 
 // ---- The front-end on a pseudo-terminal ----
@@ -235,6 +275,45 @@ TEST(TerminalFrontend, MouseReportsBecomeMickeysAndButtons) {
     readUntil(master, "(nothing: this reads until the child has ended)", all);
     EXPECT_EQ(waitStatus(pid), 0);
     close(master);
+}
+
+// Ctrl+F5 belongs to the host, as in the window: a numbered picture of the graphics screen
+// that carries its system, the title saying where it went, and no keystroke for the program.
+TEST(TerminalFrontend, CtrlF5SavesAPictureAndTheTitleSaysWhere) {
+    ScratchDirectory dir;
+    writeFileBytes("tav0001.png", "an earlier one");
+    int master = -1;
+    pid_t pid = runOnPty(master, [] {
+        setGraphicsShotExtras(shownPictureExtras);
+        if (initGraphics(2, 3) != GraphicsOk) return 5;
+        putPixel(5, 5, 40);
+        const char ready[] = "\x1b]2;graphics open\x07";  // the keys come once the screen is open
+        if (write(1, ready, sizeof ready - 1) != ssize_t(sizeof ready - 1)) return 6;
+        for (int i = 0; i < 200 && !fileExists("tav0002.png"); ++i) {
+            terminalFrontend()->pumpEvents();
+            usleep(5000);
+        }
+        usleep(50000);
+        terminalFrontend()->pumpEvents();
+        return keyboard.count == 1 && keyboard.buffer[keyboard.head].character == 'x' ? 0 : 1;
+    });
+    ASSERT_GT(pid, 0);
+    std::string all;
+    size_t at = readUntil(master, "graphics open\x07", all);
+    const char keys[] = "\x1b[15;5~x";
+    ASSERT_EQ(write(master, keys, sizeof keys - 1), ssize_t(sizeof keys - 1));
+    readUntil(master, "T.A.V.: the screen is in tav0002.png\x07", all, at);
+    EXPECT_NE(all.find("\x1b]2;T.A.V.: the screen is in tav0002.png\x07"), std::string::npos);
+    EXPECT_EQ(waitStatus(pid), 0);
+    close(master);
+    EXPECT_EQ(readFileBytes("tav0001.png"), "an earlier one");
+    IndexedPicture png;
+    std::string error;
+    ASSERT_TRUE(readIndexedPng("tav0002.png", png, error)) << error;
+    ASSERT_EQ(png.width, 800);
+    EXPECT_EQ(png.pixels[5 * 800 + 5], 40);
+    PictureSystem picture;
+    EXPECT_TRUE(readPictureSystem("tav0002.png", picture, error)) << error;
 }
 
 // The graphics picture of an 80 × 25 terminal is the box of columns 8 to 73 and all rows (66
