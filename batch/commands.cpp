@@ -1,5 +1,6 @@
 #include "batch/commands.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "archive/archivefile.h"
 #include "model/records.h"
+#include "pc/dirlock.h"
 #include "batch/jsonsystem.h"
 #include "batch/render.h"
 #include "batch/systempicture.h"
@@ -258,16 +260,33 @@ int importCommand(int argc, char** argv) {
     LoadedSystem loaded;
     std::string error;
     if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
+    // The archive's directory belongs to one running T.A.V. at a time (pc/dirlock.h): while
+    // another one uses its files the import is refused, as a second start would be.
+    std::string directory = archivePath.find('/') == std::string::npos ? "." : archivePath.substr(0, archivePath.rfind('/') + 1);
+    int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (here < 0 || chdir(directory.c_str()) != 0) {
+        if (here >= 0) close(here);
+        return fail(Name, directory + ": " + std::strerror(errno));
+    }
+    ClaimResult claim = claimCurrentDirectory();
+    bool back = fchdir(here) == 0;
+    close(here);
+    if (!back) return fail(Name, std::string("cannot return to the current directory: ") + std::strerror(errno));
+    if (claim.claim == DirectoryClaim::OwnedByOther) return fail(Name, ownedByOtherMessage(claim));
     // Only a missing archive is created; one that exists but cannot be opened is left alone.
     SystemArchive archive;
     if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
-        if (access(archivePath.c_str(), F_OK) == 0 || errno != ENOENT)
-            return fail(Name, archivePath + ": cannot open the archive to write (" + std::strerror(errno) + ")");
+        int openError = errno;
+        if (access(archivePath.c_str(), F_OK) == 0 || errno != ENOENT) {
+            releaseCurrentDirectory();
+            return fail(Name, archivePath + ": cannot open the archive to write (" + std::strerror(openError) + ")");
+        }
         createRecordFile(archive.file, archivePath, SystemDesignBytes);
     }
     int32_t code = countRecords(archive);
     appendRecord(archive, loaded.design);
     closeArchive(archive);
+    releaseCurrentDirectory();
     std::printf("tav import: %s added to %s as record %d\n", source.from.c_str(), archivePath.c_str(), int(code));
     return 0;
 }
