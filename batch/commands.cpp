@@ -37,7 +37,7 @@ const char* const RenderUsage =
     "  --mode A..K          draw in this video mode instead of the system's own\n"
     "  --zoom, --no-zoom    draw only the system's view window, or the whole screen (default:\n"
     "                       the window when the system has one, as a Redraw after the zoom)\n"
-    "  --scale K            K times larger, every pixel a block of whole pixels; the modes\n"
+    "  --scale K            K times larger (1 to 8), every pixel a block of whole pixels; the modes\n"
     "                       whose pixels are not square (320x200, 640x200, 640x350, 640x400)\n"
     "                       get the 4:3 shape of their screen: 320x200 at --scale 2 is 640x480\n"
     "  --frames DIR         also a picture every M steps: DIR/frame000001.png, ...\n"
@@ -137,7 +137,7 @@ int renderCommand(int argc, char** argv) {
         } else if (a == "--every") {
             if (!parseCount(value, 1, every)) return usageError(Name, std::string("bad --every ") + value);
         } else if (a == "--scale") {
-            if (!parseCount(value, 1, scale) || scale > 16) return usageError(Name, std::string("--scale takes 1 to 16, not ") + value);
+            if (!parseCount(value, 1, scale) || scale > 8) return usageError(Name, std::string("--scale takes 1 to 8, not ") + value);
         } else if (a == "--mode") {
             char m = value[0] >= 'a' && value[0] <= 'k' ? char(value[0] - 32) : value[0];
             if (m < 'A' || m > 'K' || value[1]) return usageError(Name, std::string("--mode takes a letter A to K, not ") + value);
