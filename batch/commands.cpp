@@ -37,7 +37,7 @@ const char* const RenderUsage =
     "  --mode A..K          draw in this video mode instead of the system's own\n"
     "  --zoom, --no-zoom    draw only the system's view window, or the whole screen (default:\n"
     "                       the window when the system has one, as a Redraw after the zoom)\n"
-    "  --scale K            K times larger (1 to 8), every pixel a block of whole pixels; the modes\n"
+    "  --scale K            1 to 8 times larger, each pixel a block of whole pixels; the modes\n"
     "                       whose pixels are not square (320x200, 640x200, 640x350, 640x400)\n"
     "                       get the 4:3 shape of their screen: 320x200 at --scale 2 is 640x480\n"
     "  --frames DIR         also a picture every M steps: DIR/frame000001.png, ...\n"
