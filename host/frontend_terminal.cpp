@@ -81,7 +81,7 @@ struct TerminalState {
 TerminalState term;
 
 // Set by signal handlers, acted upon at the next pump.
-volatile sig_atomic_t quitSignalled = 0, resized = 0;
+volatile sig_atomic_t quitSignalled = 0, resized = 0, stopSignalled = 0, continued = 0;
 // For the crash handlers, which may only use what is async-signal-safe.
 volatile sig_atomic_t terminalTaken = 0;
 char leaveBytes[256];
@@ -140,6 +140,8 @@ void crashed(int sig) {
 
 void askedToQuit(int) { quitSignalled = 1; }
 void windowResized(int) { resized = 1; }
+void askedToStop(int) { stopSignalled = 1; }
+void continuedAfterStop(int) { continued = 1; }
 
 void handle(int sig, void (*handler)(int)) {
     struct sigaction sa{};
@@ -155,6 +157,8 @@ void installSignalHandlers() {
     handle(SIGTERM, askedToQuit);
     handle(SIGHUP, askedToQuit);
     handle(SIGWINCH, windowResized);
+    handle(SIGTSTP, askedToStop);
+    handle(SIGCONT, continuedAfterStop);
 }
 
 void readSize() {
@@ -346,8 +350,42 @@ void deliver(const TerminalEvent& e) {
     }
 }
 
+// ---- Stop and continue ----
+
+// Raw mode, the alternate screen and mouse reports again, and everything drawn anew: the
+// screen may hold anything after the shell has had it.
+void retakeTerminal() {
+    continued = 0;
+    termios raw = rawMode(term.saved);
+    tcsetattr(InFd, TCSAFLUSH, &raw);  // in the background this waits (SIGTTOU) until fg
+    terminalTaken = 1;
+    writeAll(enterSequence());
+    readSize();
+    term.input = TerminalInput{};
+    term.lastMouseColumn = 0;
+    term.showing = TerminalState::Nothing;
+    term.lastFrameNs = 0;
+}
+
+// SIGTSTP (a shell's suspend, kill -TSTP): the terminal goes back as the program found it,
+// the process stops as the signal would stop it, and takes the terminal again when continued.
+void stopForTheShell() {
+    stopSignalled = 0;
+    writeAll(leaveSequence());
+    tcsetattr(InFd, TCSADRAIN, &term.saved);
+    terminalTaken = 0;
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);  // stops here until SIGCONT
+    handle(SIGTSTP, askedToStop);
+    retakeTerminal();
+}
+
 void pumpEvents() {
     if (!term.open) return;
+    if (stopSignalled) stopForTheShell();
+    // Continued after a stop the program could not see coming (SIGSTOP): the terminal may
+    // have been changed meanwhile.
+    if (continued) retakeTerminal();
     if (quitSignalled) {
         quitSignalled = 0;
         requestQuit();
@@ -504,11 +542,18 @@ int runChild(const char* path, char* const* environment) {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
+    // A stop while the child has the terminal leaves it as the child has it.
+    struct sigaction stopAsUsual{}, oldStop{};
+    stopAsUsual.sa_handler = SIG_DFL;
+    sigemptyset(&stopAsUsual.sa_mask);
+    sigaction(SIGTSTP, &stopAsUsual, &oldStop);
 
     pid_t pid = startChildProgram(path, ChildFiles::Inherited, environment);
     int status = pid < 0 ? pid : waitChildProgram(pid);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
+    sigaction(SIGTSTP, &oldStop, nullptr);
+    continued = 0;  // the terminal is taken back below in any case
 
     if (term.open) {
         // A shell with job control may have left the terminal to another process group.

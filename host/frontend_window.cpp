@@ -61,6 +61,7 @@ const Frontend* windowFrontend() { return nullptr; }
 #include "host/renderer.h"
 #include "host/snapshot.h"
 #include "host/window_vterm.h"
+#include "host/xconnection.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -804,6 +805,13 @@ void initialSize(int& width, int& height) {
     }
 }
 
+// The X server went away: nothing more can be shown or asked of it, and the program ends as
+// "Exit" does (the settings are written) with a line that says why.
+void displayWentAway() {
+    win.open = false;  // no SDL call from here on: each would end in Xlib again
+    endForLostDisplay("T.A.V.: the connection to the X display was lost; the program ended as Exit does");
+}
+
 bool openWindow(std::string& error) {
     if (!pcFont().loaded) {
         error = pcFont().error;
@@ -847,6 +855,7 @@ bool openWindow(std::string& error) {
     sa.sa_handler = hungUp;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGHUP, &sa, nullptr);
+    watchXConnection(displayWentAway);
     win.lockStates = lockStatesOf(SDL_GetModState());
     win.open = true;
     win.shownValid = false;

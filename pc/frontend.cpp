@@ -8,6 +8,7 @@
 namespace {
 
 std::vector<std::string> exitNotes;
+int endingStatus = -1;  // the status of the end under way, -1 while none is
 
 const Frontend* current = nullptr;
 void (*quitHandler)(void*) = nullptr;
@@ -99,13 +100,31 @@ void setBeforeExitHook(void (*hook)()) { beforeExitHook = hook; }
 
 void addExitNote(const std::string& line) { exitNotes.push_back(line); }
 
-void platformExit(int status) {
-    if (beforeExitHook) beforeExitHook();
-    activeFrontend().present();
-    activeFrontend().close();
+namespace {
+
+// The end once the display is given back: the lines for standard error, then the process ends.
+[[noreturn]] void finishExit(int status) {
     for (const std::string& line : exitNotes) std::fprintf(stderr, "%s\n", line.c_str());
     exitNotes.clear();
     std::fflush(stderr);
+    endingStatus = -1;
     if (exitHook) exitHook(status);
     std::exit(status);
+}
+
+}  // namespace
+
+void endForLostDisplay(const std::string& line) {
+    addExitNote(line);
+    if (endingStatus < 0) requestQuit();  // the same end as a closed window; it does not return
+    // The display went while an end was giving it back: that end is finished without it.
+    finishExit(endingStatus < 0 ? 0 : endingStatus);
+}
+
+void platformExit(int status) {
+    endingStatus = status;
+    if (beforeExitHook) beforeExitHook();
+    activeFrontend().present();
+    activeFrontend().close();
+    finishExit(status);
 }

@@ -83,6 +83,10 @@ void setExitHook(void (*hook)(int status));
 // Hook run as the process ends, before the front-end gives the screen back (the host writes
 // the exit screen with it); null for none.
 void setBeforeExitHook(void (*hook)());
+// The front-end's display went away (the X server ended, an ssh -X connection dropped): the
+// program ends as "Exit" does without it, and line goes to standard error. An end already
+// under way is finished instead. Never returns.
+[[noreturn]] void endForLostDisplay(const std::string& line);
 // A line for standard error once the screen is given back at the end (a file that could not
 // be written, say); the lines come out in the order they were added.
 void addExitNote(const std::string& line);

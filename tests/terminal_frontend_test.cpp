@@ -122,6 +122,43 @@ TEST(TerminalInput, SgrMouseReportsGiveCellsButtonsAndCtrl) {
     EXPECT_TRUE(events[3].ctrl);
 }
 
+// Numbers no terminal sends: they saturate while parsed, and the cell a mouse report names is
+// clamped to 1 .. MaxCellCoordinate, so the front-end's arithmetic on it cannot overflow.
+TEST(TerminalInput, OutsizedNumbersSaturateAndCellsAreClamped) {
+    struct MouseCase {
+        const char* bytes;
+        int column, row, button;
+    };
+    const MouseCase mouseCases[] = {
+        {"\x1b[<35;2147483647;2147483647M", MaxCellCoordinate, MaxCellCoordinate, -1},
+        {"\x1b[<0;99999999999999999999;3M", MaxCellCoordinate, 3, 0},
+        {"\x1b[<0;0;0M", 1, 1, 0},
+        {"\x1b[<35;-5;-2147483648M", 1, 1, -1},
+        {"\x1b[<35;9999;10000M", 9999, MaxCellCoordinate, -1},
+    };
+    for (const MouseCase& c : mouseCases) {
+        SCOPED_TRACE(c.bytes + 1);
+        TerminalInput in;
+        std::vector<TerminalEvent> events;
+        decodeTerminalInput(in, c.bytes, std::strlen(c.bytes), events);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, TerminalEvent::Mouse);
+        EXPECT_EQ(events[0].column, c.column);
+        EXPECT_EQ(events[0].row, c.row);
+        EXPECT_EQ(events[0].button, c.button);
+    }
+    // Keys with outsized parameters: an unknown key is dropped, a modifier is read saturated.
+    const char* keyBytes[] = {"\x1b[99999999999999999999~", "\x1b[1;99999999999999999999A", "\x1b[2147483648;5~"};
+    for (const char* bytes : keyBytes) {
+        SCOPED_TRACE(bytes + 1);
+        TerminalInput in;
+        std::vector<TerminalEvent> events;
+        decodeTerminalInput(in, bytes, std::strlen(bytes), events);
+        EXPECT_TRUE(in.pending.empty());
+        for (const TerminalEvent& e : events) EXPECT_EQ(e.kind, TerminalEvent::Key);
+    }
+}
+
 // ---- The front-end on a pseudo-terminal ----
 
 // Reads what the child writes into all until `until` appears at or after from, or the child
