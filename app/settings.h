@@ -2,8 +2,7 @@
 #pragma once
 
 #include "model/model.h"
-
-constexpr const char* SettingsFileName = "TAVCO87.DAT";
+#include "model/records.h"
 
 // Reads the first record of the settings file, or applies the defaults when it cannot be
 // opened. A file that opens but holds less than one record is a fatal I/O error.
