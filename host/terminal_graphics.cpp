@@ -88,7 +88,15 @@ PictureWay pictureWayOption() { return wayOption; }
 
 // ---- What the terminal says about itself ----
 
-const char GraphicsQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+const char KittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+const char CellSizeAndAttributesQuery[] = "\x1b[16t\x1b[c";
+
+std::string graphicsQuery(const char* term, const char* tmux) {
+    // tmux and screen take an APC string for a window title.
+    std::string t = term ? term : "";
+    bool multiplexer = (tmux && *tmux) || t.rfind("screen", 0) == 0 || t.rfind("tmux", 0) == 0;
+    return std::string(multiplexer ? "" : KittyQuery) + CellSizeAndAttributesQuery;
+}
 
 bool parseGraphicsReplies(const char* bytes, size_t length, TerminalGraphicsReplies& replies, std::string& other) {
     const char* p = bytes;
@@ -138,8 +146,9 @@ bool parseGraphicsReplies(const char* bytes, size_t length, TerminalGraphicsRepl
     return replies.answered;
 }
 
-TerminalGraphicsReplies queryTerminalGraphics(int inFd, int outFd, int timeoutMs, std::string& other) {
-    writeAllTo(outFd, GraphicsQuery);
+TerminalGraphicsReplies queryTerminalGraphics(int inFd, int outFd, int timeoutMs, const std::string& query,
+                                              std::string& other) {
+    writeAllTo(outFd, query);
     std::string heard;
     long long until = monotonicMs() + timeoutMs;
     for (;;) {
