@@ -3,6 +3,8 @@
 #include <chafa.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -26,7 +28,8 @@ PictureWay wayOption = PictureWay::Auto;
 const char* const WayNames[] = {"auto", "sixel", "kitty", "symbols", "off"};
 
 constexpr size_t LongestReply = 256;
-constexpr int TileGapCells = 4;  // unchanged cells between two changed ones that still make one tile
+constexpr int TileGapCells = 4;
+constexpr int PicturesNice = 10;  // unchanged cells between two changed ones that still make one tile
 
 long long monotonicMs() {
     timespec t{};
@@ -433,6 +436,9 @@ std::string render(Frame& frame, const PictureTarget& target) {
 }
 
 void work() {
+    // The drawing comes first: where the two must share a processor, the pictures take what is
+    // left (nice 10 weighs about a tenth of the drawing's share), and frames come less often.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), PicturesNice);
     Pictures& p = pictures;
     Frame frame;
     for (;;) {
