@@ -78,6 +78,8 @@ struct TerminalState {
     unsigned titlePace = ~0u;
 };
 
+// The front-end's one record: the functions of a Frontend take no context, as the PC's
+// devices they stand beside take none.
 TerminalState term;
 
 // Set by signal handlers, acted upon at the next pump.

@@ -14,6 +14,8 @@
 namespace {
 
 FileFaultHook faultHook = nullptr;
+void (*beforeFatalEnd)(void*) = nullptr;
+void* beforeFatalEndContext = nullptr;
 
 // The injected fault for a step, 0 for none.
 int injectedFault(FileStep step, const std::string& name) { return faultHook ? faultHook(step, name) : 0; }
@@ -124,10 +126,19 @@ int dosErrorFromErrno(int err) {
     }
 }
 
+void setBeforeFatalEnd(void (*handler)(void*), void* context) {
+    beforeFatalEnd = handler;
+    beforeFatalEndContext = context;
+}
+
 void fatalIoError(int code, const std::string& fileName) {
     // The line comes once the display is given back, so it stays readable below it.
     addExitNote("T.A.V.: run-time I/O error " + std::to_string(code) + " (" + dosErrorText(code) + ") on file " +
                 fileName);
+    if (void (*handler)(void*) = beforeFatalEnd) {
+        beforeFatalEnd = nullptr;  // once
+        handler(beforeFatalEndContext);
+    }
     platformExit(1);
 }
 
@@ -199,6 +210,31 @@ void createReplacementFile(RecordFile& f, const std::string& name, int recordSiz
     int kept = fchmod(fd, mode);  // when this fails the file stays its owner's alone, which loses nothing
     (void)kept;
     f = RecordFile{fd, temporary, recordSize, name, target};
+}
+
+bool tryReplaceFile(const std::string& name, const uint8_t* bytes, size_t size) {
+    std::string target = replacementTarget(name);
+    struct stat old{};
+    mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : newFileMode();
+    std::string temporary = target + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    int kept = fchmod(fd, mode);
+    (void)kept;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    bool whole = done == size && fsync(fd) == 0;
+    if (::close(fd) != 0) whole = false;
+    if (!whole || rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return syncDirectory(directoryOf(target));
 }
 
 int32_t recordCount(RecordFile& f) {
