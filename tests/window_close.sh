@@ -82,15 +82,21 @@ dir="$work/$case"
 mkdir -p "$dir"
 cd "$dir"
 head -c 100 /dev/zero > TAVCO87.DAT
-"$tav" --window 2>stderr &
-program=$!
-# The box names itself in UTF-8 only, which xdotool does not search: xwininfo finds it.
-box=
-for i in $(seq 50); do
-    box=$(xwininfo -root -tree | grep '"T\.A\.V\.": ()' | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' | head -n1 || true)
-    [ -n "$box" ] && grep -q "run-time I/O error" stderr && break
+# The box names itself in UTF-8 only, which xdotool does not search: xwininfo finds it. A start
+# that cannot reach the display at all (seen on a loaded machine) is tried again.
+for attempt in 1 2 3; do
+    "$tav" --window 2>stderr &
+    program=$!
     box=
-    sleep 0.1
+    for i in $(seq 100); do
+        box=$(xwininfo -root -tree | grep '"T\.A\.V\.": ()' | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' | head -n1 || true)
+        [ -n "$box" ] && grep -q "run-time I/O error" stderr && break
+        box=
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -z "$box" ] && grep -q "no display can be reached" stderr || break
+    wait "$program" || true
 done
 [ -n "$box" ] || fail "no message box"
 kill -0 "$program" 2>/dev/null || fail "the program did not wait for the message box"
