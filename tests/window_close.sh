@@ -82,8 +82,9 @@ dir="$work/$case"
 mkdir -p "$dir"
 cd "$dir"
 head -c 100 /dev/zero > TAVCO87.DAT
-# The box names itself in UTF-8 only, which xdotool does not search: xwininfo finds it. A start
-# that cannot reach the display at all (seen on a loaded machine) is tried again.
+# The box names itself in UTF-8 only, which xdotool does not search: xwininfo finds it. On a
+# loaded machine a connection to the display now and then fails (the window's, or the box's):
+# the start is tried again, three times in all.
 for attempt in 1 2 3; do
     "$tav" --window 2>stderr &
     program=$!
@@ -95,7 +96,8 @@ for attempt in 1 2 3; do
         kill -0 "$program" 2>/dev/null || break
         sleep 0.1
     done
-    [ -z "$box" ] && grep -q "no display can be reached" stderr || break
+    [ -z "$box" ] || break
+    kill -KILL "$program" 2>/dev/null || true
     wait "$program" || true
 done
 [ -n "$box" ] || fail "no message box"
