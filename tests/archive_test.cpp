@@ -234,7 +234,7 @@ TEST(SaveSystem, ConcurrentAppendsEachLandWhole) {
         std::string r = record(file, code);
         int found = -1;
         for (int k = 0; k < Writers * Saves && found < 0; ++k)
-            if (!seen[k] && r == imageOf(sampleDesign(k))) found = k;
+            if (!seen[k] && r == systemImage(sampleDesign(k))) found = k;
         ASSERT_GE(found, 0) << "record " << code << " is no whole saved system";
         seen[found] = true;
     }
