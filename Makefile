@@ -11,14 +11,14 @@ FUZZ_TARGETS = settings archive script
 FUZZ_SECONDS ?= 1200
 FUZZ_JOBS ?= 4
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           libpng-dev zlib1g-dev libsdl2-dev libvterm-dev libncurses-dev libchafa-dev console-data \
+           libpng-dev zlib1g-dev libmpfr-dev libgmp-dev libsdl2-dev libx11-dev libvterm-dev libncurses-dev libchafa-dev console-data \
            xvfb xdotool x11-utils xterm tmux python3-pyte imagemagick clang libclang-rt-14-dev \
            libgif-dev nlohmann-json3-dev
 # The OS shell's tests start each shell it teaches the word EXIT.
 PACKAGES += zsh
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench sanitize soak fuzz-build fuzz fuzz-merge clean
+.PHONY: all deps configure build run test bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge clean
 
 all: build
 
@@ -76,6 +76,12 @@ sanitize:
 SOAK_SECONDS ?= 60
 soak: build
 	TAV_SOAK_SECONDS=$(SOAK_SECONDS) ./$(BUILD)/tests/tav_tests --gtest_filter='EveryDrawFunction/Soaking.*'
+
+# The long accuracy sweep of sin, cos and atan against MPFR on every core (the suite sweeps 10^7).
+TRIG_ARGUMENTS ?= 1000000000
+trig-sweep: build
+	TAV_TRIG_ARGUMENTS=$(TRIG_ARGUMENTS) ./$(BUILD)/tests/tav_tests \
+	  --gtest_filter='Trig80.ProgramArgumentsUniformAndHardCasesAllCorrectlyRounded'
 
 clean:
 	rm -rf build build-sanitize $(FUZZ_BUILD)

@@ -13,12 +13,14 @@
 #include "host/frontend_headless.h"
 #include "host/frontend_terminal.h"
 #include "host/frontend_window.h"
+#include "host/paletteblend.h"
 #include "host/snapshot.h"
 #include "host/terminal_graphics.h"
 #include "pc/dirlock.h"
 #include "pc/dosfiles.h"
 #include "pc/frontend.h"
 #include "pc/mouse.h"
+#include "pc/pace.h"
 #include "pc/textdisplay.h"
 #include "tav_version.h"
 
@@ -38,6 +40,12 @@ const char* const Usage =
     "                        protocol where the terminal has them, else symbols), sixel,\n"
     "                        kitty, symbols (with sextants and braille), off (no terminal\n"
     "                        graphics: half blocks and quadrants, which every font has)\n"
+    "\n"
+    "Watching it:\n"
+    "  --pace N|full         drawing steps a second a run starts at (default 2000);\n"
+    "                        Ctrl+F11 and Ctrl+F12 change it while it runs\n"
+    "  --palette-flashes     show every palette of the palette cycling as it comes\n"
+    "                        (full-screen flashes, dozens a second)\n"
     "\n"
     "The PC it runs on:\n"
     "  --no-mouse            no mouse is installed\n"
@@ -74,6 +82,15 @@ int main(int argc, char** argv) {
             scriptPath = argv[++i];
         } else if (a == "--screen-at-exit" && i + 1 < argc) {
             screenAtExit = argv[++i];
+        } else if (a == "--pace" && i + 1 < argc) {
+            long rate;
+            if (!parsePace(argv[++i], rate)) {
+                std::fprintf(stderr, "tav: --pace takes a number of steps a second from 1 to 10000000, or full\n");
+                return 2;
+            }
+            setDrawingPace(rate);
+        } else if (a == "--palette-flashes") {
+            setPaletteFlashes(true);
         } else if (a.rfind("--graphics=", 0) == 0) {
             PictureWay way;
             if (!parsePictureWay(a.substr(11), way)) {

@@ -39,7 +39,7 @@ void quitAsExit(void* session) {
     leaveWithFarewell();
 }
 
-void dispatch(Session& session, int choice) {
+void dispatch(Session& session, Menu& rootMenu, Menu& optionsMenu, int choice) {
     switch (choice) {
         case ChangeParameters: editDrawParameters(session.settings.design); break;
         case Draw:
@@ -55,7 +55,7 @@ void dispatch(Session& session, int choice) {
             break;
         case Load: loadSystem(session, editDrawParameters); break;
         case Save: saveSystem(session.settings.design); break;
-        case Options: runOptionsMenu(session); break;
+        case Options: runOptionsMenu(session, rootMenu, optionsMenu); break;
         default: break;
     }
 }
@@ -68,6 +68,9 @@ struct QuitHandlerOf {
 };
 
 }  // namespace
+
+const Menu RootMenu = {{}, 1, "Root Menu", 9, 5, 19, 7,
+                       {"", "Change parameters", "Draw", "Redraw", "Load", "Save", "Options", "Exit"}};
 
 bool startUp(Session& session) {
     if (mouseReset() == 0) {
@@ -94,11 +97,12 @@ int runProgram() {
         return 0;
     }
     QuitHandlerOf quitHandler(session);
+    Menu rootMenu = RootMenu, optionsMenu = OptionsMenu;
     openMenu(rootMenu);
     session.zoomed = false;
     do {
         session.rootChoice = uint8_t(runMenu(rootMenu));
-        dispatch(session, session.rootChoice);
+        dispatch(session, rootMenu, optionsMenu, session.rootChoice);
     } while (session.rootChoice != 0 && session.rootChoice != rootMenu.count);
     saveSettings(session.settings);
     closeMenu(rootMenu);

@@ -2,6 +2,10 @@
 #pragma once
 
 #include "model/session.h"
+#include "tui/menu.h"
+
+// The root menu as the program starts with it.
+extern const Menu RootMenu;
 
 // Checks for a mouse, reads the settings into session, paints the desktop. False when there is
 // no mouse (the message has been shown and a key pressed).

@@ -1,5 +1,6 @@
 #include "app/paramdialog.h"
 
+#include "tui/dialog.h"
 #include "tui/fields.h"
 #include "tui/input.h"
 #include "tui/textscreen.h"
@@ -61,37 +62,38 @@ void writeLines(const DrawParameters& p) {
     writeChars(LabelColumn, rowOf(SaveField), "Save parameters");
 }
 
-void editField(int field, DrawParameters& p) {
+// Edits one field (or waits on "Save parameters"); returns the key that left it.
+uint8_t editField(int field, DrawParameters& p) {
     const CharSet exitKeys = dialogExitKeys();
     const int x = Lines[field < SaveField ? field : 0].valueColumn, y = rowOf(field);
     switch (field) {
-        case GField: realField(p.g, x, y, exitKeys); break;
-        case VelocityField: realField(p.maxPlanetVelocity, x, y, exitKeys); break;
-        case ColorRateField: realField(p.colorRate, x, y, exitKeys); break;
-        case RadiusRatioField: realField(p.radiusRatio, x, y, exitKeys); break;
-        case DtField: realField(p.dt, x, y, exitKeys); break;
+        case GField: return realField(p.g, x, y, exitKeys);
+        case VelocityField: return realField(p.maxPlanetVelocity, x, y, exitKeys);
+        case ColorRateField: return realField(p.colorRate, x, y, exitKeys);
+        case RadiusRatioField: return realField(p.radiusRatio, x, y, exitKeys);
+        case DtField: return realField(p.dt, x, y, exitKeys);
         case LockField: {
             CharSet yesNo;
             yesNo.add('N').add('Y');
-            charField(p.lockSuns, x, y, yesNo, exitKeys);
-            break;
+            return charField(p.lockSuns, x, y, yesNo, exitKeys);
         }
-        case FunctionField: chooseDrawFunction(p.drawFunction, x, y); break;
-        case VideoField: chooseResolution(p.videoMode, x, y); break;
+        case FunctionField: return chooseDrawFunction(p.drawFunction, x, y);
+        case VideoField: return chooseResolution(p.videoMode, x, y);
         case NoteField: {
             CharSet printable;
             printable.addRange(32, 127);
             std::string text = p.note.text();
-            textField(text, NoteSize, x, y, printable, exitKeys);
+            uint8_t key = textField(text, NoteSize, x, y, printable, exitKeys);
             // An untouched note keeps its stored bytes, length byte included.
             if (text != p.note.text()) p.note.assign(text);
-            break;
+            return key;
         }
-        default:
+        default: {
             setAttrRun(LabelColumn, y, SaveWidth, activeScheme.reverse());
-            lastKey = readKey();
+            uint8_t key = readKey();
             setAttrRun(LabelColumn, y, SaveWidth, activeScheme.windowBackground());
-            break;
+            return key;
+        }
     }
 }
 
@@ -111,12 +113,6 @@ bool isFunctionLetter(uint8_t k) { return k >= 'A' && k <= 'F'; }
 // B (640x200x16) and H (640x400x256) are shown but cannot be chosen.
 bool isResolutionLetter(uint8_t k) { return k >= 'A' && k <= 'K' && k != 'B' && k != 'H'; }
 
-void openChooser(SavedRect& under, int x1, int y1, int x2, int y2, const char* title) {
-    saveRect(under, x1, y1, x2 + 1, y2 + 1);
-    drawWindow(x1, y1, x2, y2, title, 2, activeScheme.activeWindow(), ' ', activeScheme.windowBackground(),
-               activeScheme.windowShadow());
-}
-
 }  // namespace
 
 std::string videoModeText(uint8_t v) {
@@ -124,9 +120,9 @@ std::string videoModeText(uint8_t v) {
     return std::string(ResolutionNames[v]) + (videoModeDepth(v) == 256 ? "x256" : "x16");
 }
 
-void chooseDrawFunction(uint8_t& value, int x, int y) {
-    SavedRect under;
-    openChooser(under, 40, 6, 63, 13, "Draw functions");
+uint8_t chooseDrawFunction(uint8_t& value, int x, int y) {
+    Dialog chooser;
+    openDialog(chooser, 40, 6, 63, 13, "Draw functions", 2);
     for (int i = 0; i < DrawFunctionCount; ++i) {
         writeText(42, 7 + i, std::string(1, char('A' + i)), activeScheme.light());
         writeText(44, 7 + i, DrawFunctionNames[i + 1], activeScheme.windowBackground());
@@ -135,13 +131,13 @@ void chooseDrawFunction(uint8_t& value, int x, int y) {
     uint8_t key = readChooserKey(x, y, isFunctionLetter);
     if (isFunctionLetter(key)) value = uint8_t(key - 'A' + 1);
     writeChars(x, y, drawFunctionName(value));
-    lastKey = key == KeyEnter || isFunctionLetter(key) ? uint8_t(KeyDown) : key;
-    restoreRect(under, 40, 6);
+    closeDialog(chooser);
+    return key == KeyEnter || isFunctionLetter(key) ? uint8_t(KeyDown) : key;
 }
 
-void chooseResolution(uint8_t& value, int x, int y) {
-    SavedRect under;
-    openChooser(under, 40, 4, 71, 12, "Change resolution");
+uint8_t chooseResolution(uint8_t& value, int x, int y) {
+    Dialog chooser;
+    openDialog(chooser, 40, 4, 71, 12, "Change resolution", 2);
     writeText(41, 5, "   16c          256c          ", activeScheme.extra());
     for (int i = 0; i < VideoModeCount; ++i) {
         int c = (i / 6) * 13 + 42, r = i % 6 + 6;
@@ -152,31 +148,31 @@ void chooseResolution(uint8_t& value, int x, int y) {
     uint8_t key = readChooserKey(x, y, isResolutionLetter);
     if (isResolutionLetter(key)) value = uint8_t(key - 'A' + 1);
     writeChars(x, y, videoModeText(value));
-    lastKey = key == KeyEnter || isResolutionLetter(key) ? uint8_t(KeyDown) : key;
-    restoreRect(under, 40, 4);
+    closeDialog(chooser);
+    return key == KeyEnter || isResolutionLetter(key) ? uint8_t(KeyDown) : key;
 }
 
-void editDrawParameters(SystemDesign& design) {
-    SavedRect under;
-    saveRect(under, 15, 8, 74, 20);
-    drawWindow(15, 8, 73, 19, "Draw parameters", 4, activeScheme.activeWindow(), ' ',
-               activeScheme.windowBackground(), activeScheme.windowShadow());
+bool editDrawParameters(SystemDesign& design) {
+    Dialog dialog;
+    openDialog(dialog, 15, 8, 73, 19, "Draw parameters", 4);
     SystemDesign copy = design;
     writeLines(copy.params);
     bool accepted = true;
     int current = GField;
     drawIndicator(current);
+    uint8_t key;
     do {
         int previous = current;
-        editField(current, copy.params);
-        if (lastKey == KeyUp) current = current == GField ? SaveField : current - 1;
-        else if (lastKey == KeyDown || lastKey == KeyEnter) current = current == SaveField ? GField : current + 1;
-        else if (lastKey == KeyEsc) accepted = false;
+        key = editField(current, copy.params);
+        if (key == KeyUp) current = current == GField ? SaveField : current - 1;
+        else if (key == KeyDown || key == KeyEnter) current = current == SaveField ? GField : current + 1;
+        else if (key == KeyEsc) accepted = false;
         if (current != previous) {
             fillRun(IndicatorColumn, rowOf(previous), 1, ' ', activeScheme.windowBackground());
             drawIndicator(current);
         }
-    } while (!(current == GField && lastKey == KeyEnter) && accepted);
+    } while (!(current == GField && key == KeyEnter) && accepted);
     if (accepted) design = copy;
-    restoreRect(under, 15, 8);
+    closeDialog(dialog);
+    return accepted;
 }

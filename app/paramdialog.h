@@ -6,13 +6,14 @@
 
 #include "model/model.h"
 
-// Edits the parameters of design in a private copy; on return lastKey is Enter (13) when the
-// copy was saved over design, Esc (27) when the dialog was cancelled and design is unchanged.
-void editDrawParameters(SystemDesign& design);
+// Edits the parameters of design in a private copy; true when "Save parameters" saved the copy
+// over design, false when the dialog was cancelled (Esc) and design is unchanged.
+bool editDrawParameters(SystemDesign& design);
 // Lets the user pick a draw function by letter (A..F) in the "Draw functions" window, writes
-// its name at (x, y) and leaves Down in lastKey for Enter or a letter, else Up or Esc.
-void chooseDrawFunction(uint8_t& value, int x, int y);
+// its name at (x, y) and returns the key the dialog moves on with: Down for Enter or a letter,
+// else Up or Esc.
+uint8_t chooseDrawFunction(uint8_t& value, int x, int y);
 // The same for the video mode in the "Change resolution" window; B and H are refused.
-void chooseResolution(uint8_t& value, int x, int y);
+uint8_t chooseResolution(uint8_t& value, int x, int y);
 // "800x600x256": the resolution followed by the colour depth; "?" outside the table.
 std::string videoModeText(uint8_t v);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tui/dialog.h"
 #include "tui/fields.h"
 #include "tui/input.h"
 #include "tui/messagebox.h"
@@ -88,8 +89,7 @@ void expandRecord(ArchiveBrowser& b) {
     if (!b.editParameters) return;
     int32_t code = currentRecord(b) - 1;
     readRecord(b.archive, code, b.record);
-    b.editParameters(b.record);
-    if (lastKey == KeyEsc) return;
+    if (!b.editParameters(b.record)) return;
     writeRecord(b.archive, code, b.record);
     paintRow(b, b.cursorRow, b.record, code);
 }
@@ -175,10 +175,9 @@ void scrollList(ArchiveBrowser& b, int n) {
 }
 
 uint8_t browseArchive(ArchiveBrowser& b) {
-    SavedRect under;
-    saveRect(under, 1, WindowTop, 80, WindowBottom + 1);
-    drawWindow(WindowLeft, WindowTop, WindowRight, WindowBottom, "Systems saved (1-" + intToText(b.recordCount, 0) + ")", 3,
-               activeScheme.activeWindow(), ' ', activeScheme.windowBackground(), activeScheme.windowShadow());
+    Dialog window;
+    openDialog(window, WindowLeft, WindowTop, WindowRight, WindowBottom,
+               "Systems saved (1-" + intToText(b.recordCount, 0) + ")", 3);
     writeText(BarLeft, HeaderRow, ColumnHeader, activeScheme.extra());
     writeText(BarLeft, KeyLineRow, KeyLine, activeScheme.extra());
     b.markCount = 0;
@@ -193,25 +192,25 @@ uint8_t browseArchive(ArchiveBrowser& b) {
         setCursorBar(b, activeScheme.reverse());
     } while (key != KeyEnter && key != KeyEsc && b.recordCount > 0);
     // Marks only decorate the list: they are dropped with the window.
-    restoreRect(under, 1, WindowTop);
-    lastKey = key;
+    closeDialog(window);
     return key;
 }
 
-void loadSystem(Session& session, ParameterEditor editParameters) {
+bool loadSystem(Session& session, ParameterEditor editParameters) {
     ArchiveBrowser b;
     if (!openArchive(b.archive)) {
         messageBox(35, 13, "No systems to load", "press any key", 1000, true);
-        return;
+        return false;
     }
     b.recordCount = countRecords(b.archive);
     b.editParameters = editParameters;
     bool loaded = browseArchive(b) == KeyEnter && b.recordCount >= 1;
     if (loaded) readRecord(b.archive, b.topRecord - 2 + b.cursorRow, session.settings.design);
     closeArchive(b.archive);
-    if (!loaded) return;
+    if (!loaded) return false;
     // A record from elsewhere may count more bodies than there are slots: it is never drawn.
     const SystemDesign& design = session.settings.design;
     session.systemExists = design.lastBody >= 1 && design.lastBody < MaxBodies;
     session.zoomed = false;
+    return true;
 }

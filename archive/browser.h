@@ -13,9 +13,9 @@ constexpr int ListRows = 15;  // list rows in the window
 constexpr int PageStep = 10;  // records moved by PgUp and PgDn
 constexpr int MaxMarks = 10;  // most records marked at once
 
-// Edits the drawing parameters and note of a system in place; leaves lastKey 27 when the
-// user cancelled, anything else when the edit was kept.
-using ParameterEditor = void (*)(SystemDesign& design);
+// Edits the drawing parameters and note of a system in place; false when the user cancelled,
+// true when the edit was kept.
+using ParameterEditor = bool (*)(SystemDesign& design);
 
 // The state of one browse. The current record is number C = topRecord + cursorRow - 1,
 // counted from 1 (its code is C - 1); while recordCount is at least 1, C lies in 1..recordCount.
@@ -33,11 +33,12 @@ struct ArchiveBrowser {
 // "Load": opens the archive (or shows "No systems to load"), runs the browser, and on CR copies
 // the record under the cursor over the session's settings.design. A loaded system allows
 // "Redraw" only when its lastBody lies in 1..100; loading also clears zoomed. Esc changes nothing.
-void loadSystem(Session& session, ParameterEditor editParameters);
+// Returns whether a system was loaded.
+bool loadSystem(Session& session, ParameterEditor editParameters);
 
 // Runs the window on a browser whose archive, recordCount and editParameters are set. Returns
-// the closing key (13 or 27; with an empty archive, the first key pressed), also left in
-// lastKey; topRecord and cursorRow then still name the record under the cursor.
+// the closing key (13 or 27; with an empty archive, the first key pressed); topRecord and
+// cursorRow then still name the record under the cursor.
 uint8_t browseArchive(ArchiveBrowser& browser);
 // Paints design with its code on list row listRow: mark, code and note, attributes kept.
 void paintRow(const ArchiveBrowser& browser, int listRow, const SystemDesign& design, int32_t code);

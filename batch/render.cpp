@@ -1,5 +1,6 @@
 #include "batch/render.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -80,8 +81,17 @@ bool openAnimation(Animation& a, const std::string& path, int width, int height,
     a.width = width;
     a.height = height;
     int code = 0;
-    a.gif = EGifOpenFileName(a.partial.c_str(), false, &code);
-    if (!a.gif) return gifFailed(a, error, code);
+    // Opened here so that the file gets the usual permissions (giflib's own open gives 0600).
+    int fd = open(a.partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    a.gif = EGifOpenFileHandle(fd, &code);
+    if (!a.gif) {
+        close(fd);
+        return gifFailed(a, error, code);
+    }
     EGifSetGifVersion(a.gif, true);
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = {graphics.palette[i][0], graphics.palette[i][1], graphics.palette[i][2]};
@@ -175,8 +185,8 @@ void endProgress(Progress& p) {
 
 std::string framePath(const std::string& dir, uint64_t index) {
     char name[40];
-    std::snprintf(name, sizeof name, "/frame%06llu.png", (unsigned long long)index);
-    return dir + name;
+    std::snprintf(name, sizeof name, "frame%06llu.png", (unsigned long long)index);
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ std::string describeSystem(const SystemDesign& d, uint64_t steps, bool zoomed) {
                     (suns == 1 ? " sun and " : " suns and ") + std::to_string(planets) +
                     (planets == 1 ? " planet" : " planets");
     s += ", G " + realText(p.g) + ", radius ratio " + realText(p.radiusRatio) + ", maximum planet velocity " +
-         realText(p.maxPlanetVelocity) + ", colour rate " + realText(p.colorRate) + ", \xCE\xB4t " + realText(p.dt);
+         realText(p.maxPlanetVelocity) + ", colour rate " + realText(p.colorRate) + ", time step " + realText(p.dt);
     s += p.lockSuns == 'Y' ? ", suns locked" : ", suns free";
     if (zoomed)
         s += ", in the view window (" + realText(p.view.x1) + ", " + realText(p.view.y1) + ") to (" +

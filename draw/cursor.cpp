@@ -33,7 +33,23 @@ void makeCursorImages(DrawRun& run) {
     captureUnderCursor(run, cx, cy);
 }
 
-void resetCursorMotion(DrawRun& run) { run.leftoverX = run.leftoverY = 0; }
+void resetCursorMotion(DrawRun& run, int x, int y) {
+    run.leftoverX = run.leftoverY = 0;
+    CursorRule rule;
+    rule.mickeysPerPixelX = 4;
+    rule.mickeysPerPixelY = 3;
+    rule.minX = rule.minY = CursorReach;
+    rule.maxX = run.maxX - CursorReach;
+    rule.maxY = run.maxY - CursorReach;
+    rule.screenWidth = run.maxX + 1;
+    rule.screenHeight = run.maxY + 1;
+    mouseCursorPlaced(x, y, rule);
+}
+
+void endCursorMotion(DrawRun& run) {
+    run.leftoverX = run.leftoverY = 0;
+    mouseCursorGone();
+}
 
 bool moveCursor(DrawRun& run, int& x, int& y) {
     int16_t dx, dy;

@@ -17,8 +17,11 @@ void makeCursorImages(DrawRun& run);
 // the next read, so slow and fast movements both arrive whole. Returns whether any motion
 // was read.
 bool moveCursor(DrawRun& run, int& x, int& y);
-// Forgets the leftover motion (at the start of a designer or zoom selection).
-void resetCursorMotion(DrawRun& run);
+// Forgets the leftover motion and tells the mouse driver that the cross-hair now stands at
+// (x, y) and moves by the rule above (at the start of a designer or zoom selection).
+void resetCursorMotion(DrawRun& run, int x, int y);
+// Forgets the leftover motion; the driver is told that no cross-hair is shown.
+void endCursorMotion(DrawRun& run);
 // Puts back the block under the cursor at hot spot (px, py), captures the block at (x, y) and
 // shows the cursor there.
 void moveCursorImage(DrawRun& run, int px, int py, int x, int y);

@@ -62,6 +62,7 @@ void placePlanet(Designer& d) {
     d.ay = d.y;
     d.vectorPending = true;
     d.bandShown = false;
+    setActivity(Activity::DesignLaunch);
 }
 
 // The pending planet is launched against the cursor: half the pixel distance per component.
@@ -74,6 +75,7 @@ void completePlanet(Designer& d) {
     d.vectorPending = false;
     d.bandShown = false;
     ++d.placed;
+    setActivity(Activity::DesignPlanets);
 }
 
 bool pressed(int button) {
@@ -88,7 +90,8 @@ void designSystem(DrawRun& run) {
     d.x = d.px = run.maxX / 2;
     d.y = d.py = run.maxY / 2;
     putImage(d.x - 10, d.y - 10, run.cursorImage, OrPut);
-    resetCursorMotion(run);
+    resetCursorMotion(run, d.x, d.y);
+    setActivity(Activity::DesignSuns);
     for (;;) {
         bool moved = moveCursor(run, d.x, d.y);
         setWriteMode(XorWrite);
@@ -115,6 +118,7 @@ void designSystem(DrawRun& run) {
             if (d.sunPhase) {
                 d.sunCount = d.placed;
                 d.sunPhase = false;
+                setActivity(Activity::DesignPlanets);
             } else if (d.sunCount < d.placed || d.design.params.lockSuns == 'N' || d.placed == MaxBodies) {
                 d.finished = true;
             }
@@ -123,6 +127,7 @@ void designSystem(DrawRun& run) {
         if (keyWaiting() || (d.finished && d.placed > 0)) break;
         if (!moved && !left && !right) platformIdle();
     }
+    endCursorMotion(run);
     setWriteMode(CopyWrite);
     if (d.sunPhase) d.sunCount = d.placed;
     d.design.planetCount = uint8_t(d.placed - d.sunCount);

@@ -10,6 +10,7 @@
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/pace.h"
 #include "pc/random.h"
 #include "tui/input.h"
 
@@ -37,6 +38,7 @@ void dropLeftPresses() {
 }
 
 void closeRun(DrawRun& run) {
+    setActivity(Activity::Menus);
     run.cursorImage.clear();
     run.underCursor.clear();
     closeGraphics();
@@ -122,20 +124,33 @@ DrawStep drawStepOf(uint8_t drawFunction) {
 
 const DrawRun* shownDrawRun() { return currentRun; }
 
+namespace {
+
+// Shows the run for as long as it exists, however it ends (a test's harness ends a run by an
+// exception at the program's exit).
+struct ShownRun {
+    explicit ShownRun(const DrawRun& run) { currentRun = &run; }
+    ~ShownRun() { currentRun = nullptr; }
+};
+
+}  // namespace
+
 void runDrawing(Session& session) {
     DrawRun run(session);
     saveRect(run.savedScreen, 1, 1, 80, 25);  // the whole text screen
-    currentRun = &run;
+    ShownRun shown(run);
     openGraphics(run);
     if (!keyWaiting()) {
         prepareDrawRun(run);
+        uint8_t f = run.workDesign.params.drawFunction;
+        setActivity(f == Quick1 || f == Quick2 ? Activity::DrawingKeysOnly : Activity::Drawing);
+        restartPace();
         // A body count beyond the 101 slots (a record made elsewhere) is not drawn.
         if (run.workDesign.lastBody < MaxBodies) callDrawFunction(run);
         if ((run.lastButtons & 4) && !session.zoomed) selectZoom(run);
         if (keyWaiting() && readKey() == 'C') cyclePalette(run);
     }
     closeRun(run);
-    currentRun = nullptr;
 }
 
 void selectZoom(DrawRun& run) {
@@ -143,7 +158,8 @@ void selectZoom(DrawRun& run) {
     int clicks = 0, x = run.maxX / 2, y = run.maxY / 2, px = x, py = y, cornerX = 0, cornerY = 0;
     bool firstCorner = false, bandShown = false;
     captureUnderCursor(run, x, y);
-    resetCursorMotion(run);
+    resetCursorMotion(run, x, y);
+    setActivity(Activity::ZoomSelection);
     dropLeftPresses();
     do {
         bool moved = moveCursor(run, x, y);
@@ -181,6 +197,7 @@ void selectZoom(DrawRun& run) {
         if (clicks == 2 || keyWaiting()) break;
         if (!moved && !clicked) platformIdle();
     } while (true);
+    endCursorMotion(run);
     setWriteMode(CopyWrite);
     if (clicks == 2) {
         run.session.settings.design.params.view = view;
@@ -191,6 +208,7 @@ void selectZoom(DrawRun& run) {
 }
 
 void cyclePalette(const DrawRun& run) {
+    setActivity(Activity::PaletteCycle);
     dropLeftPresses();
     bool clicked;
     do {

@@ -17,19 +17,23 @@ void bounce(Body& b, long double dx, long double dy) {
         long double theta = directionAngle(dx, dy);
         long double psi = Pi + (2.0L * theta - phi);
         long double s = sqrtl(b.vx * b.vx + b.vy * b.vy);
-        b.vx = s * cosl(psi);
-        b.vy = -s * sinl(psi);
+        long double c, n;
+        crSinCos(psi, n, c);
+        b.vx = s * c;
+        b.vy = -s * n;
     } else {
         long double phi = directionAngle(b.vx, b.vy);
         long double theta = directionAngle(dx, dy);
         long double psi = Pi + (2.0L * theta - phi);
         long double s = sqrtl(b.vx * b.vx + b.vy * b.vy);
+        long double c, n;
+        crSinCos(psi, n, c);
         if constexpr (V == Variant::TrickyReal) {
-            b.vx = -s * cosl(psi);
-            b.vy = -s * sinl(psi);
+            b.vx = -s * c;
+            b.vy = -s * n;
         } else {
-            b.vx = s * cosl(psi);
-            b.vy = s * sinl(psi);
+            b.vx = s * c;
+            b.vy = s * n;
         }
     }
 }
@@ -75,9 +79,10 @@ void step(const DrawRun& run) {
             newX = (b.x + p.dt * b.vx) + ((p.dt * p.dt) * (state.lastAccel * c)) / 2;
             newY = (b.y + p.dt * b.vy) + ((p.dt * p.dt) * (state.lastAccel * s)) / 2;
         } else if constexpr (V == Variant::TrickyReal) {
-            long double turned = state.lastAngle + TrickyNudge;
-            newX = (b.x + p.dt * b.vx) + (p.dt * p.dt) * (state.lastAccel * cosl(turned));
-            newY = (b.y + p.dt * b.vy) + (p.dt * p.dt) * (state.lastAccel * sinl(turned));
+            long double c, s;
+            crSinCos(state.lastAngle + TrickyNudge, s, c);
+            newX = (b.x + p.dt * b.vx) + (p.dt * p.dt) * (state.lastAccel * c);
+            newY = (b.y + p.dt * b.vy) + (p.dt * p.dt) * (state.lastAccel * s);
         } else {
             newX = b.x + p.dt * b.vx;
             newY = b.y + p.dt * b.vy;

@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/pace.h"
 
 bool speedColor(const DrawRun& run, long double colorRate, long double vx, long double vy, int32_t& color) {
     int32_t rounded;
@@ -44,8 +45,7 @@ void lastAngleCosSin(DrawState& state, long double& c, long double& s) {
     AngleTrig& t = state.lastAngleTrig;
     if (!(state.lastAngle == t.angle) || std::signbit(state.lastAngle) != std::signbit(t.angle)) {
         t.angle = state.lastAngle;
-        t.cos = cosl(t.angle);
-        t.sin = sinl(t.angle);
+        crSinCos(t.angle, t.sin, t.cos);
     }
     c = t.cos;
     s = t.sin;
@@ -53,6 +53,7 @@ void lastAngleCosSin(DrawState& state, long double& c, long double& s) {
 
 bool fullStopTest(DrawRun& run) {
     ++run.steps;
+    drawingStepDone();
     run.lastButtons = mouseButtonState();
     uint16_t leftMiddle = run.lastButtons & 5;
     if (leftMiddle == 1 || leftMiddle == 4) return true;
@@ -61,6 +62,7 @@ bool fullStopTest(DrawRun& run) {
 
 bool trickyEasyStopTest(DrawRun& run) {
     ++run.steps;
+    drawingStepDone();
     run.lastButtons = mouseButtonState();
     if ((run.lastButtons & 5) != 0) return true;
     return keyWaiting();
@@ -68,5 +70,6 @@ bool trickyEasyStopTest(DrawRun& run) {
 
 bool quickStopTest(DrawRun& run) {
     ++run.steps;
+    drawingStepDone();
     return keyWaiting();
 }

@@ -2,6 +2,8 @@
 // of the world, the plot rule, the stop tests and the attraction that writes the draw state
 // (the session's, which lives for the whole program run).
 // All arithmetic is 80-bit, in the order of the formulas; the trails depend on the last bits.
+// Sine, cosine and arctangent are the correctly rounded ones (numeric/trig80.h), so a trail is
+// the same with every C library and processor.
 #pragma once
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "draw/runstate.h"
 #include "model/model.h"
 #include "model/session.h"
+#include "numeric/trig80.h"
 
 constexpr long double Pi = 3.14159265358979323846264338327950288L;
 constexpr long double HalfPi = Pi / 2;  // exact: halving changes only the exponent
@@ -33,8 +36,8 @@ inline bool roundPixel(long double v, int32_t& out) {
 // Direction of (dx, dy) in radians, from -π/2 up to 3π/2; (0, dy) gives ±π/2, minus zero
 // counting as zero. Inline: it runs once for every pair.
 inline long double directionAngle(long double dx, long double dy) {
-    if (dx < 0) return Pi + atanl(dy / dx);
-    if (dx > 0) return atanl(dy / dx);
+    if (dx < 0) return Pi + crAtan(dy / dx);
+    if (dx > 0) return crAtan(dy / dx);
     return dy >= 0 ? HalfPi : -HalfPi;
 }
 // One attraction of increment a on body b along (dx, dy): capped, recorded in state as the
@@ -71,7 +74,8 @@ inline void attract(DrawState& state, Body& b, long double a, long double cap, l
     state.lastAccel = a;
     long double theta = directionAngle(dx, dy);
     state.lastAngle = theta;
-    long double c = cosl(theta), s = sinl(theta);
+    long double c, s;
+    crSinCos(theta, s, c);
     state.lastAngleTrig = {theta, c, s};
     b.vx += a * c;
     if (verticalUp) b.vy -= a * s;
@@ -79,6 +83,8 @@ inline void attract(DrawState& state, Body& b, long double a, long double cap, l
 }
 
 // ---- Stop tests, after each complete step (each counts the step in run.steps) ----
+//
+// Each first reports the end of a step to the pace control (pc/pace.h), which may wait.
 
 // Reads the buttons into lastButtons; true when (buttons AND 5) is 1 or 4 ("Real", "Easy",
 // "Tricky real"), or when a key is waiting (not read).

@@ -148,7 +148,7 @@ int runChild(const char* path, char* const* environment) {
 }
 
 const Frontend Headless = {"headless", openHeadless, pump, nothing, noWait, runChild,
-                           nullptr, nullptr, nothing, keyboardPolled, true, true};
+                           nullptr, nullptr, nothing, keyboardPolled, true, true, false};  // never paced
 
 }  // namespace
 

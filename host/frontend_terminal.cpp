@@ -19,11 +19,16 @@
 #include "host/ansiscreen.h"
 #include "host/childprocess.h"
 #include "host/cp437.h"
+#include "host/hosttitle.h"
+#include "host/paletteblend.h"
+#include "host/pckeys.h"
+#include "host/snapshot.h"
 #include "host/terminal_caps.h"
 #include "host/terminal_graphics.h"
 #include "host/terminal_input.h"
 #include "pc/graphics.h"
 #include "pc/mouse.h"
+#include "pc/pace.h"
 #include "pc/textdisplay.h"
 
 namespace {
@@ -31,9 +36,18 @@ namespace {
 constexpr int InFd = 0, OutFd = 1;
 constexpr long long FrameNs = 16'666'667;
 constexpr long long LoneEscNs = 50'000'000;  // an Esc with nothing after it for this long is Esc
-constexpr int MickeysPerCellAcross = 8, MickeysPerCellDown = 16;  // a cell counts as 8 × 8 pixels
+// Equal counts per inch: a terminal's cell is about twice as tall as it is wide, so it counts
+// 8 mickeys across and 16 down. In a graphics mode the cross-hair goes under the pointer
+// instead: the picture box maps to the whole graphics screen (pc/mouse.h).
+constexpr int MickeysPerCellAcross = 8, MickeysPerCellDown = 16;
 constexpr const char* MouseOn = "\x1b[?1003h\x1b[?1006h";  // any motion, SGR coordinates
 constexpr const char* MouseOff = "\x1b[?1003l\x1b[?1006l";
+// The terminal's title is kept on its own stack while the program sets its own (xterm's
+// window operations 22 and 23; terminals without them ignore them).
+constexpr const char* SaveTitle = "\x1b[22;0t";
+constexpr const char* RestoreTitle = "\x1b[23;0t";
+// The PC's scan codes of Ctrl+F11 and Ctrl+F12.
+constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62;
 constexpr int RepliesWaitMs = 300;  // for the terminal's answers about its graphics
 constexpr int GuessedCellWidth = 10, GuessedCellHeight = 20;  // a forced pixel way on a terminal that does not say
 
@@ -57,12 +71,17 @@ struct TerminalState {
     long long lastInputNs = 0;
     int lastMouseColumn = 0, lastMouseRow = 0;  // 0: not known yet
     int heldAs[3] = {LeftButton, MiddleButton, RightButton};  // the PC button each host button became
+    PaletteView paletteView;  // the calm palette cycle
+    // The title set, and what it was made from.
+    std::string shownTitle;
+    Activity titleActivity = Activity::Menus;
+    unsigned titlePace = ~0u;
 };
 
 TerminalState term;
 
 // Set by signal handlers, acted upon at the next pump.
-volatile sig_atomic_t quitSignalled = 0, resized = 0;
+volatile sig_atomic_t quitSignalled = 0, resized = 0, stopSignalled = 0, continued = 0;
 // For the crash handlers, which may only use what is async-signal-safe.
 volatile sig_atomic_t terminalTaken = 0;
 char leaveBytes[256];
@@ -100,13 +119,13 @@ termios rawMode(const termios& from) {
 }
 
 std::string enterSequence() {
-    std::string s = term.caps.enterScreen + term.caps.hideCursor + "\x1b[?7l";  // no autowrap
+    std::string s = SaveTitle + term.caps.enterScreen + term.caps.hideCursor + "\x1b[?7l";  // no autowrap
     if (mouse.installed) s += MouseOn;
     return s;
 }
 
 std::string leaveSequence() {
-    return pictureErasure() + "\x1b[0m" + MouseOff + "\x1b[?7h" + term.caps.showCursor + term.caps.leaveScreen;
+    return pictureErasure() + "\x1b[0m" + MouseOff + "\x1b[?7h" + term.caps.showCursor + term.caps.leaveScreen + RestoreTitle;
 }
 
 void crashed(int sig) {
@@ -121,6 +140,8 @@ void crashed(int sig) {
 
 void askedToQuit(int) { quitSignalled = 1; }
 void windowResized(int) { resized = 1; }
+void askedToStop(int) { stopSignalled = 1; }
+void continuedAfterStop(int) { continued = 1; }
 
 void handle(int sig, void (*handler)(int)) {
     struct sigaction sa{};
@@ -136,6 +157,8 @@ void installSignalHandlers() {
     handle(SIGTERM, askedToQuit);
     handle(SIGHUP, askedToQuit);
     handle(SIGWINCH, windowResized);
+    handle(SIGTSTP, askedToStop);
+    handle(SIGCONT, continuedAfterStop);
 }
 
 void readSize() {
@@ -209,9 +232,11 @@ void presentText(std::string& out) {
 // thread writes it, so a frame that finds the last one still being written is skipped.
 void presentGraphics() {
     bool full = term.showing != TerminalState::Graphics;
-    if (!full && graphics.generation == term.shownGeneration) return;
+    bool cycling = currentActivity() == Activity::PaletteCycle;
+    if (!full && graphics.generation == term.shownGeneration && !cycling) return;
+    const PaletteColours& palette = presentedPalette(term.paletteView, graphics.palette, cycling, monotonicNs() / 1'000'000);
     std::string before = full ? "\x1b[0m\x1b[2J" + term.caps.hideCursor : "";
-    if (!showPicture(full, before)) return;
+    if (!showPicture(full, before, palette)) return;
     term.shownGeneration = graphics.generation;
     term.showing = TerminalState::Graphics;
 }
@@ -243,7 +268,58 @@ void present() {
     showNow();
 }
 
+// ---- The title ----
+
+// What the mouse and the keys do now, and the pace, in the terminal's title (OSC 2); the 80 × 25
+// screen is not touched.
+void updateTitle() {
+    Activity a = currentActivity();
+    if (a == term.titleActivity && paceGeneration() == term.titlePace && !term.shownTitle.empty()) return;
+    term.titleActivity = a;
+    term.titlePace = paceGeneration();
+    TitleFacts facts;
+    facts.activity = a;
+    facts.pace = drawingPace();
+    facts.middle = "Alt+left";
+    std::string title = hostTitle(facts);
+    if (title == term.shownTitle) return;
+    term.shownTitle = title;
+    writeAll("\x1b]2;" + title + "\x07");
+}
+
 // ---- Input ----
+
+// Ctrl+F5 belongs to the host, as in the window: a PNG of the screen in the current directory,
+// and the terminal's title says where it went (until what the title shows changes).
+void saveScreenshot() {
+    std::string name = writeNumberedScreenShot();
+    term.shownTitle = name.empty() ? "T.A.V.: no picture could be written here" : "T.A.V.: the screen is in " + name;
+    writeAll("\x1b]2;" + term.shownTitle + "\x07" + (name.empty() ? "\a" : ""));
+}
+
+// Where the cell (column, row), from 1, is on the graphics picture, in fractions of it: the
+// centre of the cell's part of the picture box.
+void cellFraction(int column, int row, double& fx, double& fy) {
+    PictureBox box = pictureBoxFor(term.pictures);
+    double x = column - 1 - box.left + 0.5, y = row - 1 - box.top + 0.5;
+    if (box.width > 0 && box.height > 0) {  // an image: its pixels, from the cell size
+        fx = x * term.pictures.cellWidth / box.width;
+        fy = y * term.pictures.cellHeight / box.height;
+    } else {
+        fx = box.columns > 0 ? x / box.columns : 0.5;
+        fy = box.rows > 0 ? y / box.rows : 0.5;
+    }
+}
+
+// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace; Ctrl+F5 saves the screen.
+bool hostKey(const Keystroke& k) {
+    if (k.character != 0) return false;
+    if (k.scanCode == CtrlF11Scan) slowerPace();
+    else if (k.scanCode == CtrlF12Scan) fasterPace();
+    else if (k.scanCode == CtrlF5Scan) saveScreenshot();
+    else return false;
+    return true;
+}
 
 void deliver(const TerminalEvent& e) {
     if (e.kind == TerminalEvent::Key) {
@@ -251,18 +327,22 @@ void deliver(const TerminalEvent& e) {
             if (e.key.character == 3) requestQuit();  // nothing can be seen: only Ctrl-C counts
             return;
         }
-        pushKeystroke(e.key);
+        if (!hostKey(e.key)) pushKeystroke(e.key);
         return;
     }
+    int dx = 0, dy = 0;
     if (term.lastMouseColumn > 0)
-        addMouseMotion((e.column - term.lastMouseColumn) * MickeysPerCellAcross,
-                       (e.row - term.lastMouseRow) * MickeysPerCellDown);
+        dx = (e.column - term.lastMouseColumn) * MickeysPerCellAcross, dy = (e.row - term.lastMouseRow) * MickeysPerCellDown;
     term.lastMouseColumn = e.column;
     term.lastMouseRow = e.row;
+    double fx, fy;
+    cellFraction(e.column, e.row, fx, fy);
+    pointerMoved(fx, fy, dx, dy);
     if (e.button < 0) return;
     if (e.down) {
-        // Ctrl with the left button stands in for a middle button.
-        int pc = e.button == 0 ? (e.ctrl ? MiddleButton : LeftButton) : e.button == 1 ? MiddleButton : RightButton;
+        // Ctrl or Alt with the left button stands in for a middle button (xterm keeps Ctrl +
+        // left click for its menu; Alt + left reaches the program there).
+        int pc = e.button == 0 ? (e.ctrl || e.alt ? MiddleButton : LeftButton) : e.button == 1 ? MiddleButton : RightButton;
         term.heldAs[e.button] = pc;
         setMouseButton(pc, true);
     } else {
@@ -270,8 +350,42 @@ void deliver(const TerminalEvent& e) {
     }
 }
 
+// ---- Stop and continue ----
+
+// Raw mode, the alternate screen and mouse reports again, and everything drawn anew: the
+// screen may hold anything after the shell has had it.
+void retakeTerminal() {
+    continued = 0;
+    termios raw = rawMode(term.saved);
+    tcsetattr(InFd, TCSAFLUSH, &raw);  // in the background this waits (SIGTTOU) until fg
+    terminalTaken = 1;
+    writeAll(enterSequence());
+    readSize();
+    term.input = TerminalInput{};
+    term.lastMouseColumn = 0;
+    term.showing = TerminalState::Nothing;
+    term.lastFrameNs = 0;
+}
+
+// SIGTSTP (a shell's suspend, kill -TSTP): the terminal goes back as the program found it,
+// the process stops as the signal would stop it, and takes the terminal again when continued.
+void stopForTheShell() {
+    stopSignalled = 0;
+    writeAll(leaveSequence());
+    tcsetattr(InFd, TCSADRAIN, &term.saved);
+    terminalTaken = 0;
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);  // stops here until SIGCONT
+    handle(SIGTSTP, askedToStop);
+    retakeTerminal();
+}
+
 void pumpEvents() {
     if (!term.open) return;
+    if (stopSignalled) stopForTheShell();
+    // Continued after a stop the program could not see coming (SIGSTOP): the terminal may
+    // have been changed meanwhile.
+    if (continued) retakeTerminal();
     if (quitSignalled) {
         quitSignalled = 0;
         requestQuit();
@@ -298,6 +412,13 @@ void pumpEvents() {
     if (!term.input.pending.empty() && monotonicNs() - term.lastInputNs >= LoneEscNs)
         flushTerminalInput(term.input, events);
     for (const TerminalEvent& e : events) deliver(e);
+    // A new mode or terminal size moves the picture under the pointer: the cross-hair follows.
+    if (graphics.active && term.lastMouseColumn > 0) {
+        double fx, fy;
+        cellFraction(term.lastMouseColumn, term.lastMouseRow, fx, fy);
+        pointerMoved(fx, fy, 0, 0);
+    }
+    updateTitle();
     // The terminal went away without a SIGHUP reaching the program (its shell ignores the signal,
     // or the terminal's window closed under it): the same end as a closed window.
     if (hungUp) requestQuit();
@@ -340,7 +461,7 @@ void choosePictures() {
     // A fatal signal may cut an image short: its string terminator ends it before the terminal
     // is given back, and the kitty protocol's images go with the screen.
     if (pixels) {
-        std::string leave = std::string("\x1b\\") + (way == PictureWay::Kitty ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "") +
+        std::string leave = std::string("\x1b\\") + (way == PictureWay::Kitty ? KittyEraseAll : "") +
                             leaveSequence();
         leaveLength = leave.size() < sizeof leaveBytes ? leave.size() : sizeof leaveBytes;
         std::memcpy(leaveBytes, leave.data(), leaveLength);
@@ -421,11 +542,18 @@ int runChild(const char* path, char* const* environment) {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
+    // A stop while the child has the terminal leaves it as the child has it.
+    struct sigaction stopAsUsual{}, oldStop{};
+    stopAsUsual.sa_handler = SIG_DFL;
+    sigemptyset(&stopAsUsual.sa_mask);
+    sigaction(SIGTSTP, &stopAsUsual, &oldStop);
 
     pid_t pid = startChildProgram(path, ChildFiles::Inherited, environment);
     int status = pid < 0 ? pid : waitChildProgram(pid);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
+    sigaction(SIGTSTP, &oldStop, nullptr);
+    continued = 0;  // the terminal is taken back below in any case
 
     if (term.open) {
         // A shell with job control may have left the terminal to another process group.
@@ -459,7 +587,7 @@ void bell() {
 }
 
 const Frontend Terminal = {"terminal", openTerminal, pumpEvents, present, waitForEvent, runChild,
-                           tone, bell, closeTerminal, nullptr, false, false};
+                           tone, bell, closeTerminal, nullptr, false, false, true};
 
 }  // namespace
 

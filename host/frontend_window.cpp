@@ -55,15 +55,19 @@ const Frontend* windowFrontend() { return nullptr; }
 #include "host/childprocess.h"
 #include "host/cp437.h"
 #include "host/font.h"
+#include "host/hosttitle.h"
 #include "host/keyvariants.h"
+#include "host/paletteblend.h"
 #include "host/pckeys.h"
 #include "host/renderer.h"
 #include "host/scaler.h"
 #include "host/snapshot.h"
 #include "host/window_vterm.h"
+#include "host/xconnection.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/pace.h"
 #include "pc/speaker.h"
 #include "pc/textdisplay.h"
 
@@ -72,10 +76,11 @@ namespace {
 // The VGA blinks characters every 16 of its 70 frames a second, the cursor twice as fast.
 constexpr Uint32 BlinkHalfPeriodMs = 229, CursorHalfPeriodMs = 114;
 constexpr Uint32 FrameMs = 16;
-constexpr int MickeysPerPixelAcross = 1, MickeysPerPixelDown = 2;  // 8 and 16 per 8 pixels
+// Equal counts per inch on both axes: two mickeys a window pixel, across and down. In a
+// graphics mode the cross-hair goes under the pointer instead (pc/mouse.h).
+constexpr int MickeysPerHostPixel = 2;
 constexpr int AudioRate = 44100;
 constexpr const char* Title = "T.A.V.";
-constexpr const char* CapturedTitle = "T.A.V. - Ctrl+F10 releases the mouse";
 
 struct WindowState {
     bool open = false;
@@ -83,8 +88,18 @@ struct WindowState {
     SDL_Surface* surface = nullptr;  // the window's own, owned by SDL
     bool fullRedraw = true;          // the window lost what it showed (new size, exposed)
     bool fullscreen = false;
-    bool captured = false;
-    bool swallowRelease[3] = {};  // the click that captured the mouse is not passed on
+    bool captured = false;  // Ctrl+F10: the pointer is held by the window and moves nothing else
+    // The host pointer: over the window at (pointerX, pointerY) in window pixels (when not
+    // captured), or where the captured motion has taken it, in fractions of the picture.
+    bool pointerInside = false;
+    int pointerX = 0, pointerY = 0;
+    double capturedX = 0.5, capturedY = 0.5;
+    bool pointerHidden = false;
+    // The title shown, and what it was made from.
+    std::string shownTitle;
+    Activity titleActivity = Activity::Menus;
+    unsigned titlePace = ~0u;
+    bool titleCaptured = false;
     int heldAs[3] = {LeftButton, MiddleButton, RightButton};  // the PC button each host button became
     // Keys: the scan code for the text that the last key press types, and whether that press
     // was taken as a keystroke of its own (Ctrl or Alt combinations), so its text is dropped.
@@ -101,6 +116,7 @@ struct WindowState {
     uint64_t shownGeneration = 0;
     std::vector<uint8_t> shownPixels;
     uint8_t shownPalette[256][3] = {};
+    PaletteView paletteView;  // the calm palette cycle
     std::vector<uint32_t> shownArgb;  // the picture as the window shows it, 0xAARRGGBB
     int shownWidth = 0, shownHeight = 0;
     Picture picture;                  // the next text picture
@@ -271,8 +287,10 @@ void presentGraphics() {
     int width = graphics.width, height = graphics.height;
     if (width <= 0 || height <= 0 || graphics.pixels.size() < size_t(width) * height) return;
     bool sameMode = win.shownValid && win.shownGraphics && win.shownWidth == width && win.shownHeight == height;
-    if (sameMode && graphics.generation == win.shownGeneration && !win.fullRedraw) return;
-    bool all = !sameMode || std::memcmp(win.shownPalette, graphics.palette, sizeof win.shownPalette) != 0;
+    bool cycling = currentActivity() == Activity::PaletteCycle;
+    if (sameMode && graphics.generation == win.shownGeneration && !win.fullRedraw && !cycling) return;
+    const PaletteColours& palette = presentedPalette(win.paletteView, graphics.palette, cycling, SDL_GetTicks64());
+    bool all = !sameMode || std::memcmp(win.shownPalette, palette, sizeof win.shownPalette) != 0;
     if (!sameMode) {
         resizeShown(width, height);
         win.shownPixels.assign(size_t(width) * height, 0);
@@ -280,8 +298,7 @@ void presentGraphics() {
     }
     uint32_t lookup[256];
     for (int i = 0; i < 256; ++i)
-        lookup[i] = 0xFF000000u | uint32_t(graphics.palette[i][0]) << 16 | uint32_t(graphics.palette[i][1]) << 8 |
-                    graphics.palette[i][2];
+        lookup[i] = 0xFF000000u | uint32_t(palette[i][0]) << 16 | uint32_t(palette[i][1]) << 8 | palette[i][2];
     std::vector<Band> bands;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = &graphics.pixels[size_t(y) * width];
@@ -297,7 +314,7 @@ void presentGraphics() {
         std::memcpy(shownRow + first, row + first, size_t(last - first + 1));
         addChangedRow(bands, y, first, last);
     }
-    std::memcpy(win.shownPalette, graphics.palette, sizeof win.shownPalette);
+    std::memcpy(win.shownPalette, palette, sizeof win.shownPalette);
     win.shownGeneration = graphics.generation;
     win.shownGraphics = true;
     win.shownValid = true;
@@ -321,29 +338,48 @@ void present() {
 
 // ---- Host keys and the mouse capture ----
 
+void pictureSize(int& width, int& height);
+
+// Captured, the pointer moves on from where it stood; released, the host pointer is put where
+// the captured motion took it, so the cross-hair does not jump.
 void setCaptured(bool on) {
     if (on && !mouse.installed) return;
     win.captured = on;
     SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowTitle(win.window, on ? CapturedTitle : Title);
+    if (on) {
+        win.capturedX = mouse.pointerKnown ? mouse.pointerX : 0.5;
+        win.capturedY = mouse.pointerKnown ? mouse.pointerY : 0.5;
+    } else if (win.surface) {
+        int pw, ph;
+        pictureSize(pw, ph);
+        ScreenRect box = letterboxRect(win.surface->w, win.surface->h, pw, ph);
+        SDL_WarpMouseInWindow(win.window, box.x + int(win.capturedX * box.width), box.y + int(win.capturedY * box.height));
+    }
+}
+
+// The title says what the mouse and the keys do now, and the pace.
+void updateTitle() {
+    Activity a = currentActivity();
+    if (a == win.titleActivity && paceGeneration() == win.titlePace && win.captured == win.titleCaptured &&
+        !win.shownTitle.empty())
+        return;
+    win.titleActivity = a;
+    win.titlePace = paceGeneration();
+    win.titleCaptured = win.captured;
+    TitleFacts facts;
+    facts.activity = a;
+    facts.pace = drawingPace();
+    facts.captured = win.captured;
+    facts.middle = "Ctrl+left";
+    std::string title = hostTitle(facts);
+    if (title == win.shownTitle) return;
+    win.shownTitle = title;
+    SDL_SetWindowTitle(win.window, title.c_str());
 }
 
 // A PNG of what the screen shows, under a name that no earlier file has.
 void saveScreenshot() {
-    for (int n = 1; n <= 9999; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "tav%04d.png", n);
-        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            break;
-        }
-        close(fd);
-        if (writeScreenShot(name)) return;
-        unlink(name);
-        break;
-    }
-    soundBell();  // nothing could be written
+    if (writeNumberedScreenShot().empty()) soundBell();  // nothing could be written
 }
 
 void toggleFullscreen() {
@@ -352,7 +388,7 @@ void toggleFullscreen() {
     win.shownValid = false;
 }
 
-// Alt+Enter, Ctrl+F10 and Ctrl+F5 belong to the host and do not reach the program.
+// Alt+Enter, Ctrl+F10, Ctrl+F5, Ctrl+F11 and Ctrl+F12 belong to the host and do not reach the program.
 bool hostKey(const SDL_KeyboardEvent& e) {
     SDL_Keymod mod = SDL_Keymod(e.keysym.mod);
     SDL_Scancode sc = e.keysym.scancode;
@@ -366,6 +402,11 @@ bool hostKey(const SDL_KeyboardEvent& e) {
     }
     if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F5) {
         if (!e.repeat) saveScreenshot();
+        return true;
+    }
+    if ((mod & KMOD_CTRL) && (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12)) {
+        if (sc == SDL_SCANCODE_F11) slowerPace();
+        else fasterPace();
         return true;
     }
     return false;
@@ -503,23 +544,75 @@ void textTyped(const char* utf8) {
 
 // ---- The mouse ----
 
+// The picture shown now: the graphics screen, or the text screen at 720 × 400.
+void pictureSize(int& width, int& height) {
+    width = graphics.active ? graphics.width : 720;
+    height = graphics.active ? graphics.height : 400;
+    if (width <= 0 || height <= 0) width = 720, height = 400;
+}
+
+// Where window pixel (x, y) is on the picture, in fractions of it: the centre of the picture
+// pixel that the window pixel shows, so the pixel under the pointer is found exactly.
+void pictureFraction(int x, int y, double& fx, double& fy) {
+    int pw, ph;
+    pictureSize(pw, ph);
+    int ww = win.surface ? win.surface->w : 720, wh = win.surface ? win.surface->h : 540;
+    ScreenRect box = letterboxRect(ww, wh, pw, ph);
+    auto pixel = [](int offset, int pictureSize, int boxSize) {
+        long long n = (long long)offset * pictureSize;
+        long long p = n >= 0 ? n / boxSize : -((-n + boxSize - 1) / boxSize);  // rounded down
+        return (double(p) + 0.5) / pictureSize;
+    };
+    fx = pixel(x - box.x, pw, box.width);
+    fy = pixel(y - box.y, ph, box.height);
+}
+
+// Motion of the host pointer to window pixel (x, y), by (dx, dy) window pixels.
+void pointerMotion(int x, int y, int dx, int dy) {
+    double fx, fy;
+    if (win.captured) {
+        int pw, ph;
+        pictureSize(pw, ph);
+        ScreenRect box = letterboxRect(win.surface ? win.surface->w : 720, win.surface ? win.surface->h : 540, pw, ph);
+        auto clamp = [](double v) { return v < 0 ? 0 : v > 1 ? 1 : v; };
+        win.capturedX = clamp(win.capturedX + double(dx) / box.width);
+        win.capturedY = clamp(win.capturedY + double(dy) / box.height);
+        fx = win.capturedX;
+        fy = win.capturedY;
+    } else {
+        win.pointerInside = true;
+        win.pointerX = x;
+        win.pointerY = y;
+        pictureFraction(x, y, fx, fy);
+    }
+    pointerMoved(fx, fy, dx * MickeysPerHostPixel, dy * MickeysPerHostPixel);
+}
+
+// After the events of a pump: the cross-hair is kept under the pointer also when the picture
+// changed under it (a new mode, a new window size), and the host pointer is hidden while it
+// stands over a graphics picture.
+void pointerAfterEvents() {
+    bool overPicture = false;
+    if (!win.captured && win.pointerInside && graphics.active) {
+        double fx, fy;
+        pictureFraction(win.pointerX, win.pointerY, fx, fy);
+        pointerMoved(fx, fy, 0, 0);
+        overPicture = fx >= 0 && fx < 1 && fy >= 0 && fy < 1;
+    }
+    if (overPicture != win.pointerHidden) {
+        win.pointerHidden = overPicture;
+        SDL_ShowCursor(overPicture ? SDL_DISABLE : SDL_ENABLE);
+    }
+}
+
 void buttonEvent(const SDL_MouseButtonEvent& e, bool down) {
     int host = e.button == SDL_BUTTON_LEFT ? 0 : e.button == SDL_BUTTON_MIDDLE ? 1 : e.button == SDL_BUTTON_RIGHT ? 2 : -1;
     if (host < 0) return;
-    if (!win.captured) {
-        if (down && mouse.installed) {
-            setCaptured(true);
-            win.swallowRelease[host] = true;
-        }
-        return;
-    }
-    if (!down && win.swallowRelease[host]) {
-        win.swallowRelease[host] = false;
-        return;
-    }
+    // The pointer is where the click is, also when no motion came before it.
+    if (!win.captured) pointerMotion(e.x, e.y, 0, 0);
     if (down) {
         // Ctrl with the left button stands in for a middle button.
-        int pc = host == 0 ? (win.heldModifiers & CtrlDown ? MiddleButton : LeftButton)
+        int pc = host == 0 ? (win.heldModifiers & (LeftCtrlDown | RightCtrlDown) ? MiddleButton : LeftButton)
                  : host == 1 ? MiddleButton : RightButton;
         win.heldAs[host] = pc;
         setMouseButton(pc, true);
@@ -545,6 +638,14 @@ void windowEvent(const SDL_WindowEvent& e) {
             publishShiftState();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: fetchSurface(); break;
+        case SDL_WINDOWEVENT_LEAVE: win.pointerInside = false; break;
+        case SDL_WINDOWEVENT_ENTER:
+            if (!win.captured) {
+                int x, y;
+                SDL_GetMouseState(&x, &y);
+                pointerMotion(x, y, 0, 0);
+            }
+            break;
         case SDL_WINDOWEVENT_EXPOSED: win.fullRedraw = true; break;
         default: break;
     }
@@ -560,9 +661,7 @@ void handleEvent(const SDL_Event& e) {
             break;
         case SDL_KEYUP: trackModifiers(e.key, false); break;
         case SDL_TEXTINPUT: textTyped(e.text.text); break;
-        case SDL_MOUSEMOTION:
-            if (win.captured) addMouseMotion(e.motion.xrel * MickeysPerPixelAcross, e.motion.yrel * MickeysPerPixelDown);
-            break;
+        case SDL_MOUSEMOTION: pointerMotion(e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel); break;
         case SDL_MOUSEBUTTONDOWN: buttonEvent(e.button, true); break;
         case SDL_MOUSEBUTTONUP: buttonEvent(e.button, false); break;
         case SDL_WINDOWEVENT: windowEvent(e.window); break;
@@ -579,6 +678,8 @@ void pumpEvents() {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
+    pointerAfterEvents();
+    updateTitle();
 }
 
 void waitForEvent(int timeoutMs) {
@@ -694,6 +795,13 @@ void initialSize(int& width, int& height) {
     }
 }
 
+// The X server went away: nothing more can be shown or asked of it, and the program ends as
+// "Exit" does (the settings are written) with a line that says why.
+void displayWentAway() {
+    win.open = false;  // no SDL call from here on: each would end in Xlib again
+    endForLostDisplay("T.A.V.: the connection to the X display was lost; the program ended as Exit does");
+}
+
 bool openWindow(std::string& error) {
     if (!pcFont().loaded) {
         error = pcFont().error;
@@ -737,6 +845,7 @@ bool openWindow(std::string& error) {
     sa.sa_handler = hungUp;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGHUP, &sa, nullptr);
+    watchXConnection(displayWentAway);
     win.lockStates = lockStatesOf(SDL_GetModState());
     win.open = true;
     win.shownValid = false;
@@ -756,7 +865,7 @@ void closeWindow() {
 }
 
 const Frontend Window = {"window", openWindow, pumpEvents, present, waitForEvent, runChild,
-                         tone, bell, closeWindow, nullptr, false, false};
+                         tone, bell, closeWindow, nullptr, false, false, true};
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "host/snapshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -50,7 +52,10 @@ bool writePng(const std::string& path, int width, int height, int colourType, co
     if (extras) {
         for (const PngText& t : extras->texts) {
             png_text text{};
-            text.compression = PNG_ITXT_COMPRESSION_NONE;
+            // Plain ASCII goes into tEXt, which every viewer shows; other text is UTF-8 in iTXt.
+            bool ascii = true;
+            for (unsigned char c : t.text) ascii = ascii && c < 0x80;
+            text.compression = ascii ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
             text.key = const_cast<char*>(t.keyword.c_str());
             text.text = const_cast<char*>(t.text.c_str());
             text.itxt_length = t.text.size();
@@ -135,6 +140,23 @@ bool writeScreenShot(const std::string& path) {
     }
     PngExtras extras = shotExtras ? shotExtras() : PngExtras{};
     return writeIndexedPng(path, graphics.width, graphics.height, graphics.pixels.data(), graphics.palette, extras);
+}
+
+std::string writeNumberedScreenShot() {
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tav%04d.png", n);
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        close(fd);
+        if (writeScreenShot(name)) return name;
+        unlink(name);
+        break;
+    }
+    return "";
 }
 
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {

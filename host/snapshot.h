@@ -36,6 +36,9 @@ bool writeScreenAttributes(const std::string& path);
 // A PNG of what the display shows: the text screen as rendered, or the graphics screen as an
 // indexed PNG at its own resolution with the current palette.
 bool writeScreenShot(const std::string& path);
+// A PNG of what the display shows under the first free name tav0001.png … tav9999.png of the
+// current directory, never over an existing file; the name, or "" when none could be written.
+std::string writeNumberedScreenShot();
 // An indexed picture (one byte a pixel, row-major) with a 256-entry palette as PNG, with the
 // extras after the palette. The same pixels and extras give the same bytes.
 bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,

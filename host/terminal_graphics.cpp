@@ -227,7 +227,10 @@ std::string sixelImage(const uint8_t* rgb, int width, int height) {
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
     ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb, width, height, width * 3);
+    // libchafa 1.12 reads packed RGB wrongly in its sixel path: hand it RGBA.
+    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0xFF);
+    for (size_t i = 0, n = size_t(width) * height; i < n; ++i) std::memcpy(&rgba[i * 4], &rgb[i * 3], 3);
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width, height, width * 4);
     ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
     GString* printed = chafa_canvas_print(canvas, info);
     std::string s(printed->str, printed->len);
@@ -275,12 +278,17 @@ std::string kittyImage(const uint8_t* rgb, int width, int height, int columns, i
 
 // ---- Showing ----
 
+const char KittyEraseAll[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
+
 PictureBox pictureBoxFor(const PictureTarget& target) {
     PictureBox box;
     if (target.way == PictureWay::Sixel || target.way == PictureWay::Kitty) {
         int cw = target.cellWidth, ch = target.cellHeight;
+        // After a sixel image the cursor moves to the row below it: an image on the last row
+        // would scroll the screen (xterm does so whatever mode 8452 says), so sixels keep off it.
+        int rows = target.way == PictureWay::Sixel ? target.rows - 1 : target.rows;
         int width = target.columns * cw, height = width * 3 / 4;
-        if (height > target.rows * ch) height = target.rows * ch, width = height * 4 / 3;
+        if (height > rows * ch) height = rows * ch, width = height * 4 / 3;
         box.width = width;
         box.height = height;
         box.columns = (width + cw - 1) / cw;
@@ -474,7 +482,7 @@ void retargetPictures(const PictureTarget& target) {
     pictures.shownValid = false;
 }
 
-bool showPicture(bool whole, const std::string& before) {
+bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3]) {
     Pictures& p = pictures;
     if (!p.running) return false;
     {
@@ -485,7 +493,7 @@ bool showPicture(bool whole, const std::string& before) {
         f.height = graphics.height;
         f.pixels.assign(graphics.pixels.begin(), graphics.pixels.end());
         if (f.pixels.empty()) return true;
-        std::memcpy(f.palette, graphics.palette, sizeof f.palette);
+        std::memcpy(f.palette, palette ? palette : graphics.palette, sizeof f.palette);
         f.before = before;
         f.whole = whole;
         p.busy = true;
@@ -506,7 +514,7 @@ std::string pictureErasure() {
     Pictures& p = pictures;
     std::lock_guard<std::mutex> hold(p.lock);
     p.shownValid = false;
-    if (!p.kittyShown) return "";
+    std::string erasure = p.kittyShown ? KittyEraseAll : "";
     p.kittyShown = false;
-    return "\x1b_Ga=d,d=A,q=2\x1b\\";
+    return erasure;
 }

@@ -65,10 +65,13 @@ void stopPictures();
 // A new terminal size (a resize); the next picture is drawn whole.
 void retargetPictures(const PictureTarget& target);
 // Hands the graphics screen over to be shown after `before`, changed cells or tiles only unless
-// `whole`; false (and nothing done) while the previous picture is still being written.
-bool showPicture(bool whole, const std::string& before);
+// `whole`, through `palette` (the graphics screen's own when null); false (and nothing done)
+// while the previous picture is still being written.
+bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3] = nullptr);
 // Returns once every picture handed over has been written.
 void waitForPictures();
+// What takes every kitty protocol image away.
+extern const char KittyEraseAll[];
 // Takes pictures off the screen before text is shown (the kitty protocol's images stay over
 // text otherwise); the next picture is drawn whole. Returns what to write.
 std::string pictureErasure();

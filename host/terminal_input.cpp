@@ -1,6 +1,5 @@
 #include "host/terminal_input.h"
 
-#include <cstdlib>
 
 #include "host/cp437.h"
 #include "host/keyvariants.h"
@@ -11,6 +10,7 @@ namespace {
 enum class Step { Done, NeedMore };
 
 constexpr size_t MaxSequenceBytes = 64;
+constexpr int ParameterLimit = 65535;
 
 void key(std::vector<TerminalEvent>& out, Keystroke k) {
     TerminalEvent e;
@@ -59,17 +59,24 @@ uint8_t letterKey(char c) {
     }
 }
 
+// The decimal parameters between ';', each the digits it starts with (0 for none), saturated
+// at ParameterLimit: no terminal's number, however long, overflows.
 std::vector<int> numbers(const std::string& params) {
     std::vector<int> v;
     size_t i = 0;
     while (i <= params.size()) {
         size_t end = params.find(';', i);
         if (end == std::string::npos) end = params.size();
-        v.push_back(std::atoi(params.substr(i, end - i).c_str()));
+        int n = 0;
+        for (size_t d = i; d < end && params[d] >= '0' && params[d] <= '9'; ++d)
+            n = n > (ParameterLimit - (params[d] - '0')) / 10 ? ParameterLimit : n * 10 + (params[d] - '0');
+        v.push_back(n);
         i = end + 1;
     }
     return v;
 }
+
+int clampedCell(int n) { return n < 1 ? 1 : n > MaxCellCoordinate ? MaxCellCoordinate : n; }
 
 void mouseReport(const std::vector<int>& p, bool press, std::vector<TerminalEvent>& out) {
     if (p.size() < 3) return;
@@ -77,9 +84,10 @@ void mouseReport(const std::vector<int>& p, bool press, std::vector<TerminalEven
     if (b & 64) return;  // the wheel
     TerminalEvent e;
     e.kind = TerminalEvent::Mouse;
-    e.column = p[1];
-    e.row = p[2];
+    e.column = clampedCell(p[1]);
+    e.row = clampedCell(p[2]);
     e.ctrl = b & 16;
+    e.alt = b & 8;
     if (!(b & 32) && (b & 3) != 3) {
         e.button = b & 3;
         e.down = press;

@@ -7,13 +7,17 @@
 
 #include "pc/keyboard.h"
 
+// The largest column or row a mouse event carries; a report beyond it (or below 1) is clamped.
+constexpr int MaxCellCoordinate = 9999;
+
 struct TerminalEvent {
     enum Kind { Key, Mouse } kind = Key;
     Keystroke key;            // Key
-    int column = 0, row = 0;  // Mouse: the cell the pointer is on, 1-based
+    int column = 0, row = 0;  // Mouse: the cell the pointer is on, 1-based, at most MaxCellCoordinate
     int button = -1;          // Mouse: 0 left, 1 middle, 2 right as the terminal reports them; -1 motion only
     bool down = false;        // Mouse: the button went down (else up)
     bool ctrl = false;        // Mouse: Ctrl was held
+    bool alt = false;         // Mouse: Alt (Meta) was held
 };
 
 struct TerminalInput {

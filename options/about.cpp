@@ -6,6 +6,7 @@
 #include "model/model.h"
 #include "pc/dosservices.h"
 #include "tav_version.h"
+#include "tui/dialog.h"
 #include "tui/input.h"
 #include "tui/textscreen.h"
 
@@ -29,10 +30,8 @@ int64_t dataSizeBytes(const Settings& settings) {
 }  // namespace
 
 void showAbout(const Settings& settings) {
-    SavedRect under;
-    saveRect(under, Left, Top, Right + 1, Bottom + 1);
-    drawWindow(Left, Top, Right, Bottom, "About", 0, activeScheme.activeWindow(), ' ', activeScheme.windowBackground(),
-               activeScheme.windowShadow());
+    Dialog box;
+    openDialog(box, Left, Top, Right, Bottom, "About", 0);
     writeCentred(Left, Right, 5, std::string("T.A.V. version ") + TavVersion, activeScheme.light());
     writeChars(21, 6, "Delivered & nursed by:");
     writeCentred(Left, Right, 8, CreditName, activeScheme.light());
@@ -44,5 +43,5 @@ void showAbout(const Settings& settings) {
     writeChars(20, 14, "Data size: " + std::to_string(dataSizeBytes(settings)) + " Bytes");
     writeText(55, 15, "press any key", activeScheme.blink());
     waitKeyOrShift(3);
-    restoreRect(under, Left, Top);
+    closeDialog(box);
 }

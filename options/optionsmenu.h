@@ -2,7 +2,11 @@
 #pragma once
 
 #include "model/session.h"
+#include "tui/menu.h"
 
-// Opens the Options menu over the root menu and runs its choices until Esc or "Exit", then
-// closes it; the screen under it is as before.
-void runOptionsMenu(Session& session);
+// The Options menu as the program starts with it.
+extern const Menu OptionsMenu;
+
+// Opens optionsMenu over rootMenu and runs its choices until Esc or "Exit", then closes it; the
+// screen under it is as before.
+void runOptionsMenu(Session& session, Menu& rootMenu, Menu& optionsMenu);

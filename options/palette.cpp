@@ -4,6 +4,7 @@
 
 #include "model/model.h"
 #include "tui/desktop.h"
+#include "tui/dialog.h"
 #include "tui/fields.h"
 #include "tui/input.h"
 #include "tui/menu.h"
@@ -68,15 +69,14 @@ void paintSamples(const ColorScheme& w) {
 // One grid picker of columns × 8 cells; the marker under cell (c, r) stands at column
 // gridLeft + step × c, row 4 + 2r. It starts on the value's cell (a blink bit is ignored: the
 // grid has none) and moves with the arrows, wrapping at every edge; CR gives the value the
-// chosen cell, Esc does not.
-void runGrid(uint8_t& value, int columns, int gridLeft, int step) {
+// chosen cell, Esc does not. Returns that closing key.
+uint8_t runGrid(uint8_t& value, int columns, int gridLeft, int step) {
     int c = value % columns + 1, r = value / columns % 8 + 1;
     uint8_t key;
     do {
         int x = gridLeft + step * c, y = 4 + 2 * r;
         writeText(x, y, std::string(1, char(UpTriangle)), activeScheme.light());
         key = readKey();
-        lastKey = key;
         writeText(x, y, " ", activeScheme.windowBackground());
         if (key == KeyUp) r = r == 1 ? 8 : r - 1;
         else if (key == KeyDown) r = r == 8 ? 1 : r + 1;
@@ -84,38 +84,35 @@ void runGrid(uint8_t& value, int columns, int gridLeft, int step) {
         else if (key == KeyRight) c = c == columns ? 1 : c + 1;
         else if (key == KeyEnter) value = uint8_t((r - 1) * columns + (c - 1));
     } while (key != KeyEnter && key != KeyEsc);
+    return key;
 }
 
 }  // namespace
 
-void pickColor(uint8_t& value) {
-    SavedRect under;
-    saveRect(under, 36, 4, 71, 22);
-    drawWindow(36, 4, 70, 21, "Colors palette", 2, activeScheme.activeWindow(), ' ',
-               activeScheme.windowBackground(), activeScheme.windowShadow());
+uint8_t pickColor(uint8_t& value) {
+    Dialog grid;
+    openDialog(grid, 36, 4, 70, 21, "Colors palette", 2);
     for (int r = 1; r <= 8; ++r)
         for (int c = 1; c <= 16; ++c)
             writeText(36 + 2 * c, 3 + 2 * r, std::string(1, char(FilledSquare)), uint8_t((r - 1) * 16 + (c - 1)));
-    runGrid(value, 16, 36, 2);
-    restoreRect(under, 36, 4);
+    uint8_t key = runGrid(value, 16, 36, 2);
+    closeDialog(grid);
+    return key;
 }
 
-void pickChar(uint8_t& value) {
-    SavedRect under;
-    saveRect(under, 36, 4, 72, 22);
-    drawWindow(36, 4, 71, 21, "Characters", 2, activeScheme.activeWindow(), ' ', activeScheme.windowBackground(),
-               activeScheme.windowShadow());
+uint8_t pickChar(uint8_t& value) {
+    Dialog grid;
+    openDialog(grid, 36, 4, 71, 21, "Characters", 2);
     for (int r = 1; r <= 8; ++r)
         for (int c = 1; c <= 32; ++c) writeChars(37 + c, 3 + 2 * r, std::string(1, char((r - 1) * 32 + (c - 1))));
-    runGrid(value, 32, 37, 1);
-    restoreRect(under, 36, 4);
+    uint8_t key = runGrid(value, 32, 37, 1);
+    closeDialog(grid);
+    return key;
 }
 
-void editColors(Session& session) {
-    SavedRect under;
-    saveRect(under, DialogLeft, DialogTop, DialogRight + 1, DialogBottom + 1);
-    drawWindow(DialogLeft, DialogTop, DialogRight, DialogBottom, "Change colors", 3, activeScheme.activeWindow(), ' ',
-               activeScheme.windowBackground(), activeScheme.windowShadow());
+void editColors(Session& session, Menu& rootMenu, Menu& optionsMenu) {
+    Dialog dialog;
+    openDialog(dialog, DialogLeft, DialogTop, DialogRight, DialogBottom, "Change colors", 3);
     int cur = session.lastColorItem;
     putIndicator(cur);
     ColorScheme w = activeScheme;
@@ -124,10 +121,11 @@ void editColors(Session& session) {
     writeChars(SampleCharColumn, itemRow(IndicatorCharItem), std::string(1, char(activeScheme.indicatorChar())));
     setAttrRect(SampleCharColumn, itemRow(DesktopCharItem), SampleCharColumn, itemRow(IndicatorCharItem),
                 activeScheme.light());
-    lastKey = KeyEnter;
+    // The samples are painted at the start and while the latest pick was taken with CR.
+    uint8_t pickKey = KeyEnter;
     uint8_t key;
     for (;;) {
-        if (lastKey == KeyEnter) paintSamples(w);
+        if (pickKey == KeyEnter) paintSamples(w);
         int prev = cur;
         if (cur == SaveItem) setAttrRun(LabelColumn, itemRow(SaveItem), LabelWidth, activeScheme.reverse());
         key = readKey();
@@ -142,12 +140,12 @@ void editColors(Session& session) {
             if (cur == BlinkItem) {
                 // The blink bit stays as it was: the user picks the colours among the 128 others.
                 slot ^= 0x80;
-                pickColor(slot);
+                pickKey = pickColor(slot);
                 slot ^= 0x80;
             } else if (cur >= DesktopCharItem) {
-                pickChar(slot);
+                pickKey = pickChar(slot);
             } else {
-                pickColor(slot);
+                pickKey = pickColor(slot);
             }
             setFrameAttr(DialogLeft, DialogTop, DialogRight, DialogBottom, activeScheme.activeWindow());
         }
@@ -158,7 +156,7 @@ void editColors(Session& session) {
         if (key == KeyEsc || (key == KeyEnter && cur == SaveItem)) break;
     }
     session.lastColorItem = uint8_t(cur);
-    restoreRect(under, DialogLeft, DialogTop);
+    closeDialog(dialog);
     if (key == KeyEsc) return;
     (textScreen.isMono ? session.settings.monoScheme : session.settings.colorScheme) = w;
     activeScheme = w;

@@ -4,16 +4,17 @@
 #include <cstdint>
 
 #include "model/session.h"
+#include "tui/menu.h"
 
 // Edits a copy of the active scheme; on "Save parameters" it becomes the active scheme and
 // the one stored in session.settings for the display in use, and the desktop and both menus
-// are drawn anew (the Options menu must be open over the root menu). The dialog opens with the
+// are drawn anew (optionsMenu must be open over rootMenu). The dialog opens with the
 // indicator on session.lastColorItem, the item it was last closed on (1 at program start; not
 // stored). Esc changes nothing but lastColorItem.
-void editColors(Session& session);
+void editColors(Session& session, Menu& rootMenu, Menu& optionsMenu);
 // The "Colors palette" grid of the 128 non-blinking attributes. CR stores the chosen one in
-// value, Esc leaves it; the closing key is left in lastKey. A value with its blink bit set
-// starts the marker on the same colours.
-void pickColor(uint8_t& value);
+// value, Esc leaves it; returns that closing key. A value with its blink bit set starts the
+// marker on the same colours.
+uint8_t pickColor(uint8_t& value);
 // The "Characters" grid of all 256 codes; the same contract as pickColor.
-void pickChar(uint8_t& value);
+uint8_t pickChar(uint8_t& value);

@@ -125,11 +125,9 @@ int dosErrorFromErrno(int err) {
 }
 
 void fatalIoError(int code, const std::string& fileName) {
-    // The display goes back to the host first, so the message stays readable below it.
-    activeFrontend().close();
-    std::fprintf(stderr, "T.A.V.: run-time I/O error %d (%s) on file %s\n", code, dosErrorText(code),
-                 fileName.c_str());
-    std::fflush(stderr);
+    // The line comes once the display is given back, so it stays readable below it.
+    addExitNote("T.A.V.: run-time I/O error " + std::to_string(code) + " (" + dosErrorText(code) + ") on file " +
+                fileName);
     platformExit(1);
 }
 

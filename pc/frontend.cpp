@@ -8,6 +8,7 @@
 namespace {
 
 std::vector<std::string> exitNotes;
+int endingStatus = -1;  // the status of the end under way, -1 while none is
 
 const Frontend* current = nullptr;
 void (*quitHandler)(void*) = nullptr;
@@ -15,6 +16,7 @@ void* quitContext = nullptr;
 void (*exitHook)(int) = nullptr;
 void (*beforeExitHook)() = nullptr;
 bool quitting = false;
+Activity activity = Activity::Menus;
 
 constexpr long long PumpIntervalNs = 1'000'000;      // about a millisecond
 constexpr long long PresentIntervalNs = 16'666'667;  // about a frame
@@ -36,7 +38,7 @@ bool openNothing(std::string&) { return true; }
 
 // Until a front-end is chosen (and in unit tests that need none) the devices stand alone.
 const Frontend Detached = {"detached", openNothing, nothing, nothing, nothingWait, noChild,
-                           nullptr, nullptr, nothing, nullptr, false, false};
+                           nullptr, nullptr, nothing, nullptr, false, false, false};
 
 }  // namespace
 
@@ -76,6 +78,10 @@ void platformKeyboardPolled(bool keyWaiting) {
 
 void platformInvalidate() { lastPresentNs = 0; }
 
+void setActivity(Activity a) { activity = a; }
+
+Activity currentActivity() { return activity; }
+
 void setQuitHandler(void (*handler)(void*), void* context) {
     quitHandler = handler;
     quitContext = context;
@@ -94,13 +100,31 @@ void setBeforeExitHook(void (*hook)()) { beforeExitHook = hook; }
 
 void addExitNote(const std::string& line) { exitNotes.push_back(line); }
 
-void platformExit(int status) {
-    if (beforeExitHook) beforeExitHook();
-    activeFrontend().present();
-    activeFrontend().close();
+namespace {
+
+// The end once the display is given back: the lines for standard error, then the process ends.
+[[noreturn]] void finishExit(int status) {
     for (const std::string& line : exitNotes) std::fprintf(stderr, "%s\n", line.c_str());
     exitNotes.clear();
     std::fflush(stderr);
+    endingStatus = -1;
     if (exitHook) exitHook(status);
     std::exit(status);
+}
+
+}  // namespace
+
+void endForLostDisplay(const std::string& line) {
+    addExitNote(line);
+    if (endingStatus < 0) requestQuit();  // the same end as a closed window; it does not return
+    // The display went while an end was giving it back: that end is finished without it.
+    finishExit(endingStatus < 0 ? 0 : endingStatus);
+}
+
+void platformExit(int status) {
+    endingStatus = status;
+    if (beforeExitHook) beforeExitHook();
+    activeFrontend().present();
+    activeFrontend().close();
+    finishExit(status);
 }

@@ -31,6 +31,8 @@ struct Frontend {
     // Time passes only in idle waits, a fixed step each (the headless script), so what input
     // handling measures does not depend on how busy the machine is.
     bool simulatedTime;
+    // Drawing runs keep the pace of pc/pace.h (a front-end a person watches).
+    bool pacesDrawing;
 };
 
 void useFrontend(const Frontend* frontend);
@@ -50,6 +52,22 @@ long long platformMilliseconds();
 // Forces a present at the next tick (after a large change such as a mode switch).
 void platformInvalidate();
 
+// ---- What the program is doing, for the front-ends' titles ----
+
+enum class Activity {
+    Menus,           // the text screen's menus and dialogs
+    DesignSuns,      // the designer before its first right click
+    DesignPlanets,   // the designer placing planets
+    DesignLaunch,    // a planet placed, waiting for the click that launches it
+    Drawing,         // a draw function that a click or a key stops
+    DrawingKeysOnly, // a draw function that only a key stops
+    ZoomSelection,   // two clicks choose the zoom window
+    PaletteCycle,    // random palettes over the finished picture
+};
+// No tick and no device query: it only tells the front-end.
+void setActivity(Activity activity);
+Activity currentActivity();
+
 // ---- Ending ----
 
 // What the program does when the user closes the window or the process is told to end:
@@ -65,6 +83,10 @@ void setExitHook(void (*hook)(int status));
 // Hook run as the process ends, before the front-end gives the screen back (the host writes
 // the exit screen with it); null for none.
 void setBeforeExitHook(void (*hook)());
+// The front-end's display went away (the X server ended, an ssh -X connection dropped): the
+// program ends as "Exit" does without it, and line goes to standard error. An end already
+// under way is finished instead. Never returns.
+[[noreturn]] void endForLostDisplay(const std::string& line);
 // A line for standard error once the screen is given back at the end (a file that could not
 // be written, say); the lines come out in the order they were added.
 void addExitNote(const std::string& line);

@@ -1,28 +1,54 @@
 #include "pc/mouse.h"
 
+#include <cmath>
+
 #include "pc/frontend.h"
 
 Mouse mouse;
 
 namespace {
+
 int16_t saturate16(int32_t v) { return int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
+
+// The buttons as a read reports them: those down, and those pressed since the last read.
+uint16_t reportedButtons() {
+    uint16_t state = uint16_t(mouse.buttons | mouse.unseenPresses);
+    mouse.unseenPresses = 0;
+    return state;
+}
+
+// Adds the mickeys that bring the cross-hair under the known pointer.
+void followPointer() {
+    if (!mouse.cursorShown || !mouse.pointerKnown) return;
+    const CursorRule& r = mouse.rule;
+    int x = pixelUnderPointer(mouse.pointerX, r.screenWidth, r.minX, r.maxX);
+    int y = pixelUnderPointer(mouse.pointerY, r.screenHeight, r.minY, r.maxY);
+    if (x == mouse.cursorX && y == mouse.cursorY) return;
+    addMouseMotion((x - mouse.cursorX) * r.mickeysPerPixelX, (y - mouse.cursorY) * r.mickeysPerPixelY);
+    mouse.cursorX = x;
+    mouse.cursorY = y;
+}
+
 }  // namespace
 
 uint16_t mouseReset() {
     platformTick();
     mouse.motionX = mouse.motionY = 0;
     mouse.presses[0] = mouse.presses[1] = mouse.presses[2] = 0;
+    mouse.unseenPresses = 0;
     return mouse.installed ? 0xFFFF : 0;
 }
 
 uint16_t mouseButtonState() {
     platformTick();
-    return mouse.installed ? mouse.buttons : 0;
+    uint16_t state = reportedButtons();
+    return mouse.installed ? state : 0;
 }
 
 uint16_t mousePressCount(int button, uint16_t& state) {
     platformTick();
-    state = mouse.installed ? mouse.buttons : 0;
+    uint16_t reported = reportedButtons();
+    state = mouse.installed ? reported : 0;
     if (!mouse.installed || button < 0 || button > 2) return 0;
     uint16_t n = mouse.presses[button];
     mouse.presses[button] = 0;
@@ -35,6 +61,18 @@ void mouseMotion(int16_t& dx, int16_t& dy) {
     dy = saturate16(mouse.motionY);
     mouse.motionX = mouse.motionY = 0;
 }
+
+void mouseCursorPlaced(int x, int y, const CursorRule& rule) {
+    mouse.cursorShown = true;
+    mouse.cursorX = x;
+    mouse.cursorY = y;
+    mouse.rule = rule;
+    if (!mouse.pointerKnown) return;
+    mouse.motionX = mouse.motionY = 0;
+    followPointer();
+}
+
+void mouseCursorGone() { mouse.cursorShown = false; }
 
 void addMouseMotion(int dx, int dy) {
     // Counted far beyond what one read can report, without ever overflowing.
@@ -49,6 +87,24 @@ void addMouseMotion(int dx, int dy) {
 void setMouseButton(int button, bool down) {
     if (button < 0 || button > 2) return;
     uint16_t bit = uint16_t(1 << button);
-    if (down && !(mouse.buttons & bit) && mouse.presses[button] < 0xFFFF) ++mouse.presses[button];
+    if (down && !(mouse.buttons & bit)) {
+        if (mouse.presses[button] < 0xFFFF) ++mouse.presses[button];
+        mouse.unseenPresses |= bit;
+    }
     mouse.buttons = down ? (mouse.buttons | bit) : (mouse.buttons & ~bit);
+}
+
+void pointerMoved(double fx, double fy, int dx, int dy) {
+    mouse.pointerKnown = true;
+    mouse.pointerX = fx;
+    mouse.pointerY = fy;
+    if (mouse.cursorShown) followPointer();
+    else addMouseMotion(dx, dy);
+}
+
+int pixelUnderPointer(double f, int pixels, int lo, int hi) {
+    double p = std::floor(f * pixels);
+    if (!(p >= lo)) return lo;  // NaN too
+    if (p > hi) return hi;
+    return int(p);
 }

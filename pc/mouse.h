@@ -1,15 +1,44 @@
 // The PC mouse driver: motion counters in mickeys, press counters and the button mask.
+//
+// How host pointers become mickeys. A real mouse reports the same counts per inch on both
+// axes, so a front-end gives equal mickeys across and down for equal motion of the host
+// pointer. In a graphics mode the program moves its cross-hair by its own motion rule (so
+// many mickeys a pixel across and down, the hot spot kept inside a range); the program tells
+// the driver where its cross-hair stands and by which rule it moves, and a front-end that
+// knows where the host pointer is on the picture says so with pointerMoved. The driver then
+// adds the mickeys that bring the cross-hair under the pointer: the pixel under the pointer,
+// kept in the cross-hair's range, minus the pixel the cross-hair stands on, times the rule's
+// mickeys a pixel. Whole multiples only, so no fraction of a pixel is left over in the program
+// and the driver always knows where the cross-hair is; the fraction of a pixel that the host
+// pointer stands beyond a whole one is kept by the front-end's position, not lost.
 #pragma once
 
 #include <cstdint>
 
 enum MouseButton { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
 
+// How the program's cross-hair follows the mickeys.
+struct CursorRule {
+    int mickeysPerPixelX = 4, mickeysPerPixelY = 3;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;  // the hot spot's range, inclusive
+    int screenWidth = 0, screenHeight = 0;       // pixels of the graphics screen
+};
+
 struct Mouse {
     bool installed = true;
     int32_t motionX = 0, motionY = 0;  // mickeys since the last read, positive right and down
     uint16_t presses[3] = {};          // presses per button since its last query
     uint16_t buttons = 0;              // bit 0 left, bit 1 right, bit 2 middle
+    // Buttons pressed since the last button-state read: a read reports them down even when
+    // they are already up again, as a real mouse reports every press in at least one report.
+    uint16_t unseenPresses = 0;
+    // The program's cross-hair, while it shows one (see above).
+    bool cursorShown = false;
+    int cursorX = 0, cursorY = 0;  // where the mickeys given so far put it
+    CursorRule rule;
+    // The host pointer as a front-end last reported it, in fractions of the picture.
+    bool pointerKnown = false;
+    double pointerX = 0, pointerY = 0;
 };
 
 extern Mouse mouse;
@@ -25,8 +54,26 @@ uint16_t mousePressCount(int button, uint16_t& state);
 // Function 11: motion since the previous call, signed 16-bit (saturated), then reset.
 void mouseMotion(int16_t& dx, int16_t& dy);
 
+// ---- The program's cross-hair (no tick: these only inform the driver) ----
+
+// The cross-hair now stands at (x, y) and moves by rule. Where a front-end follows a host
+// pointer, motion not yet read is dropped (it was meant for what came before) and the
+// mickeys that bring the cross-hair under the pointer are added at once.
+void mouseCursorPlaced(int x, int y, const CursorRule& rule);
+// The program shows no cross-hair any more.
+void mouseCursorGone();
+
 // ---- What front-ends call ----
 
 void addMouseMotion(int dx, int dy);
 // A press counts when the button goes down.
 void setMouseButton(int button, bool down);
+// The host pointer moved. (fx, fy) is where it stands on the picture: 0 at its left (top)
+// edge, 1 at its right (bottom) edge, beyond those outside the picture. While the program
+// shows a cross-hair it is brought under the pointer; otherwise (dx, dy) mickeys are added.
+void pointerMoved(double fx, double fy, int dx, int dy);
+
+// ---- The rule's arithmetic ----
+
+// The pixel under a pointer at fraction f of a screen of `pixels` pixels, kept in lo..hi.
+int pixelUnderPointer(double f, int pixels, int lo, int hi);

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/mainprogram.h"
 #include "app/settings.h"
 #include "model/model.h"
 #include "options/about.h"
+#include "options/optionsmenu.h"
 #include "pc/dosservices.h"
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
@@ -56,10 +58,11 @@ class AboutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetMachine();
-        showDesktopWithBothMenus(session);
+        showDesktopWithBothMenus(session, rootMenu, optionsMenu);
     }
     ScratchDirectory dir;
     Session session;
+    Menu rootMenu = RootMenu, optionsMenu = OptionsMenu;
     Settings& settings = session.settings;
     void runAbout(const std::string& script) { ::runAbout(script, settings); }
 };

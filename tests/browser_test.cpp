@@ -295,7 +295,7 @@ TEST(ArchiveBrowser, WindowLayoutAndBarAndTheScreenIsRestored) {
     for (int y = 1; y <= 24; ++y)
         for (int x = 1; x <= 80; ++x) attrsAfter.push_back(attrAt(x, y));
     EXPECT_EQ(attrsAfter, attrsBefore);
-    EXPECT_EQ(lastKey, 27);
+    EXPECT_EQ(run.key, 27);
 }
 
 TEST(ArchiveBrowser, MarksAreKeptInOrderAndCappedAtTen) {
@@ -321,15 +321,15 @@ TEST(ArchiveBrowser, MarksAreKeptInOrderAndCappedAtTen) {
 }
 
 // A small editor in place of the "Draw parameters" dialog.
-void renameAndKeep(SystemDesign& d) {
+bool renameAndKeep(SystemDesign& d) {
     d.params.note.assign("renamed in place");
     d.params.dt = 2.5L;
-    lastKey = 13;
+    return true;
 }
 
-void renameAndCancel(SystemDesign& d) {
+bool renameAndCancel(SystemDesign& d) {
     d.params.note.assign("not kept");
-    lastKey = 27;
+    return false;
 }
 
 TEST(ArchiveBrowser, F1RewritesTheRecordUnderTheCursorOnlyWhenKept) {
@@ -399,12 +399,13 @@ TEST(LoadSystem, EnterLoadsTheRecordUnderTheCursorAndSetsTheFlags) {
         systemExists = !c.redrawAllowed;
         zoomed = true;
         // Code 17, marked or not, under the cursor after PgDn, Down ×4, F2, Down ×3.
+        bool loaded = false;
         withScript("key PgDn\nkey Down\nkey Down\nkey Down\nkey Down\nkey F2\nkey Down\nkey Down\nkey Down\nkey Enter\n",
-                   [&] { loadSystem(session, nullptr); });
+                   [&] { loaded = loadSystem(session, nullptr); });
         EXPECT_EQ(imageOf(settings.design), imageOf(chosen));
         EXPECT_EQ(systemExists, c.redrawAllowed);
         EXPECT_FALSE(zoomed);
-        EXPECT_EQ(lastKey, 13);
+        EXPECT_TRUE(loaded);
     }
 }
 

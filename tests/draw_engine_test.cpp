@@ -15,6 +15,7 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "tests/harness.h"
+#include "tests/mpfr_oracle.h"
 
 namespace {
 
@@ -26,11 +27,22 @@ TEST(DirectionAngle, QuadrantsAxesAndMinusZero) {
         long double dx, dy, expected;
     };
     const Case cases[] = {
-        {1, 1, atanl(1.0L)},           {-1, 1, Pi + atanl(-1.0L)},  {-1, -1, Pi + atanl(1.0L)},
-        {1, -1, atanl(-1.0L)},         {3, 0, 0},                    {-3, 0, Pi},
-        {0, 5, HalfPi},                {0, -5, -HalfPi},             {0, 0, HalfPi},
-        {-0.0L, 0, HalfPi},            {0, -0.0L, HalfPi},           {-0.0L, -2, -HalfPi},
-        {2, 1e-4000L, atanl(5e-4001L)}, {-1e-30L, -1, Pi + atanl(1e30L)},
+        {1, 1, oracle::atan(1.0L)},
+        {-1, 1, Pi + oracle::atan(-1.0L)},
+        {-1, -1, Pi + oracle::atan(1.0L)},
+        {1, -1, oracle::atan(-1.0L)},
+        {3, 0, 0},
+        {-3, 0, Pi},
+        {0, 5, HalfPi},
+        {0, -5, -HalfPi},
+        {0, 0, HalfPi},
+        {-0.0L, 0, HalfPi},
+        {0, -0.0L, HalfPi},
+        {-0.0L, -2, -HalfPi},
+        {2, 1e-4000L, oracle::atan(5e-4001L)},
+        {-1e-30L, -1, Pi + oracle::atan(1e30L)},
+        {40000, -30000, oracle::atan(-0.75L)},
+        {-7, 3, Pi + oracle::atan(3 / -7.0L)},
     };
     for (const Case& c : cases) EXPECT_EQ(directionAngle(c.dx, c.dy), c.expected) << c.dx << ", " << c.dy;
     // The range runs from -π/2 up to, not including, 3π/2.

@@ -15,6 +15,7 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "tests/harness.h"
+#include "tests/mpfr_oracle.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
 };
 
 TEST_F(DrawFunctions, FirstStepOfEachVariantByHand) {
-    const long double c = cosl(HalfPi);  // a tiny number, lost beside 60 and 40000
+    const long double c = oracle::cos(HalfPi);  // a tiny number, lost beside 60 and 40000
     struct Case {
         const char* name;
         void (*step)(const DrawRun&);
@@ -68,8 +69,8 @@ TEST_F(DrawFunctions, FirstStepOfEachVariantByHand) {
         {"Real", stepReal, 60, 1, 40060, 20001.5L, 1, HalfPi, 401, 200, 17},
         {"Easy", stepEasy, 60, 1, 40060, 20001, 1, HalfPi, 401, 200, 17},
         // Tricky real: the whole term along π/2 + π/1000.
-        {"TrickyReal", stepTrickyReal, 60, 1, (40000 + 60) + 1 * (1 * cosl(HalfPi + TrickyNudge)),
-         (20000 + 1) + 1 * (1 * sinl(HalfPi + TrickyNudge)), 1, HalfPi, 401, 200, 17},
+        {"TrickyReal", stepTrickyReal, 60, 1, (40000 + 60) + 1 * (1 * oracle::cos(HalfPi + TrickyNudge)),
+         (20000 + 1) + 1 * (1 * oracle::sin(HalfPi + TrickyNudge)), 1, HalfPi, 401, 200, 17},
         // Tricky easy: dy = 20000 - 30000, the angle points up, vy -= 1 · sin(-π/2).
         {"TrickyEasy", stepTrickyEasy, 60, 1, 40060, 20001, 1, -HalfPi, 401, 200, 17},
         // Quick 1: a = (1 × 1e4) / 1e8; x = sqrt(0 / 10) + ((1 · 60) + 40000 / 2); y likewise with / 3.
@@ -101,10 +102,10 @@ TEST_F(DrawFunctions, RealSecondAndThirdStepsFollowTheFormulasBitForBit) {
     long double dx = 40000 - 40060.0L, dy = 30000 - 20001.5L;
     long double d2 = dy * dy + dx * dx;
     long double a = (1 * (10000 * 1e4L)) / d2;
-    long double theta = Pi + atanl(dy / dx);
-    long double vx = 60 + a * cosl(theta), vy = 1 + a * sinl(theta);
-    long double x = (40060 + 1 * vx) + ((1 * 1) * (a * cosl(theta))) / 2;
-    long double y = (20001.5L + 1 * vy) + ((1 * 1) * (a * sinl(theta))) / 2;
+    long double theta = Pi + oracle::atan(dy / dx);
+    long double vx = 60 + a * oracle::cos(theta), vy = 1 + a * oracle::sin(theta);
+    long double x = (40060 + 1 * vx) + ((1 * 1) * (a * oracle::cos(theta))) / 2;
+    long double y = (20001.5L + 1 * vy) + ((1 * 1) * (a * oracle::sin(theta))) / 2;
     stepReal(run);
     EXPECT_EQ(lastDistSq, d2);
     EXPECT_EQ(lastAccel, a);
@@ -216,18 +217,18 @@ TEST_F(DrawFunctions, TheSharedStateCarriesFromOneVariantToTheNext) {
     workDesign.bodies[1] = {40, 40, 30000, 20000, 0, 0};  // up and to the left of the sun
     stepTrickyEasy(run);
     long double accel = lastAccel, angle = lastAngle, distSq = lastDistSq;
-    EXPECT_EQ(angle, atanl(-10000.0L / 10000.0L));  // dy = 20000 - 30000 with the axis up
+    EXPECT_EQ(angle, oracle::atan(-10000.0L / 10000.0L));  // dy = 20000 - 30000 with the axis up
     // A system without suns: only the half-acceleration term moves the planet.
     workDesign.lastBody = 0;
     workDesign.planetCount = 1;
     workDesign.bodies[0] = {40, 40, 5000, 5000, 0, 0};
     prepare();
     stepReal(run);
-    EXPECT_EQ(body(0).x, (5000 + 1 * 0.0L) + ((1 * 1) * (accel * cosl(angle))) / 2);
-    EXPECT_EQ(body(0).y, (5000 + 1 * 0.0L) + ((1 * 1) * (accel * sinl(angle))) / 2);
+    EXPECT_EQ(body(0).x, (5000 + 1 * 0.0L) + ((1 * 1) * (accel * oracle::cos(angle))) / 2);
+    EXPECT_EQ(body(0).y, (5000 + 1 * 0.0L) + ((1 * 1) * (accel * oracle::sin(angle))) / 2);
     EXPECT_EQ(body(0).vx, 0);
     stepEasy(run);  // Easy ignores the term
-    EXPECT_EQ(body(0).x, (5000 + 1 * 0.0L) + ((1 * 1) * (accel * cosl(angle))) / 2);
+    EXPECT_EQ(body(0).x, (5000 + 1 * 0.0L) + ((1 * 1) * (accel * oracle::cos(angle))) / 2);
     // Quick 1 adds the square root of a tenth of that distance to every position.
     workDesign.bodies[0] = {40, 40, 5000, 6000, 0, 0};
     stepQuick1(run);

@@ -127,8 +127,7 @@ TEST(EditLine, KeysEditTheTextAndTheExitKeyIsReported) {
         SCOPED_TRACE(c.what);
         start(c.script);
         std::string text = c.text;
-        uint8_t key = 0;
-        editLine(text, c.maxLen, X, Y, letters(), navigationKeys(), key);
+        uint8_t key = editLine(text, c.maxLen, X, Y, letters(), navigationKeys());
         finish();
         EXPECT_EQ(text, c.edited);
         EXPECT_EQ(key, c.key);
@@ -145,8 +144,7 @@ TEST(EditLine, ShowsTheOldTextSelectedAndTheCursorAtItsPlace) {
     ScratchDirectory dir;
     start("wait\nattrs before\nkey Right\nkey Right\nwait\nattrs after\nkey End\nkey Enter");
     std::string text = "ABC";
-    uint8_t key;
-    editLine(text, 6, X, Y, letters(), navigationKeys(), key);
+    EXPECT_EQ(editLine(text, 6, X, Y, letters(), navigationKeys()), KeyEnter);
     finish();
     std::vector<uint8_t> before = attrsRow("before", Y), after = attrsRow("after", Y);
     const uint8_t sel = activeScheme.reverse(), normal = activeScheme.windowBackground();
@@ -161,10 +159,9 @@ TEST(EditLine, AStoredTextLongerThanTheFieldStaysWithinItsCells) {
     const uint8_t sentinel = 0x4E;
     fillRun(X + 6, Y, 1, '|', sentinel);
     std::string text = "ABCDEF";
-    uint8_t key;
-    editLine(text, 4, X, Y, letters(), navigationKeys(), key);
+    editLine(text, 4, X, Y, letters(), navigationKeys());
     std::string passed = text;
-    editLine(text, 4, X, Y, letters(), navigationKeys(), key);
+    editLine(text, 4, X, Y, letters(), navigationKeys());
     finish();
     EXPECT_EQ(passed, "ABCDEF");
     EXPECT_EQ(text, "ABCDE");
@@ -176,20 +173,20 @@ TEST(EditLine, AStoredTextLongerThanTheFieldStaysWithinItsCells) {
 TEST(TextField, AnEmptyTextBecomesADash) {
     start("key Ctrl-Y\nkey Enter");
     std::string text = "NOTE";
-    textField(text, 50, X, Y, CharSet().addRange(32, 127), navigationKeys());
+    uint8_t key = textField(text, 50, X, Y, CharSet().addRange(32, 127), navigationKeys());
     finish();
     EXPECT_EQ(text, "-");
     EXPECT_EQ(cells(X, Y, 2), "- ");
-    EXPECT_EQ(lastKey, KeyEnter);
+    EXPECT_EQ(key, KeyEnter);
 }
 
 TEST(TextField, ATextWithACharacterOutsideAllowedIsEditedAgain) {
     start("type A-B\nkey Enter\ntype AB\nkey Down");
     std::string text = "X";
-    textField(text, 10, X, Y, letters(), navigationKeys());
+    uint8_t key = textField(text, 10, X, Y, letters(), navigationKeys());
     finish();
     EXPECT_EQ(text, "AB");
-    EXPECT_EQ(lastKey, KeyDown);
+    EXPECT_EQ(key, KeyDown);
 }
 
 TEST(TextField, ADashAloneAndAnUntouchedStoredTextPass) {
@@ -201,10 +198,10 @@ TEST(TextField, ADashAloneAndAnUntouchedStoredTextPass) {
 
     start("key Esc");
     std::string stored = "A\x01" "B";
-    textField(stored, 10, X, Y, letters(), navigationKeys());
+    uint8_t key = textField(stored, 10, X, Y, letters(), navigationKeys());
     finish();
     EXPECT_EQ(stored, "A\x01" "B");
-    EXPECT_EQ(lastKey, KeyEsc);
+    EXPECT_EQ(key, KeyEsc);
 }
 
 TEST(TextField, HoldsOneCharacterLessThanItsSize) {

@@ -58,12 +58,7 @@ void resetMachine() {
     keyboard = Keyboard{};
     mouse = Mouse{};
     graphics = GraphicsDevice{};
-    rootMenu.current = 1;
-    optionsMenu.current = 1;
-    rootMenu.saved.clear();
-    optionsMenu.saved.clear();
     shownDay = 0;
-    lastKey = 0;
     forgetGatheredMotion();
     seedRandom(0);
     followRealClock();
@@ -178,7 +173,7 @@ int litPixelCount() {
     return n;
 }
 
-void showDesktopWithBothMenus(Session& session) {
+void showDesktopWithBothMenus(Session& session, Menu& rootMenu, Menu& optionsMenu) {
     applyDefaultSettings(session.settings);
     selectActiveScheme(session.settings);
     drawDesktop();

@@ -7,6 +7,7 @@
 
 #include "draw/runstate.h"
 #include "model/session.h"
+#include "tui/menu.h"
 
 // Clears the PC's devices and the program's state, as at a fresh start.
 void resetMachine();
@@ -50,9 +51,9 @@ bool anyFileNamedLike(const std::string& prefix);
 // Columns x1..x2 of row y (1-based) of a screen text as screenText() or `screen` write it.
 std::string screenSpan(const std::string& screen, int y, int x1, int x2);
 
-// The default settings' desktop with the root menu and the Options menu open over it, as the
-// Options menu's commands find the screen.
-void showDesktopWithBothMenus(Session& session);
+// The default settings of session, their desktop with rootMenu and optionsMenu open over it,
+// as the Options menu's commands find the screen.
+void showDesktopWithBothMenus(Session& session, Menu& rootMenu, Menu& optionsMenu);
 
 // The cells of rows 1 to 24 (row 25 holds the running clock).
 std::vector<uint8_t> rowsAbove25();

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/mainprogram.h"
 #include "app/settings.h"
 #include "host/frontend_headless.h"
 #include "host/snapshot.h"
+#include "options/optionsmenu.h"
 #include "options/shell.h"
 #include "pc/dosfiles.h"
 #include "pc/dosservices.h"
@@ -99,13 +101,14 @@ protected:
     void SetUp() override {
         resetMachine();
         optionsMenu.current = 2;
-        showDesktopWithBothMenus(session);
+        showDesktopWithBothMenus(session, rootMenu, optionsMenu);
         childStart = ChildStart{};
         childResult = 0;
     }
     ScratchDirectory dir;
     EnvironmentSetting comspec{"COMSPEC", "/opt/tav-test/command"};
     Session session;
+    Menu rootMenu = RootMenu, optionsMenu = OptionsMenu;
 };
 
 TEST_F(ShellTest, HandsOverABlankScreenWithItsBannerAndRestoresEverything) {

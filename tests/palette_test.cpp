@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/mainprogram.h"
 #include "app/settings.h"
 #include "host/snapshot.h"
 #include "model/model.h"
+#include "options/optionsmenu.h"
 #include "options/palette.h"
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
@@ -69,10 +71,13 @@ protected:
     Session session;
     Settings& settings = session.settings;
     uint8_t& lastColorItem = session.lastColorItem;
+    Menu rootMenu = RootMenu, optionsMenu = OptionsMenu;
 
     void SetUp() override {
         resetMachine();
         session = Session{};
+        rootMenu = RootMenu;
+        optionsMenu = OptionsMenu;
         applyDefaultSettings(settings);
         selectActiveScheme(settings);
         drawDesktop();
@@ -107,11 +112,10 @@ TEST_F(PaletteTest, PickColorMovesWrapsAndChooses) {
     for (const PickCase& c : ColorCases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> before = cells();
-        uint8_t value = c.start;
-        lastKey = 0;
-        runScripted(std::string("wait\nscreen pick.txt\nattrs pick.attrs\n") + c.keys, [&] { pickColor(value); });
+        uint8_t value = c.start, key = 0;
+        runScripted(std::string("wait\nscreen pick.txt\nattrs pick.attrs\n") + c.keys, [&] { key = pickColor(value); });
         EXPECT_EQ(value, c.result);
-        EXPECT_EQ(lastKey, c.closingKey);
+        EXPECT_EQ(key, c.closingKey);
         EXPECT_EQ(cells(), before) << "the screen under the picker is restored";
         std::string screen = readFileBytes("pick.txt"), attrs = readFileBytes("pick.attrs");
         EXPECT_EQ(cellIn(screen, c.markerX, c.markerY), "▲");
@@ -146,10 +150,10 @@ TEST_F(PaletteTest, PickCharMovesWrapsAndChooses) {
     for (const PickCase& c : CharCases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> before = cells();
-        uint8_t value = c.start;
-        runScripted(std::string("wait\nscreen pick.txt\n") + c.keys, [&] { pickChar(value); });
+        uint8_t value = c.start, key = 0;
+        runScripted(std::string("wait\nscreen pick.txt\n") + c.keys, [&] { key = pickChar(value); });
         EXPECT_EQ(value, c.result);
-        EXPECT_EQ(lastKey, c.closingKey);
+        EXPECT_EQ(key, c.closingKey);
         EXPECT_EQ(cells(), before);
         EXPECT_EQ(cellIn(readFileBytes("pick.txt"), c.markerX, c.markerY), "▲");
     }
@@ -170,7 +174,7 @@ TEST_F(PaletteTest, PickCharShowsEveryCode) {
 // ---- The dialog ----
 
 TEST_F(PaletteTest, DialogShowsEachLabelInItsAttribute) {
-    runScripted("wait\nscreen dialog.txt\nattrs dialog.attrs\nkey Esc\n", [&] { editColors(session); });
+    runScripted("wait\nscreen dialog.txt\nattrs dialog.attrs\nkey Esc\n", [&] { editColors(session, rootMenu, optionsMenu); });
     std::string screen = readFileBytes("dialog.txt"), attrs = readFileBytes("dialog.attrs");
     const char* const labels[] = {"Background", "Window background", "Active window", "Inactive window",
                                   "Window shadow", "Reverse", "Light", "Extra", "Notes", "Blink"};
@@ -192,10 +196,10 @@ TEST_F(PaletteTest, DialogShowsEachLabelInItsAttribute) {
 
 TEST_F(PaletteTest, IndicatorReturnsToTheItemLastClosedOn) {
     std::vector<uint8_t> before = cells();
-    runScripted(repeat("key Down\n", 8) + "key Esc\n", [&] { editColors(session); });
+    runScripted(repeat("key Down\n", 8) + "key Esc\n", [&] { editColors(session, rootMenu, optionsMenu); });
     EXPECT_EQ(lastColorItem, 9);
     EXPECT_EQ(cells(), before);
-    runScripted("wait\nscreen again.txt\nkey Esc\n", [&] { editColors(session); });
+    runScripted("wait\nscreen again.txt\nkey Esc\n", [&] { editColors(session, rootMenu, optionsMenu); });
     std::string screen = readFileBytes("again.txt");
     EXPECT_EQ(cellIn(screen, 7, 17), "»");  // "Notes"
     EXPECT_EQ(cellIn(screen, 7, 9), " ");
@@ -203,7 +207,7 @@ TEST_F(PaletteTest, IndicatorReturnsToTheItemLastClosedOn) {
 
 TEST_F(PaletteTest, UpAndDownWrapBetweenFirstAndLastItem) {
     runScripted("key Up\nwait\nscreen up.txt\nattrs up.attrs\nkey Down\nwait\nscreen down.txt\nattrs down.attrs\nkey Esc\n",
-                [&] { editColors(session); });
+                [&] { editColors(session, rootMenu, optionsMenu); });
     std::string up = readFileBytes("up.txt"), upAttrs = readFileBytes("up.attrs");
     std::string down = readFileBytes("down.txt"), downAttrs = readFileBytes("down.attrs");
     EXPECT_EQ(cellIn(up, 7, 21), "»");
@@ -218,7 +222,7 @@ TEST_F(PaletteTest, UpAndDownWrapBetweenFirstAndLastItem) {
 TEST_F(PaletteTest, EscDiscardsWhatWasPicked) {
     std::vector<uint8_t> before = cells();
     runScripted("key Enter\nkey Right\nkey Enter\nkey Down\nkey Enter\nkey Right\nkey Enter\nkey Esc\n",
-                [&] { editColors(session); });
+                [&] { editColors(session, rootMenu, optionsMenu); });
     EXPECT_EQ(std::memcmp(activeScheme.slots, DefaultColorScheme.slots, ColorSchemeSlots), 0);
     EXPECT_EQ(std::memcmp(settings.colorScheme.slots, DefaultColorScheme.slots, ColorSchemeSlots), 0);
     EXPECT_EQ(std::memcmp(settings.monoScheme.slots, DefaultMonoScheme.slots, ColorSchemeSlots), 0);
@@ -247,7 +251,7 @@ TEST_F(PaletteTest, BlinkIsPickedWithItsTopBitFlipped) {
         selectActiveScheme(settings);
         runScripted(repeat("key Up\n", 4) + "key Enter\nwait\nscreen blink.txt\n" + c.pickerKeys +
                         repeat("key Down\n", 3) + "key Enter\n",
-                    [&] { editColors(session); });
+                    [&] { editColors(session, rootMenu, optionsMenu); });
         EXPECT_EQ(cellIn(readFileBytes("blink.txt"), 68, 6), "▲") << "the marker starts at column 16, row 1";
         EXPECT_EQ(settings.colorScheme.slots[BlinkSlot], c.stored);
         EXPECT_EQ(activeScheme.blink(), c.stored);
@@ -267,7 +271,7 @@ TEST_F(PaletteTest, SaveStoresIntoTheSchemeOfTheDisplayInUseOnly) {
         openMenu(rootMenu);
         openMenu(optionsMenu);
         // Background one colour to the right, then "Save parameters" (Up from "Background").
-        runScripted("key Enter\nkey Right\nkey Enter\nkey Up\nkey Enter\n", [&] { editColors(session); });
+        runScripted("key Enter\nkey Right\nkey Enter\nkey Up\nkey Enter\n", [&] { editColors(session, rootMenu, optionsMenu); });
         ColorScheme expected = inUse;
         expected.slots[BackgroundSlot] = uint8_t(inUse.background() + 1);
         const ColorScheme& stored = mono ? settings.monoScheme : settings.colorScheme;
@@ -283,7 +287,7 @@ TEST_F(PaletteTest, SaveWithoutPicksRedrawsDesktopAndMenus) {
     std::string textBefore = screenText();
     // A stored scheme that differs from the active one shows that the active one is saved.
     activeScheme.slots[NotesSlot] = 0x4E;
-    runScripted("key Up\nkey Enter\n", [&] { editColors(session); });
+    runScripted("key Up\nkey Enter\n", [&] { editColors(session, rootMenu, optionsMenu); });
     EXPECT_EQ(settings.colorScheme.notes(), 0x4E);
     EXPECT_EQ(attrAt(1, 1), 0x4E) << "the title bar is drawn anew";
     // The text is as before, apart from the time that the next input pass writes again.
@@ -291,7 +295,7 @@ TEST_F(PaletteTest, SaveWithoutPicksRedrawsDesktopAndMenus) {
     EXPECT_EQ(textAfter.substr(0, textAfter.rfind('\n', textAfter.size() - 2)),
               textBefore.substr(0, textBefore.rfind('\n', textBefore.size() - 2)));
     EXPECT_EQ(attrAt(23, 16), activeScheme.inactiveWindow()) << "the Options menu is open again";
-    EXPECT_FALSE(optionsMenu.saved.empty());
+    EXPECT_FALSE(optionsMenu.window.under.empty());
     // Under both menus lies the desktop in the new scheme.
     closeMenu(optionsMenu);
     closeMenu(rootMenu);

@@ -87,9 +87,9 @@ std::string cells(int x, int y, int n) {
 TEST(DrawParameters, EnterOnSaveParametersSavesWhatWasShown) {
     start(repeat("key Enter", 10));
     SystemDesign design = sampleDesign(), before = design;
-    editDrawParameters(design);
+    bool saved = editDrawParameters(design);
     finish();
-    EXPECT_EQ(lastKey, KeyEnter);
+    EXPECT_TRUE(saved);
     // The passed reals keep the two digits they were shown with; the rest is untouched.
     before.params.g = 1200;
     before.params.colorRate = 0.023L;
@@ -114,10 +114,10 @@ TEST(DrawParameters, EscAnywhereCancelsAndRestoresTheScreen) {
         start(c.script);
         const std::string screenBefore = screenAbove25();
         SystemDesign design = sampleDesign();
-        editDrawParameters(design);
+        bool saved = editDrawParameters(design);
         const std::string screenAfter = screenAbove25();
         finish();
-        EXPECT_EQ(lastKey, KeyEsc);
+        EXPECT_FALSE(saved);
         EXPECT_TRUE(image(design) == image(sampleDesign()));
         EXPECT_TRUE(screenBefore == screenAfter);
     }
@@ -128,9 +128,9 @@ TEST(DrawParameters, UpFromTheFirstFieldReachesSaveAndDownOnSaveWrapsWithoutClos
     // Up from G lands on Save parameters; Down there wraps to G and the dialog stays open.
     start("key Up\nkey Down\nwait\nscreen wrapped\nkey Up\nkey Enter");
     SystemDesign design = sampleDesign();
-    editDrawParameters(design);
+    bool saved = editDrawParameters(design);
     finish();
-    EXPECT_EQ(lastKey, KeyEnter);
+    EXPECT_TRUE(saved);
     EXPECT_EQ(design.params.g, 1200.0L);
     EXPECT_EQ(design.params.colorRate, 0.0234L) << "never passed";
     std::string wrapped = readFileBytes("wrapped");
@@ -141,9 +141,9 @@ TEST(DrawParameters, UpFromTheFirstFieldReachesSaveAndDownOnSaveWrapsWithoutClos
 TEST(DrawParameters, TheMouseWalksThroughTheFieldsAndAClickSaves) {
     start(repeat("mouse 0 30\nwait", 9) + "click left");
     SystemDesign design = sampleDesign();
-    editDrawParameters(design);
+    bool saved = editDrawParameters(design);
     finish();
-    EXPECT_EQ(lastKey, KeyEnter);
+    EXPECT_TRUE(saved);
     EXPECT_EQ(design.params.colorRate, 0.023L);
 }
 
@@ -176,11 +176,10 @@ TEST(Choosers, TakeTheirLettersInEitherCase) {
         SCOPED_TRACE((c.resolution ? "resolution " : "function ") + c.typed);
         start("type " + c.typed + "\nkey Up");
         uint8_t value = c.resolution ? 10 : 4;
-        if (c.resolution) chooseResolution(value, 29, 16);
-        else chooseDrawFunction(value, 32, 15);
+        uint8_t key = c.resolution ? chooseResolution(value, 29, 16) : chooseDrawFunction(value, 32, 15);
         finish();
         EXPECT_EQ(value, c.value);
-        EXPECT_EQ(lastKey, c.key);
+        EXPECT_EQ(key, c.key);
         // The name over the letter and the blanks the chooser wrote after it.
         std::string padded = c.shown + std::string(size_t((c.resolution ? 12 : 17) - int(c.shown.size())), ' ');
         EXPECT_EQ(cells(c.resolution ? 29 : 32, c.resolution ? 16 : 15, int(padded.size())), padded);
@@ -190,11 +189,10 @@ TEST(Choosers, TakeTheirLettersInEitherCase) {
 TEST(Choosers, EnterKeepsTheValueAndMovesOn) {
     start("key Enter\nkey Enter");
     uint8_t function = 2, mode = 8;
-    chooseDrawFunction(function, 32, 15);
-    EXPECT_EQ(lastKey, KeyDown);
-    chooseResolution(mode, 29, 16);
+    EXPECT_EQ(chooseDrawFunction(function, 32, 15), KeyDown);
+    uint8_t key = chooseResolution(mode, 29, 16);
     finish();
-    EXPECT_EQ(lastKey, KeyDown);
+    EXPECT_EQ(key, KeyDown);
     EXPECT_EQ(function, 2);
     EXPECT_EQ(mode, 8) << "a stored H stays although it cannot be chosen";
     EXPECT_EQ(cells(29, 16, 12), "640x400x256 ");

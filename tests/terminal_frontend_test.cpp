@@ -12,8 +12,13 @@
 #include <cstring>
 #include <string>
 
+#include "batch/systempicture.h"
 #include "host/frontend_terminal.h"
+#include "draw/cursor.h"
+#include "host/snapshot.h"
 #include "host/terminal_input.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/textdisplay.h"
 #include "tests/harness.h"
@@ -115,6 +120,43 @@ TEST(TerminalInput, SgrMouseReportsGiveCellsButtonsAndCtrl) {
     EXPECT_FALSE(events[2].down);
     EXPECT_EQ(events[3].button, 2);
     EXPECT_TRUE(events[3].ctrl);
+}
+
+// Numbers no terminal sends: they saturate while parsed, and the cell a mouse report names is
+// clamped to 1 .. MaxCellCoordinate, so the front-end's arithmetic on it cannot overflow.
+TEST(TerminalInput, OutsizedNumbersSaturateAndCellsAreClamped) {
+    struct MouseCase {
+        const char* bytes;
+        int column, row, button;
+    };
+    const MouseCase mouseCases[] = {
+        {"\x1b[<35;2147483647;2147483647M", MaxCellCoordinate, MaxCellCoordinate, -1},
+        {"\x1b[<0;99999999999999999999;3M", MaxCellCoordinate, 3, 0},
+        {"\x1b[<0;0;0M", 1, 1, 0},
+        {"\x1b[<35;-5;-2147483648M", 1, 1, -1},
+        {"\x1b[<35;9999;10000M", 9999, MaxCellCoordinate, -1},
+    };
+    for (const MouseCase& c : mouseCases) {
+        SCOPED_TRACE(c.bytes + 1);
+        TerminalInput in;
+        std::vector<TerminalEvent> events;
+        decodeTerminalInput(in, c.bytes, std::strlen(c.bytes), events);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, TerminalEvent::Mouse);
+        EXPECT_EQ(events[0].column, c.column);
+        EXPECT_EQ(events[0].row, c.row);
+        EXPECT_EQ(events[0].button, c.button);
+    }
+    // Keys with outsized parameters: an unknown key is dropped, a modifier is read saturated.
+    const char* keyBytes[] = {"\x1b[99999999999999999999~", "\x1b[1;99999999999999999999A", "\x1b[2147483648;5~"};
+    for (const char* bytes : keyBytes) {
+        SCOPED_TRACE(bytes + 1);
+        TerminalInput in;
+        std::vector<TerminalEvent> events;
+        decodeTerminalInput(in, bytes, std::strlen(bytes), events);
+        EXPECT_TRUE(in.pending.empty());
+        for (const TerminalEvent& e : events) EXPECT_EQ(e.kind, TerminalEvent::Key);
+    }
 }
 
 // ---- The front-end on a pseudo-terminal ----
@@ -230,6 +272,110 @@ TEST(TerminalFrontend, MouseReportsBecomeMickeysAndButtons) {
     readUntil(master, "\x1b[?1006h", all);
     const char reports[] = "\x1b[<35;10;5M\x1b[<35;12;6M\x1b[<0;12;6M\x1b[<0;12;6m\x1b[<16;12;6M";
     ASSERT_EQ(write(master, reports, sizeof reports - 1), ssize_t(sizeof reports - 1));
+    readUntil(master, "(nothing: this reads until the child has ended)", all);
+    EXPECT_EQ(waitStatus(pid), 0);
+    close(master);
+}
+
+// Ctrl+F5 belongs to the host, as in the window: a numbered picture of the graphics screen
+// that carries its system, the title saying where it went, and no keystroke for the program.
+TEST(TerminalFrontend, CtrlF5SavesAPictureAndTheTitleSaysWhere) {
+    ScratchDirectory dir;
+    writeFileBytes("tav0001.png", "an earlier one");
+    int master = -1;
+    pid_t pid = runOnPty(master, [] {
+        setGraphicsShotExtras(shownPictureExtras);
+        if (initGraphics(2, 3) != GraphicsOk) return 5;
+        putPixel(5, 5, 40);
+        const char ready[] = "\x1b]2;graphics open\x07";  // the keys come once the screen is open
+        if (write(1, ready, sizeof ready - 1) != ssize_t(sizeof ready - 1)) return 6;
+        for (int i = 0; i < 200 && !fileExists("tav0002.png"); ++i) {
+            terminalFrontend()->pumpEvents();
+            usleep(5000);
+        }
+        usleep(50000);
+        terminalFrontend()->pumpEvents();
+        return keyboard.count == 1 && keyboard.buffer[keyboard.head].character == 'x' ? 0 : 1;
+    });
+    ASSERT_GT(pid, 0);
+    std::string all;
+    size_t at = readUntil(master, "graphics open\x07", all);
+    const char keys[] = "\x1b[15;5~x";
+    ASSERT_EQ(write(master, keys, sizeof keys - 1), ssize_t(sizeof keys - 1));
+    readUntil(master, "T.A.V.: the screen is in tav0002.png\x07", all, at);
+    EXPECT_NE(all.find("\x1b]2;T.A.V.: the screen is in tav0002.png\x07"), std::string::npos);
+    EXPECT_EQ(waitStatus(pid), 0);
+    close(master);
+    EXPECT_EQ(readFileBytes("tav0001.png"), "an earlier one");
+    IndexedPicture png;
+    std::string error;
+    ASSERT_TRUE(readIndexedPng("tav0002.png", png, error)) << error;
+    ASSERT_EQ(png.width, 800);
+    EXPECT_EQ(png.pixels[5 * 800 + 5], 40);
+    PictureSystem picture;
+    EXPECT_TRUE(readPictureSystem("tav0002.png", picture, error)) << error;
+}
+
+// The graphics picture of an 80 × 25 terminal is the box of columns 8 to 73 and all rows (66
+// cells across, 50 half cells down). Its corners take the cross-hair to the graphics screen's
+// corners, 10 pixels inside; a pointer beyond the box stays at the edge; Alt + left click is
+// the middle button.
+TEST(TerminalFrontend, CrossHairReachesEveryCornerOfThePicture) {
+    struct Corner {
+        int column, row, x, y;
+    };
+    const Corner corners[] = {
+        {8, 1, 10, 10}, {73, 1, 629, 10}, {80, 25, 629, 469}, {1, 25, 10, 469},
+        {40, 13, 315, 240},  // 32.5 / 66 of 640 across, 25 / 50 of 480 down
+        {2, 2, 10, 28},     {40, 13, 315, 240},
+    };
+    int master = -1;
+    pid_t pid = runOnPty(master, [&corners] {
+        graphics.active = true;
+        graphics.width = 640;
+        graphics.height = 480;
+        graphics.pixels.assign(640 * 480, 0);
+        Session session;
+        DrawRun run(session);
+        run.maxX = 639;
+        run.maxY = 479;
+        int x = 320, y = 240;
+        resetCursorMotion(run, x, y);
+        char line[64];
+        for (size_t k = 0; k < sizeof corners / sizeof corners[0]; ++k) {
+            // Each corner ends with a right click, which says that its motion has come.
+            for (int i = 0; i < 400 && mouse.presses[RightButton] == 0; ++i) {
+                terminalFrontend()->pumpEvents();
+                usleep(2000);
+            }
+            mouse.presses[RightButton] = 0;
+            moveCursor(run, x, y);
+            int n = std::snprintf(line, sizeof line, "@%zu:%d,%d@", k, x, y);
+            if (write(1, line, size_t(n)) != n) return 1;
+        }
+        for (int i = 0; i < 400 && mouse.presses[MiddleButton] == 0; ++i) {
+            terminalFrontend()->pumpEvents();
+            usleep(2000);
+        }
+        return mouse.presses[MiddleButton] == 1 && mouse.presses[LeftButton] == 0 ? 0 : 2;
+    });
+    ASSERT_GT(pid, 0);
+    std::string all;
+    size_t from = readUntil(master, "\x1b[?1006h", all);
+    for (size_t k = 0; k < sizeof corners / sizeof corners[0]; ++k) {
+        const Corner& c = corners[k];
+        std::string report = "\x1b[<35;" + std::to_string(c.column) + ';' + std::to_string(c.row) + "M\x1b[<2;" +
+                             std::to_string(c.column) + ';' + std::to_string(c.row) + "M\x1b[<2;" +
+                             std::to_string(c.column) + ';' + std::to_string(c.row) + 'm';
+        ASSERT_EQ(write(master, report.data(), report.size()), ssize_t(report.size()));
+        std::string expected = '@' + std::to_string(k) + ':' + std::to_string(c.x) + ',' + std::to_string(c.y) + '@';
+        size_t at = readUntil(master, expected, all, from);
+        EXPECT_NE(all.find(expected, from), std::string::npos)
+            << "cell " << c.column << ", " << c.row << ": " << all.substr(from);
+        from = at;
+    }
+    const char altClick[] = "\x1b[<8;40;13M\x1b[<8;40;13m";
+    ASSERT_EQ(write(master, altClick, sizeof altClick - 1), ssize_t(sizeof altClick - 1));
     readUntil(master, "(nothing: this reads until the child has ended)", all);
     EXPECT_EQ(waitStatus(pid), 0);
     close(master);

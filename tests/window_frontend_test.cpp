@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "draw/cursor.h"
 #include "host/frontend_window.h"
 #include "host/snapshot.h"
 #include "pc/graphics.h"
@@ -61,14 +62,6 @@ void press(SDL_Scancode sc, SDL_Keycode sym, Uint16 mod, const char* text) {
     pushKey(sc, sym, mod, true);
     if (text) pushText(text);
     pushKey(sc, sym, mod, false);
-}
-
-void pushMotion(int dx, int dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    SDL_PushEvent(&e);
 }
 
 void pushButton(Uint8 button, bool down) {
@@ -172,23 +165,32 @@ TEST_F(WindowFrontend, CtrlF5SavesNumberedScreenshotsAndHostKeysReachNoProgram) 
     EXPECT_FALSE(fileExists("tav0004.png"));
 }
 
-TEST_F(WindowFrontend, MouseCountsOnlyOnceCapturedAndTheCapturingClickIsSwallowed) {
-    pushMotion(5, 5);
-    pushButton(SDL_BUTTON_LEFT, true);  // captures
-    pushButton(SDL_BUTTON_LEFT, false);
-    pump();
-    EXPECT_EQ(mouse.motionX, 0);
-    EXPECT_EQ(mouse.motionY, 0);
-    EXPECT_EQ(mouse.presses[LeftButton], 0);
-    EXPECT_EQ(mouse.buttons, 0);
+// The window SDL made for the test (ids count up over the whole run).
+SDL_Window* testWindow() {
+    for (Uint32 id = 1000; id > 0; --id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
 
-    pushMotion(8, 8);  // 8 mickeys per 8 pixels across, 16 down
-    pushMotion(-3, 1);
-    pushButton(SDL_BUTTON_LEFT, true);
+void pushPointer(int x, int y, int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowFrontend, ClicksReachTheProgramWithoutCaptureAndTextModeCountsEqualMickeys) {
+    // Over the window, uncaptured: two mickeys a window pixel on both axes.
+    pushPointer(100, 100, 8, 8);
+    pushPointer(97, 101, -3, 1);
+    pushButton(SDL_BUTTON_LEFT, true);  // the first click counts
     pushButton(SDL_BUTTON_RIGHT, true);
     pushButton(SDL_BUTTON_MIDDLE, true);
     pump();
-    EXPECT_EQ(mouse.motionX, 5);
+    EXPECT_EQ(mouse.motionX, 10);
     EXPECT_EQ(mouse.motionY, 18);
     EXPECT_EQ(mouse.buttons, 7);
     EXPECT_EQ(mouse.presses[LeftButton], 1);
@@ -210,21 +212,110 @@ TEST_F(WindowFrontend, MouseCountsOnlyOnceCapturedAndTheCapturingClickIsSwallowe
     pushButton(SDL_BUTTON_LEFT, false);
     pump();
     EXPECT_EQ(mouse.buttons, 0);
-
-    // Ctrl+F10 gives the mouse back to the host.
-    press(SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, nullptr);
-    pushMotion(4, 4);
+    // Once Ctrl is up, the left button is the left button again.
     pushButton(SDL_BUTTON_LEFT, true);
     pump();
-    EXPECT_EQ(mouse.motionX, 5);
-    EXPECT_EQ(mouse.presses[LeftButton], 1);
+    EXPECT_EQ(mouse.buttons, 1 << LeftButton);
+    pushButton(SDL_BUTTON_LEFT, false);
+    pump();
+    EXPECT_TRUE(takeKeys().empty());
 }
 
-// The window SDL made for the test (ids count up over the whole run).
-SDL_Window* testWindow() {
-    for (Uint32 id = 1000; id > 0; --id)
-        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
-    return nullptr;
+// ---- The cross-hair under the pointer ----
+
+struct PointerStep {
+    int x, y;            // where the pointer goes, in window pixels (captured: by how much)
+    int crossX, crossY;  // the hot spot the program's motion rule then gives
+};
+
+struct PointerCase {
+    const char* what;
+    int windowWidth, windowHeight;
+    int screenWidth, screenHeight;  // the graphics mode
+    bool captured;
+    std::vector<PointerStep> steps;
+};
+
+// The picture boxes, worked out by hand: 1280 × 960 shows 640 × 480 twice over from (0, 0);
+// 1000 × 750 shows 800 × 600 at 1.25 from (0, 0); 1100 × 750 the same from (50, 0); 720 × 540
+// stretches 320 × 200 to 4:3, 2.25 across and 2.7 down. The hot spot stays 10 pixels inside.
+// Captured, motion counts from the centre of the pixel under the pointer at the capture, at
+// 0.8 pixels a window pixel in 1000 × 750.
+const PointerCase PointerCases[] = {
+    {"640 x 480 in 1280 x 960", 1280, 960, 640, 480, false,
+     {{200, 300, 100, 150}, {201, 301, 100, 150}, {203, 303, 101, 151}, {1279, 959, 629, 469}, {0, 0, 10, 10},
+      {640, 480, 320, 240}}},
+    {"800 x 600 in 1000 x 750: equal on both axes", 1000, 750, 800, 600, false,
+     {{500, 375, 400, 300}, {750, 375, 600, 300}, {750, 625, 600, 500}, {13, 13, 10, 10}, {14, 14, 11, 11}}},
+    {"800 x 600 in 1100 x 750, bars at the sides", 1100, 750, 800, 600, false,
+     {{300, 375, 200, 300}, {10, 375, 10, 300}, {1090, 375, 789, 300}, {300, 375, 200, 300}}},
+    {"320 x 200 stretched to 4:3 in 720 x 540", 720, 540, 320, 200, false,
+     {{40, 70, 17, 25}, {360, 270, 160, 100}, {719, 539, 309, 189}, {9, 27, 10, 10}, {29, 35, 12, 12}}},
+    {"captured: motion carried in fractions of a pixel", 1000, 750, 800, 600, true,
+     {{5, 5, 404, 304}, {1, 1, 405, 305}, {1, 1, 406, 306}, {-2000, -2000, 10, 10}, {100, 100, 80, 80}}},
+};
+
+class WindowPointer : public WindowFrontend, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(WindowPointer, CrossHairStandsUnderThePointer) {
+    const PointerCase& c = GetParam();
+    SDL_SetWindowSize(testWindow(), c.windowWidth, c.windowHeight);
+    pump();
+    SDL_Surface* surface = SDL_GetWindowSurface(testWindow());
+    ASSERT_EQ(surface->w, c.windowWidth);
+    graphics.active = true;
+    graphics.width = c.screenWidth;
+    graphics.height = c.screenHeight;
+    graphics.pixels.assign(size_t(c.screenWidth) * c.screenHeight, 0);
+    Session session;
+    DrawRun run(session);
+    run.maxX = uint16_t(c.screenWidth - 1);
+    run.maxY = uint16_t(c.screenHeight - 1);
+    int x = run.maxX / 2, y = run.maxY / 2;
+    if (c.captured) {
+        pushPointer(c.windowWidth / 2, c.windowHeight / 2, 0, 0);  // at the centre of the picture
+        pump();
+        press(SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, nullptr);
+        pump();
+    }
+    resetCursorMotion(run, x, y);
+    for (const PointerStep& step : c.steps) {
+        if (c.captured) pushPointer(0, 0, step.x, step.y);
+        else pushPointer(step.x, step.y, 0, 0);
+        pump();
+        moveCursor(run, x, y);
+        EXPECT_EQ(x, step.crossX) << c.what << ", pointer at " << step.x << ", " << step.y;
+        EXPECT_EQ(y, step.crossY) << c.what << ", pointer at " << step.x << ", " << step.y;
+    }
+    endCursorMotion(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowPointer, ::testing::ValuesIn(PointerCases));
+
+TEST_F(WindowFrontend, ACrossHairPlacedElsewhereGoesUnderThePointerAtOnce) {
+    graphics.active = true;
+    graphics.width = 640;
+    graphics.height = 480;
+    graphics.pixels.assign(640 * 480, 0);
+    Session session;
+    DrawRun run(session);
+    run.maxX = 639;
+    run.maxY = 479;
+    SDL_SetWindowSize(testWindow(), 1280, 960);
+    pump();
+    pushPointer(100, 900, 0, 0);
+    pump();
+    addMouseMotion(400, 400);  // motion meant for what came before the cross-hair
+    int x = 320, y = 240;
+    resetCursorMotion(run, x, y);
+    moveCursor(run, x, y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 450);
+    endCursorMotion(run);
+    pushPointer(200, 200, 100, -700);  // no cross-hair: plain mickeys again
+    pump();
+    EXPECT_EQ(mouse.motionX, 200);
+    EXPECT_EQ(mouse.motionY, -1400);
 }
 
 // The colour the window shows at the centre of the picture's pixel (x, y).

@@ -8,8 +8,6 @@
 #include "tui/input.h"
 #include "tui/textscreen.h"
 
-uint8_t lastKey = 0;
-
 namespace {
 
 bool isPrintable(uint8_t k) { return k >= 32 && k <= 126; }
@@ -26,8 +24,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-void editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowed, const CharSet& exitKeys,
-              uint8_t& key) {
+uint8_t editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
+    uint8_t key;
     const uint8_t normal = activeScheme.windowBackground();
     auto length = [&] { return int(text.size()); };
     writeText(x, y, text, activeScheme.reverse());
@@ -98,47 +96,51 @@ void editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowe
     }
     setCursorVisible(false);
     fillRun(x + length(), y, atLeastZero(maxLen - length()), ' ', normal);
+    return key;
 }
 
-void textField(std::string& text, int size, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
+uint8_t textField(std::string& text, int size, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
     // A text the user leaves as it was given (a stored one, whatever it holds) is not
     // checked again, so passing the field can never trap the user.
     const std::string given = text;
     CharSet withDash = allowed;
     withDash.add('-');
     for (;;) {
-        editLine(text, size - 1, x, y, withDash, exitKeys, lastKey);
+        uint8_t key = editLine(text, size - 1, x, y, withDash, exitKeys);
         if (text.empty()) {
             text = "-";
             writeChars(x, y, text);
         }
-        if (text == "-" || text == given || allIn(text, allowed)) return;
+        if (text == "-" || text == given || allIn(text, allowed)) return key;
     }
 }
 
-void charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
+uint8_t charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
     // Only "-" and the capital letters are edited as they are; any other stored byte starts as
     // an empty field, so it becomes "-" once the field is passed and a letter can be typed.
     std::string work;
     if (letter == '-' || (letter >= 'A' && letter <= 'Z')) work.assign(1, char(letter));
-    editLine(work, 1, x, y, allowed, exitKeys, lastKey);
+    uint8_t key = editLine(work, 1, x, y, allowed, exitKeys);
     if (work.empty()) {
         letter = '-';
         writeChars(x, y, "-");
     } else {
         letter = uint8_t(work[0]);
     }
+    return key;
 }
 
-void realField(long double& value, int x, int y, const CharSet& exitKeys) {
+uint8_t realField(long double& value, int x, int y, const CharSet& exitKeys) {
     CharSet allowed;
     allowed.add('+').add('-').add('.').add('E').add('e').addRange('0', '9');
     std::string text = realToText(value, 6);
     bool isNumber;
+    uint8_t key;
     do {
-        editLine(text, 10, x, y, allowed, exitKeys, lastKey);
+        key = editLine(text, 10, x, y, allowed, exitKeys);
         isNumber = textToReal(text, value);
     } while (!isNumber);
+    return key;
 }
 
 void labelledText(int x, int y, const std::string& label, const std::string& value) {

@@ -1,7 +1,7 @@
 // Dialog fields: a one-line editor and the text, letter and real fields built on it.
 //
-// Every editor works in place at a cell of the screen and reports the key that ended it in
-// lastKey (editLine through its key argument); what that key means is the dialog's decision.
+// Every editor works in place at a cell of the screen and returns the key that ended it; what
+// that key means is the dialog's decision.
 #pragma once
 
 #include <cstdint>
@@ -22,26 +22,21 @@ struct CharSet {
     }
 };
 
-// The key code that ended the most recent field edit (dialogs and lists also keep the key
-// they have just read here).
-extern uint8_t lastKey;
-
 // ---- Editors ----
 
 // Edits text in place in a field of maxLen cells at (x, y) until a key of exitKeys is read,
-// which goes to key. The old text shows selected and the first printable key replaces it;
+// which it returns. The old text shows selected and the first printable key replaces it;
 // a key not in allowed, or one more than maxLen characters, rings the bell. A text longer
 // than maxLen is shown whole and only shortened by the user.
-void editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowed, const CharSet& exitKeys,
-              uint8_t& key);
+uint8_t editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
 // Free text of at most size - 1 typed characters; an empty result becomes "-", which can
 // always be typed alone. A changed text with a character outside allowed is edited again.
-void textField(std::string& text, int size, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
+uint8_t textField(std::string& text, int size, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
 // One character; deleting it leaves "-". A letter the user does not touch stays as it was.
-void charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
+uint8_t charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
 // The value in the ten-character exponent form, edited until the text is a number; the
 // value of the text is stored every time (0 while it is not a number).
-void realField(long double& value, int x, int y, const CharSet& exitKeys);
+uint8_t realField(long double& value, int x, int y, const CharSet& exitKeys);
 
 // The label in `light` at (x, y), then the value's characters one blank after it, keeping
 // the cells' attributes.

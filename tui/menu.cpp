@@ -2,10 +2,6 @@
 
 #include "tui/input.h"
 
-Menu rootMenu = {{}, 1, "Root Menu", 9, 5, 19, 7,
-                 {"", "Change parameters", "Draw", "Redraw", "Load", "Save", "Options", "Exit"}};
-Menu optionsMenu = {{}, 1, "Options", 23, 16, 19, 4, {"", "Desktop palette", "OS shell", "About", "Exit"}};
-
 namespace {
 
 int frameRight(const Menu& m) { return m.left + m.width + 3; }
@@ -17,9 +13,7 @@ bool isHotKey(uint8_t key) { return (key >= 'A' && key <= 'Z') || (key >= '0' &&
 
 void openMenu(Menu& m) {
     int L = m.left, T = m.top, W = m.width, N = m.count;
-    saveRect(m.saved, L, T, L + W + 4, T + N + 2);
-    drawWindow(L, T, frameRight(m), frameBottom(m), m.title, 2, activeScheme.inactiveWindow(), ' ',
-               activeScheme.windowBackground(), activeScheme.windowShadow());
+    openDialog(m.window, L, T, frameRight(m), frameBottom(m), m.title, 2, FrameLook::Inactive);
     for (int i = 1; i <= N; ++i) writeText(L + 2, T + i, m.items[i], activeScheme.windowBackground());
     setAttrRect(L + 2, T + 1, L + 2, T + N, activeScheme.light());
     setAttrRun(L + 1, T + m.current, W + 2, activeScheme.reverse());
@@ -62,4 +56,4 @@ int runMenu(Menu& m) {
     return sel;
 }
 
-void closeMenu(Menu& m) { restoreRect(m.saved, m.left, m.top); }
+void closeMenu(Menu& m) { closeDialog(m.window); }

@@ -1,0 +1,91 @@
+// Speed of a batch render against the bare draw loop: steps per second of renderSystem (the
+// graphics set-up, the run's state, the step count and the stop check, no picture written)
+// and of the draw function's step alone in a loop, on the same system for the same steps.
+// The two should stay within 5 % of each other.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "batch/render.h"
+#include "draw/drawrun.h"
+#include "draw/fullvariants.h"
+#include "draw/quickvariants.h"
+#include "draw/stepengine.h"
+#include "model/session.h"
+#include "model/model.h"
+#include "pc/graphics.h"
+#include "pc/random.h"
+
+namespace {
+
+// Two suns and eight planets spread over 800 × 600, as the designer would place them.
+SystemDesign makeSystem(uint8_t drawFunction) {
+    SystemDesign d;
+    seedRandom(4242);
+    for (int k = 0; k < 10; ++k) {
+        Body& b = d.bodies[k];
+        bool sun = k < 2;
+        b.mass = sun ? 10000.0L : 40.0L;
+        b.radius = sun ? 100.0L : 40.0L;
+        b.x = WorldPerPixel * (10 + randomBelow(780));
+        b.y = WorldPerPixel * (10 + randomBelow(580));
+        b.vx = (long double)randomBelow(1000) / 10 - 50;
+        b.vy = (long double)randomBelow(1000) / 10 - 50;
+    }
+    d.lastBody = 9;
+    d.planetCount = 8;
+    d.params.g = 1e4L;
+    d.params.radiusRatio = 100;
+    d.params.maxPlanetVelocity = 2000;
+    d.params.colorRate = 0.5L;
+    d.params.dt = 1;
+    d.params.videoMode = 10;
+    d.params.drawFunction = drawFunction;
+    d.params.lockSuns = 'Y';
+    return d;
+}
+
+constexpr uint64_t StepsPerRun = 20000;
+
+void renderSteps(benchmark::State& state, uint8_t drawFunction) {
+    RenderRequest request;
+    request.design = makeSystem(drawFunction);
+    request.steps = StepsPerRun;
+    std::string error;
+    for (auto _ : state) {
+        if (renderSystem(request, error) != RenderResult::Done) state.SkipWithError(error.c_str());
+    }
+    state.counters["steps/s"] = benchmark::Counter(double(state.iterations() * StepsPerRun), benchmark::Counter::kIsRate);
+}
+
+void bareLoop(benchmark::State& state, uint8_t drawFunction) {
+    SystemDesign d = makeSystem(drawFunction);
+    DrawStep step = drawStepOf(drawFunction);
+    for (auto _ : state) {
+        // A fresh program's run, as a render has: the screen, the working copy, the run's state.
+        Session session;
+        session.settings.design = d;
+        DrawRun run(session);
+        openRunScreen(run);
+        run.workDesign = d;
+        prepareDrawRun(run);
+        for (uint64_t n = 0; n < StepsPerRun; ++n) step(run);
+        benchmark::DoNotOptimize(graphics.pixels.data());
+    }
+    state.counters["steps/s"] = benchmark::Counter(double(state.iterations() * StepsPerRun), benchmark::Counter::kIsRate);
+}
+
+int registerAll() {
+    const std::pair<const char*, uint8_t> functions[] = {{"Real", Real}, {"TrickyEasy", TrickyEasy}, {"Quick1", Quick1}};
+    for (auto [name, value] : functions) {
+        uint8_t v = value;
+        benchmark::RegisterBenchmark((std::string("Render/") + name).c_str(), [v](benchmark::State& s) { renderSteps(s, v); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BareDrawLoop/") + name).c_str(), [v](benchmark::State& s) { bareLoop(s, v); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}
+const int registered = registerAll();
+
+}  // namespace

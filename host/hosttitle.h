@@ -1,0 +1,19 @@
+// The title a front-end gives its window (or its terminal): what the mouse and the keys do in
+// what the program is doing now, and the pace of drawing runs. Host side only: the program's
+// own screens do not change.
+#pragma once
+
+#include <string>
+
+#include "pc/frontend.h"
+
+struct TitleFacts {
+    Activity activity = Activity::Menus;
+    long pace = 0;                    // steps a second, or FullSpeed
+    bool captured = false;            // the window holds the mouse (Ctrl+F10 gives it back)
+    const char* middle = "Ctrl+left";  // what stands in for the middle button here
+};
+
+std::string hostTitle(const TitleFacts& facts);
+// The pace as the title shows it: "2000 steps/s", or "full speed".
+std::string paceText(long pace);

@@ -1,0 +1,503 @@
+// Correctly rounded sin, cos and atan of 80-bit extended reals: the fast path in 128-bit fixed
+// point, its error bound, the rounding test, and the exact slow path with MPFR.
+//
+// ==== Error analysis ====
+//
+// Units. Fixed-point values are Q2.126: an unsigned 128-bit magnitude M stands for M · 2^-126.
+// Below, "u" is 2^-126. mulQ(a, b) = floor(a · b / 2^126) errs by less than 1 u. Every table
+// entry and constant is the nearest Q2.126 value to the exact one (within 0.5 u), computed
+// with MPFR at 320 bits when the tables are first used (the polynomial coefficients 1/n are
+// exact integer divisions).
+//
+// Rounding test. The fast path gives F with |F - f(x)| <= B u (B below). Rounding to nearest
+// even is monotone, so when F - B and F + B round to the same extended real, f(x) rounds to it
+// too; otherwise the slow path computes the result exactly. A result whose magnitude is below
+// about 2^-54 (an argument within 2^-54 of a multiple of π) fails the test every time.
+//
+// sin and cos, 2^-33 <= |x| < 2^20 (bound B = 8 u; the terms below add up to 5.8 u).
+//   Reduction: k = the integer nearest |x| · 2/π (in extended precision, so k may be the
+//   next one when |x| · 2/π is within 2^-40 of a half; then |r| <= π/4 + 2^-38). r = |x| - k·C,
+//   C = π/2 to 2^-191, in 256-bit integers: |x| · 2^190 is exact, k < 2^20 gives an error
+//   below 2^-171; r truncated to Q2.126: |r~ - r| < 1 u + 2^-45 u. sin and cos are
+//   1-Lipschitz, so this is at most 1.0001 u in the results.
+//   Table: a = i/512, the nearest multiple to |r| (i <= 402), h = |r| - a exactly, |h| <= 2^-10.
+//   z = h·h (error < 1 u). sin h = h · Ps(z), Ps = 1 - z/3! + z^2/5! - z^3/7! + z^4/9! - z^5/11!
+//   (left out: h^13/13! < 2^-152); cos h = Pc(z) = 1 - z/2! + ... - z^5/10! (left out:
+//   h^12/12! < 2^-148). Horner in z with every intermediate positive: each step adds < 1 u of
+//   truncation and 0.5 u of coefficient, multiplied by z <= 2^-20 in the next step, so the
+//   last step dominates: err(Ps) < 1 u + err(z)/6 + 2^-18 u < 1.25 u, err(Pc) < 1 u +
+//   err(z)/2 + 2^-18 u < 1.51 u; err(sin h) = err(|h| · Ps) < 1 u + 2^-10 · 1.25 u < 1.01 u.
+//   sin(a ± |h|) = S·cos h ± C·sin h: mulQ(S, cos h) errs < 1 + 0.5 + 0.71·1.51 < 2.58 u,
+//   mulQ(C, sin h) < 1 + 2^-11 + 1.01 < 2.02 u: sum < 4.6 u. cos(a ± |h|) = C·cos h ∓ S·sin h:
+//   < (1 + 0.5 + 1.51) + (1 + 2^-11 + 0.71·1.01) < 4.73 u. With the reduction: < 5.8 u.
+//   The quadrant (k mod 4) and the sign of x only choose and negate; no error.
+//   Next to a multiple of π/2 (|r| < 2^-20) sin r is small, and 8 u would be a large relative
+//   error: there sin r is computed in floating form instead, from the 256-bit R = |r| · 2^190
+//   normalised to 127 bits (relative truncation < 2^-126): sin r = r (1 - r²/6 + r⁴/120), left
+//   out r^6/7! < 2^-132. In units of its last place (2^-126 relative to [1, 2)): the truncated
+//   r < 1, the series' < 2.5 u times r < 2 gives < 5, the product < 1: < 7, bounded by 10. And
+//   π/2's error in k·π/2, k · 2^-191 absolute, grows relative as r shrinks: k · 2^(126 - L)
+//   more units for R of L bits, added to the bound (at r near 2^-64 and k < 10, a few units).
+//
+// atan, |x| >= 2^-33 (bound B = 8 u; the terms add up to 4.3 u).
+//   |x| <= 1: t = |x| exactly. 1 < |x| < 2^63: y0 = 1/|x| rounded (relative error < 2^-64),
+//   e = 1 - |x|·y0 exactly (|e| < 2^-64), t = y0 + y0·e truncated: the left-out y0·e²/(1-e)
+//   is < 0.26 u, the truncation < 1 u. |x| >= 2^63: t = y0 truncated, < 1 u + 2^-127.
+//   Then atan|x| = π/2 - atan t. atan is 1-Lipschitz: the error of t passes on, < 1.26 u.
+//   Table: c = i/1024 nearest to t (i <= 1024), atan t = atan c + atan v, v = (t - c)/(1 + t·c),
+//   |v| <= 2^-11. D = 1 + t·c truncated (< 1 u: relative 2^-126, negligible in v). 1/D by one
+//   Newton step from the extended reciprocal of D's top 64 bits (relative error of y0 below
+//   3·2^-64, so the left-out y0·e² is < 2.26 u; two truncations < 2 u): |Y - 1/D| < 4.26 u.
+//   v = mulQ(|t - c|, Y): < 1 u + 2^-11 · 4.26 u < 1.004 u. atan v = v · Pa(v²),
+//   Pa = 1 - z/3 + z^2/5 - z^3/7 + z^4/9 - z^5/11 (left out < 0.001 u): err(Pa) < 1.34 u,
+//   err(v · Pa) < 1 + 2^-11·1.34 + 1.004 < 2.01 u. Table entry 0.5 u; π/2 0.5 u.
+//   Total < 1.26 + 2.01 + 0.5 + 0.5 < 4.3 u.
+//
+// Outside these ranges: |x| < 2^-33 rounds to x (sin, atan) and to 1 (cos), since
+// |sin x - x| < |x|^3/6 and |atan x - x| < |x|^3/3 stay below half an ulp of x even where the
+// ulp below a power of two halves (x²/3 < 2^-66 < 2^-65), and 1 - cos x < x²/2 < 2^-67.
+// |x| >= 2^20 (sin, cos; never met by the draw functions) goes to the exact path, which
+// reduces exactly. Non-finite arguments go to the C library.
+#include "numeric/trig80.h"
+
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using u128 = unsigned __int128;
+using i128 = __int128;
+
+constexpr u128 One = u128(1) << 126;
+
+// ---- 80-bit fields ----
+
+struct Parts {
+    uint64_t mantissa;  // with the explicit integer bit
+    int exponent;       // unbiased; the biased field minus 16383
+    bool negative;
+    bool special;       // infinity or NaN
+    bool belowNormal;   // zero or subnormal
+};
+
+inline Parts split(long double x) {
+    uint64_t m;
+    uint16_t se;
+    std::memcpy(&m, &x, 8);
+    std::memcpy(&se, reinterpret_cast<const char*>(&x) + 8, 2);
+    int biased = se & 0x7fff;
+    return {m, biased - 16383, (se >> 15) != 0, biased == 0x7fff, biased == 0};
+}
+
+// mantissa · 2^exponent, mantissa with its top bit set and a normal result.
+inline long double assemble(uint64_t mantissa, int exponent, bool negative) {
+    long double x = 0;
+    uint16_t se = uint16_t((exponent + 63 + 16383) | (negative ? 0x8000 : 0));
+    std::memcpy(&x, &mantissa, 8);
+    std::memcpy(reinterpret_cast<char*>(&x) + 8, &se, 2);
+    return x;
+}
+
+// ---- 128-bit fixed point ----
+
+struct U256 {
+    u128 hi, lo;
+};
+
+inline U256 mulFull(u128 a, u128 b) {
+    uint64_t a0 = uint64_t(a), a1 = uint64_t(a >> 64), b0 = uint64_t(b), b1 = uint64_t(b >> 64);
+    u128 p00 = u128(a0) * b0, p01 = u128(a0) * b1, p10 = u128(a1) * b0, p11 = u128(a1) * b1;
+    u128 mid = (p00 >> 64) + uint64_t(p01) + uint64_t(p10);
+    return {p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64), (mid << 64) | uint64_t(p00)};
+}
+
+// floor(a · b / 2^126); a · b must stay below 2^254.
+inline u128 mulQ(u128 a, u128 b) {
+    U256 p = mulFull(a, b);
+    return (p.hi << 2) | (p.lo >> 126);
+}
+
+// 2^126 / n, rounded to nearest.
+constexpr u128 reciprocal(uint64_t n) { return (One + n / 2) / n; }
+
+inline int leadingZeros(u128 v) {
+    uint64_t hi = uint64_t(v >> 64);
+    return hi ? __builtin_clzll(hi) : 64 + __builtin_clzll(uint64_t(v));
+}
+
+// The nearest 64-bit mantissa to m · 2^-scale (m > 0), ties to even: mantissa · 2^exponent.
+inline void roundMagnitude(u128 m, int scale, uint64_t& mantissa, int& exponent) {
+    int bits = 128 - leadingZeros(m);
+    if (bits <= 64) {
+        mantissa = uint64_t(m) << (64 - bits);
+        exponent = -scale - (64 - bits);
+        return;
+    }
+    int shift = bits - 64;
+    mantissa = uint64_t(m >> shift);
+    u128 rest = m & ((u128(1) << shift) - 1), half = u128(1) << (shift - 1);
+    if ((rest > half || (rest == half && (mantissa & 1))) && ++mantissa == 0) {
+        mantissa = uint64_t(1) << 63;
+        ++shift;
+    }
+    exponent = shift - scale;
+}
+
+// ---- Tables ----
+
+constexpr int SinTableLast = 402;   // sin and cos of i/512 up to π/4 + 2^-38
+constexpr int AtanTableLast = 1024;  // atan of i/1024 up to 1
+
+struct Tables {
+    u128 sinAt[SinTableLast + 1], cosAt[SinTableLast + 1];
+    u128 atanAt[AtanTableLast + 1];
+    u128 halfPi;            // π/2 in Q2.126
+    uint64_t halfPi190[3];  // π/2 · 2^190, the nearest integer, limbs from the lowest
+};
+
+// The nearest integer to v · 2^shift (v >= 0, below 2^(192 - shift)), limbs from the lowest.
+void nearestScaled(mpfr_srcptr v, int shift, uint64_t limbs[3]) {
+    mpfr_t t;
+    mpfr_init2(t, 320);
+    mpfr_mul_2si(t, v, shift, MPFR_RNDN);
+    mpz_t z;
+    mpz_init(z);
+    mpfr_get_z(z, t, MPFR_RNDN);
+    limbs[0] = limbs[1] = limbs[2] = 0;
+    size_t count = 0;
+    mpz_export(limbs, &count, -1, sizeof(uint64_t), 0, 0, z);
+    mpz_clear(z);
+    mpfr_clear(t);
+}
+
+u128 nearestQ(mpfr_srcptr v) {
+    uint64_t limbs[3];
+    nearestScaled(v, 126, limbs);
+    return (u128(limbs[1]) << 64) | limbs[0];
+}
+
+Tables buildTables() {
+    Tables t;
+    mpfr_t a, r;
+    mpfr_init2(a, 320);
+    mpfr_init2(r, 320);
+    for (int i = 0; i <= SinTableLast; ++i) {
+        mpfr_set_ui(a, unsigned(i), MPFR_RNDN);
+        mpfr_div_2ui(a, a, 9, MPFR_RNDN);
+        mpfr_sin(r, a, MPFR_RNDN);
+        t.sinAt[i] = nearestQ(r);
+        mpfr_cos(r, a, MPFR_RNDN);
+        t.cosAt[i] = nearestQ(r);
+    }
+    for (int i = 0; i <= AtanTableLast; ++i) {
+        mpfr_set_ui(a, unsigned(i), MPFR_RNDN);
+        mpfr_div_2ui(a, a, 10, MPFR_RNDN);
+        mpfr_atan(r, a, MPFR_RNDN);
+        t.atanAt[i] = nearestQ(r);
+    }
+    mpfr_const_pi(r, MPFR_RNDN);
+    mpfr_div_2ui(r, r, 1, MPFR_RNDN);
+    t.halfPi = nearestQ(r);
+    nearestScaled(r, 190, t.halfPi190);
+    mpfr_clear(a);
+    mpfr_clear(r);
+    return t;
+}
+
+const Tables& tables() {
+    static const Tables t = buildTables();
+    return t;
+}
+
+std::atomic<uint64_t> slowResults{0};
+
+// ---- Kernels ----
+
+// (m · 2^-126)² in extended precision for m <= 2^116, from the bits of m above 2^53: the
+// square errs by less than 2^-73 · 2 · 2^-10 + 2^-62 relative, far below what its uses need.
+inline long double smallSquare(u128 m) {
+    long double v = (long double)(int64_t(m >> 53)) * 0x1p-73L;
+    return v * v;
+}
+
+// A positive extended real in [2^-63, 2) as Q2.126, exactly.
+inline u128 toFixed(long double v) {
+    Parts p = split(v);
+    return u128(p.mantissa) << (p.exponent + 63);
+}
+
+// sin and cos of r in [0, π/4 + 2^-38], Q2.126.
+inline void sinCosKernel(const Tables& tab, u128 r, u128& sinOut, u128& cosOut) {
+    unsigned i = unsigned((r + (u128(1) << 116)) >> 117);
+    i128 h = i128(r) - i128(u128(i) << 117);
+    bool below = h < 0;
+    u128 hm = u128(below ? -h : h);
+    u128 z = mulQ(hm, hm);
+    // The high-order parts in extended precision: their errors reach the result times z^3.
+    long double zl = smallSquare(hm);
+    u128 q = toFixed(1.0L / 5040 - zl * (1.0L / 362880 - zl * (1.0L / 39916800)));
+    q = reciprocal(120) - mulQ(z, q);
+    q = reciprocal(6) - mulQ(z, q);
+    u128 sinH = mulQ(hm, One - mulQ(z, q));
+    u128 p = toFixed(1.0L / 720 - zl * (1.0L / 40320 - zl * (1.0L / 3628800)));
+    p = reciprocal(24) - mulQ(z, p);
+    p = reciprocal(2) - mulQ(z, p);
+    u128 cosH = One - mulQ(z, p);
+    u128 s = tab.sinAt[i], c = tab.cosAt[i];
+    u128 sc = mulQ(s, cosH), cs = mulQ(c, sinH), cc = mulQ(c, cosH), ss = mulQ(s, sinH);
+    sinOut = below ? sc - cs : sc + cs;
+    cosOut = below ? cc + ss : cc - ss;
+}
+
+// atan t for t in [0, 1], Q2.126.
+inline u128 atanKernel(const Tables& tab, u128 t) {
+    unsigned i = unsigned((t + (u128(1) << 115)) >> 116);
+    i128 n = i128(t) - i128(u128(i) << 116);
+    u128 base = tab.atanAt[i];
+    if (n == 0) return base;
+    u128 d = One + (t >> 10) * i + (((t & 1023) * i) >> 10);  // below 2^127 since t != c
+    long double dl = assemble(uint64_t(d >> 63), 0 - 63, false);
+    Parts y = split(1.0L / dl);
+    u128 y0 = u128(y.mantissa) << (y.exponent + 63);
+    i128 e = i128(One - mulQ(d, y0));
+    u128 correction = mulQ(y0, u128(e < 0 ? -e : e));
+    u128 inverse = e < 0 ? y0 - correction : y0 + correction;
+    u128 v = mulQ(u128(n < 0 ? -n : n), inverse);
+    u128 z = mulQ(v, v);
+    long double zl = smallSquare(v);
+    u128 q = toFixed(1.0L / 7 - zl * (1.0L / 9 - zl * (1.0L / 11)));
+    q = reciprocal(5) - mulQ(z, q);
+    q = reciprocal(3) - mulQ(z, q);
+    u128 atanV = mulQ(v, One - mulQ(z, q));
+    return n < 0 ? base - atanV : base + atanV;
+}
+
+// sin r for |r| = R · 2^-190 < 2^-20 (R = rHi · 2^128 + rLo, from k·π/2 with k as given), in
+// floating form: r · (1 - r²/6 + r⁴/120) on R's top 127 bits.
+inline trig80::Fixed smallSin(u128 rHi, u128 rLo, uint64_t k, bool negative) {
+    int bits = rHi ? 256 - leadingZeros(rHi) : 128 - leadingZeros(rLo);  // R's bit length
+    if (rHi == 0 && rLo == 0) return {0, negative, 126, 0};                // never for x != 0
+    u128 top;  // R's top 127 bits, in [2^126, 2^127): r = top · 2^-126 · 2^(bits - 191)
+    if (bits > 127) {
+        int drop = bits - 127;
+        top = drop >= 128 ? rHi >> (drop - 128) : (rHi << (128 - drop)) | (rLo >> drop);
+    } else {
+        top = rLo << (127 - bits);
+    }
+    int exponent = bits - 191;  // below -20
+    int square = -2 * exponent;
+    u128 rho = square >= 128 ? 0 : mulQ(top, top) >> square;  // r² in Q2.126
+    u128 series = One - mulQ(rho, reciprocal(6)) + mulQ(mulQ(rho, rho), reciprocal(120));
+    u128 mag = mulQ(top, series);
+    // The bound in units of 2^(exponent - 126), mag's last place: see the analysis above.
+    int piShift = 126 - bits;
+    u128 piTerm = piShift < 0 ? 1 : piShift > 60 ? ~u128(0) : (u128(k) << piShift) + 1;
+    if (piTerm > u128(1) << 60) return {0, negative, 126, 0};  // cannot be decided here
+    return {mag, negative, 126 - exponent, unsigned(10 + piTerm)};
+}
+
+// ---- Exact path ----
+
+long double exactly(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), long double x) {
+    mpfr_exp_t oldMin = mpfr_get_emin(), oldMax = mpfr_get_emax();
+    // The extended format: the smallest subnormal 2^-16445 = 0.5 · 2^-16444, the largest finite
+    // below 2^16384.
+    mpfr_set_emin(-16444);
+    mpfr_set_emax(16384);
+    mpfr_t v;
+    mpfr_init2(v, 64);
+    mpfr_set_ld(v, x, MPFR_RNDN);
+    int inexact = f(v, v, MPFR_RNDN);
+    mpfr_subnormalize(v, inexact, MPFR_RNDN);
+    long double r = mpfr_get_ld(v, MPFR_RNDN);
+    mpfr_clear(v);
+    mpfr_set_emin(oldMin);
+    mpfr_set_emax(oldMax);
+    return r;
+}
+
+}  // namespace
+
+namespace trig80 {
+
+bool fastSinCos(long double x, Fixed& s, Fixed& c) {
+    Parts p = split(x);
+    if (p.special || p.belowNormal || p.exponent < -33 || p.exponent >= 20) return false;
+    const Tables& tab = tables();
+    constexpr long double TwoOverPi = 0.636619772367581343075535053490057448L;
+    long double scaled = fabsl(x) * TwoOverPi;
+    long long k;
+    __asm__("fistpll %0" : "=m"(k) : "t"(scaled) : "st");  // nearest, in the FPU's default mode
+    // |x| · 2^190 exactly, in 256 bits.
+    int shift = p.exponent + 127;  // 94 .. 146
+    u128 xHi, xLo;
+    if (shift >= 128) {
+        xHi = u128(p.mantissa) << (shift - 128);
+        xLo = 0;
+    } else {
+        xHi = u128(p.mantissa) >> (128 - shift);
+        xLo = u128(p.mantissa) << shift;
+    }
+    // k · π/2 · 2^190.
+    u128 p0 = u128(uint64_t(k)) * tab.halfPi190[0], p1 = u128(uint64_t(k)) * tab.halfPi190[1],
+         p2 = u128(uint64_t(k)) * tab.halfPi190[2];
+    u128 kLo = p0 + (p1 << 64);
+    u128 kHi = p2 + (p1 >> 64) + (kLo < p0 ? 1 : 0);
+    bool rNegative = xHi < kHi || (xHi == kHi && xLo < kLo);
+    u128 rHi, rLo;
+    if (!rNegative) {
+        rLo = xLo - kLo;
+        rHi = xHi - kHi - (xLo < kLo ? 1 : 0);
+    } else {
+        rLo = kLo - xLo;
+        rHi = kHi - xHi - (kLo < xLo ? 1 : 0);
+    }
+    u128 r = (rHi << 64) | (rLo >> 64);  // |r| in Q2.126, truncated
+    u128 sinR, cosR;
+    sinCosKernel(tab, r, sinR, cosR);
+    Fixed sr{sinR, rNegative, 126, SinCosErrorBound}, cr{cosR, false, 126, SinCosErrorBound};
+    if (r < u128(1) << 106) sr = smallSin(rHi, rLo, uint64_t(k), rNegative);  // |r| < 2^-20
+    // sin x and cos x of |x| = k·π/2 + r by the quadrant.
+    Fixed minusSr = sr, minusCr = cr;
+    minusSr.negative = !sr.negative;
+    minusCr.negative = true;
+    switch (k & 3) {
+    case 0: s = sr; c = cr; break;
+    case 1: s = cr; c = minusSr; break;
+    case 2: s = minusSr; c = minusCr; break;
+    default: s = minusCr; c = sr; break;
+    }
+    if (p.negative) s.negative = !s.negative;
+    return true;
+}
+
+bool fastAtan(long double x, Fixed& a) {
+    Parts p = split(x);
+    if (p.special || p.belowNormal || p.exponent < -33) return false;
+    const Tables& tab = tables();
+    bool inverted = !(p.exponent < 0 || (p.exponent == 0 && p.mantissa == uint64_t(1) << 63));
+    u128 t;
+    if (!inverted) {
+        t = u128(p.mantissa) << (p.exponent + 63);
+    } else {
+        long double y0 = 1.0L / fabsl(x);
+        Parts y = split(y0);
+        if (p.exponent >= 63) {
+            // t = y0 to 2^-64 relative; a subnormal y0 (|x| above 2^16382) is 0 here.
+            int shift = y.belowNormal ? 128 : -(y.exponent + 63);
+            t = shift >= 64 ? 0 : u128(y.mantissa >> shift);
+        } else {
+            // One Newton step: 1/|x| = y0 (1 + e + e²/(1 - e)), e = 1 - |x| y0 = (2^s - P) / 2^s.
+            u128 product = u128(p.mantissa) * y.mantissa;
+            int s = 126 - p.exponent - y.exponent;  // 126 or 127
+            i128 e = i128((u128(1) << s) - product);
+            u128 y0q = u128(y.mantissa) << (y.exponent + 63);
+            int shift = s - y.exponent - 63;  // 64 .. 127
+            u128 correction = (u128(y.mantissa) * u128(e < 0 ? -e : e)) >> shift;
+            t = e < 0 ? y0q - correction : y0q + correction;
+        }
+    }
+    u128 r = atanKernel(tab, t);
+    a = {inverted ? tab.halfPi - r : r, p.negative, 126, AtanErrorBound};
+    return true;
+}
+
+bool roundFixed(const Fixed& f, long double& out) {
+    const unsigned bound = f.bound;
+    if (f.mag <= u128(1) << 64) return false;  // fewer than 65 bits: not decided here
+    // Mostly f.mag ± bound keep f.mag's bit length and mantissa: the bits below the mantissa
+    // stay clear of 0, of all ones and of the half, each by more than bound.
+    int shift = 64 - leadingZeros(f.mag);  // bits below the 64-bit mantissa, >= 1
+    u128 mask = (u128(1) << shift) - 1, rest = f.mag & mask, half = u128(1) << (shift - 1);
+    bool clear = rest >= bound && rest <= mask - bound && (rest > half ? rest - half : half - rest) > bound;
+    if (clear) {
+        uint64_t mantissa = uint64_t(f.mag >> shift);
+        if (rest > half && ++mantissa == 0) {  // up to the next power of two
+            mantissa = uint64_t(1) << 63;
+            ++shift;
+        }
+        out = assemble(mantissa, shift - f.scale, f.negative);
+        return true;
+    }
+    // Otherwise both ends rounded apart (an interval across a power of two may still agree).
+    if (f.mag > ~u128(0) - bound) return false;
+    uint64_t low, high;
+    int lowExponent, highExponent;
+    roundMagnitude(f.mag - bound, f.scale, low, lowExponent);
+    roundMagnitude(f.mag + bound, f.scale, high, highExponent);
+    if (low != high || lowExponent != highExponent) return false;
+    out = assemble(low, lowExponent, f.negative);
+    return true;
+}
+
+long double exactSin(long double x) { return exactly(mpfr_sin, x); }
+long double exactCos(long double x) { return exactly(mpfr_cos, x); }
+long double exactAtan(long double x) { return exactly(mpfr_atan, x); }
+
+}  // namespace trig80
+
+using namespace trig80;
+
+namespace {
+
+inline bool tiny(const Parts& p) { return p.belowNormal || p.exponent < -33; }
+
+}  // namespace
+
+void crSinCos(long double x, long double& s, long double& c) {
+    Fixed fs, fc;
+    if (fastSinCos(x, fs, fc)) {
+        if (!roundFixed(fs, s)) {
+            s = exactSin(x);
+            slowResults.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (!roundFixed(fc, c)) {
+            c = exactCos(x);
+            slowResults.fetch_add(1, std::memory_order_relaxed);
+        }
+        return;
+    }
+    Parts p = split(x);
+    if (p.special) {
+        s = sinl(x);
+        c = cosl(x);
+    } else if (tiny(p)) {
+        s = x;
+        c = 1;
+    } else {
+        s = exactSin(x);
+        c = exactCos(x);
+        slowResults.fetch_add(2, std::memory_order_relaxed);
+    }
+}
+
+long double crSin(long double x) {
+    long double s, c;
+    crSinCos(x, s, c);
+    return s;
+}
+
+long double crCos(long double x) {
+    long double s, c;
+    crSinCos(x, s, c);
+    return c;
+}
+
+long double crAtan(long double x) {
+    Fixed f;
+    long double r;
+    if (fastAtan(x, f)) {
+        if (roundFixed(f, r)) return r;
+        slowResults.fetch_add(1, std::memory_order_relaxed);
+        return exactAtan(x);
+    }
+    Parts p = split(x);
+    if (p.special) return atanl(x);
+    return x;  // tiny
+}
+
+uint64_t crSlowPathResults() { return slowResults.load(std::memory_order_relaxed); }

@@ -1,0 +1,127 @@
+#include "pc/pace.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+
+namespace {
+
+long currentPace = DefaultPace;
+unsigned generation = 0;
+PaceSchedule schedule;
+
+constexpr long long FrameNs = 16'666'667;
+// Waits shorter than this are left to pile up: sleeping is for whole milliseconds.
+constexpr long long ShortestWaitNs = 1'000'000;
+
+long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+// The index of the setting at or above the current rate (FullSpeed counts as the fastest).
+size_t settingAtOrAbove(long rate) {
+    if (rate == FullSpeed) return PaceSettingCount - 1;
+    for (size_t i = 0; i + 1 < PaceSettingCount; ++i)
+        if (PaceSettings[i] >= rate) return i;
+    return PaceSettingCount - 1;
+}
+
+// Something the stop test must see: a keystroke, a press, a button let go.
+bool inputArrived(uint16_t buttonsBefore) {
+    return keyboard.count > 0 || mouse.unseenPresses != 0 || mouse.buttons != buttonsBefore;
+}
+
+}  // namespace
+
+long drawingPace() { return currentPace; }
+
+void setDrawingPace(long stepsPerSecond) {
+    currentPace = stepsPerSecond > 0 ? stepsPerSecond : FullSpeed;
+    schedule.started = false;
+    ++generation;
+}
+
+void slowerPace() {
+    size_t i = settingAtOrAbove(currentPace);
+    if (PaceSettings[i] != currentPace) {  // between two settings: the one below
+        setDrawingPace(i > 0 ? PaceSettings[i - 1] : PaceSettings[0]);
+        return;
+    }
+    setDrawingPace(PaceSettings[i > 0 ? i - 1 : 0]);
+}
+
+void fasterPace() {
+    size_t i = settingAtOrAbove(currentPace);
+    if (PaceSettings[i] != currentPace) {
+        setDrawingPace(PaceSettings[i]);
+        return;
+    }
+    setDrawingPace(PaceSettings[i + 1 < PaceSettingCount ? i + 1 : i]);
+}
+
+bool parsePace(const char* text, long& stepsPerSecond) {
+    if (std::strcmp(text, "full") == 0) {
+        stepsPerSecond = FullSpeed;
+        return true;
+    }
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < 1 || v > 10'000'000) return false;
+    stepsPerSecond = long(v);
+    return true;
+}
+
+unsigned paceGeneration() { return generation; }
+
+void restartPace() { schedule.started = false; }
+
+long long paceStep(PaceSchedule& s, long long nowNs) {
+    if (s.rate == FullSpeed) return 0;
+    if (!s.started) {
+        s.started = true;
+        s.startNs = nowNs;
+        s.steps = 0;
+        return 0;
+    }
+    ++s.steps;
+    // The time step `steps` is due, without overflow for any count a run can reach.
+    long long dueNs = s.startNs + (s.steps / s.rate) * 1'000'000'000LL + (s.steps % s.rate) * 1'000'000'000LL / s.rate;
+    if (nowNs - dueNs > PaceMaxLagNs) {
+        s.startNs = nowNs;
+        s.steps = 0;
+        return 0;
+    }
+    return dueNs > nowNs ? dueNs - nowNs : 0;
+}
+
+void drawingStepDone() {
+    const Frontend& f = activeFrontend();
+    if (!f.pacesDrawing || currentPace == FullSpeed) return;
+    if (schedule.rate != currentPace) {
+        schedule.rate = currentPace;
+        schedule.started = false;
+    }
+    long long now = monotonicNs();
+    long long waitNs = paceStep(schedule, now);
+    if (waitNs < ShortestWaitNs) return;
+    long long untilNs = now + waitNs;
+    uint16_t buttonsBefore = mouse.buttons;
+    while (!inputArrived(buttonsBefore)) {
+        long long leftNs = untilNs - now;
+        if (leftNs <= 0 || currentPace != schedule.rate) break;
+        if (leftNs > FrameNs) leftNs = FrameNs;
+        f.waitForEvent(int((leftNs + 999'999) / 1'000'000));  // never less than the time left
+        f.pumpEvents();
+        platformTick();  // presents once a frame
+        now = monotonicNs();
+    }
+}

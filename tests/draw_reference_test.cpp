@@ -1,0 +1,251 @@
+// The six draw functions against a reference step written here from their formulas, with
+// MPFR's correctly rounded sine, cosine and arctangent: thousands of steps on small systems,
+// every position, velocity and shared-state value bit for bit after every step, and every
+// pixel of the picture. The draw functions' trails (and so the end-to-end pictures) are the
+// ones the formulas give, not the ones of some sine or C library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "draw/drawrun.h"
+#include "draw/fullvariants.h"
+#include "draw/quickvariants.h"
+#include "draw/stepengine.h"
+#include "model/model.h"
+#include "pc/graphics.h"
+#include "tests/harness.h"
+#include "tests/mpfr_oracle.h"
+
+namespace {
+
+enum Kind { Real, Easy, TrickyReal, TrickyEasy, Quick1, Quick2 };
+
+constexpr long double RefPi = 3.14159265358979323846264338327950288L;
+constexpr long double RefNudge = 0.00314159265358979323846264338327950288L;
+
+// The reference: its own bodies, shared state and picture.
+struct Reference {
+    std::vector<Body> bodies;
+    int lastBody = 0, sunCount = 0, firstMoving = 0;
+    long double g = 0, cap = 0, rate = 0, dt = 0, width = 0, height = 0;
+    long double accel = 0, angle = 0, distSq = 0;
+    int maxX = 0, maxY = 0, offset = 0, count = 0;
+    std::vector<uint8_t> picture;
+
+    long double direction(long double dx, long double dy) const {
+        if (dx < 0) return RefPi + oracle::atan(dy / dx);
+        if (dx > 0) return oracle::atan(dy / dx);
+        return dy >= 0 ? RefPi / 2 : -RefPi / 2;
+    }
+    static bool nearest(long double v, long long& out) {
+        if (!(v > -2147483649.0L && v < 2147483648.0L)) return false;
+        out = llrintl(v);  // to nearest, halves to even
+        return out >= -2147483648LL && out <= 2147483647LL;
+    }
+    void plot(long long px, long long py, long double vx, long double vy) {
+        long long c;
+        if (!nearest(rate * sqrtl(vx * vx + vy * vy) + offset, c)) return;
+        c = (long long)(int32_t(c) % int32_t(count));
+        if (c < 0) return;
+        int16_t x = int16_t(px), y = int16_t(py);
+        if (x >= 0 && x <= maxX && y >= 0 && y <= maxY)
+            picture[size_t(y) * size_t(maxX + 1) + size_t(x)] = uint8_t(c);
+    }
+    static long double wrap(long double v, long double size) { return v > size ? v - size : v < 0 ? v + size : v; }
+
+    void fullStep(Kind kind) {
+        for (int i = firstMoving; i <= lastBody; ++i) {
+            Body& b = bodies[size_t(i)];
+            for (int j = 0; j <= lastBody && j < sunCount; ++j) {
+                if (j == i) continue;
+                const Body& sun = bodies[size_t(j)];
+                long double dx = sun.x - b.x, dy = kind == TrickyEasy ? b.y - sun.y : sun.y - b.y;
+                long double d2 = dy * dy + dx * dx;
+                distSq = d2;
+                long double reach = b.radius + sun.radius;
+                if (reach * reach >= d2) {
+                    long double phi = direction(b.vx, kind == TrickyEasy ? -b.vy : b.vy);
+                    long double theta = direction(dx, dy);
+                    long double psi = RefPi + (2.0L * theta - phi);
+                    long double s = sqrtl(b.vx * b.vx + b.vy * b.vy), cs, sn;
+                    oracle::sinCos(psi, sn, cs);
+                    if (kind == TrickyReal) {
+                        b.vx = -s * cs;
+                        b.vy = -s * sn;
+                    } else {
+                        b.vx = s * cs;
+                        b.vy = kind == TrickyEasy ? -s * sn : s * sn;
+                    }
+                    continue;
+                }
+                long double a = (dt * (sun.mass * g)) / d2;
+                if (a > cap) a = cap;
+                if (!std::isfinite(a)) continue;
+                accel = a;
+                long double theta = direction(dx, dy);
+                angle = theta;
+                b.vx += a * oracle::cos(theta);
+                if (kind == TrickyEasy) b.vy -= a * oracle::sin(theta);
+                else b.vy += a * oracle::sin(theta);
+            }
+            long double nx = b.x + dt * b.vx, ny = b.y + dt * b.vy;
+            if (kind == Real) {
+                nx = nx + ((dt * dt) * (accel * oracle::cos(angle))) / 2;
+                ny = ny + ((dt * dt) * (accel * oracle::sin(angle))) / 2;
+            } else if (kind == TrickyReal) {
+                nx = nx + (dt * dt) * (accel * oracle::cos(angle + RefNudge));
+                ny = ny + (dt * dt) * (accel * oracle::sin(angle + RefNudge));
+            }
+            nx = wrap(nx, width);
+            ny = wrap(ny, height);
+            long long px, py, ox, oy;
+            if (nearest(nx / 100, px) && nearest(ny / 100, py) && nearest(b.x / 100, ox) && nearest(b.y / 100, oy) &&
+                (px != ox || py != oy))
+                plot(px, py, b.vx, b.vy);
+            b.x = nx;
+            b.y = ny;
+        }
+    }
+
+    void quickStep(Kind kind) {
+        for (int i = firstMoving; i <= lastBody; ++i) {
+            Body& b = bodies[size_t(i)];
+            for (int j = 0; j <= lastBody; ++j) {
+                if (j == i) continue;
+                long double dx = bodies[size_t(j)].x - b.x;
+                long double dy = kind == Quick1 ? bodies[size_t(j)].y - b.y : b.y - bodies[size_t(j)].y;
+                long double d2 = dy * dy + dx * dx;
+                if (d2 == 0) continue;
+                long double a = kind == Quick1 ? (dt * g) / d2 : g / d2;
+                if (a > cap) a = cap;
+                if (!std::isfinite(a)) continue;
+                accel = a;
+                long double theta = direction(dx, dy);
+                angle = theta;
+                b.vx += a * oracle::cos(theta);
+                if (kind == Quick2) b.vy -= a * oracle::sin(theta);
+                else b.vy += a * oracle::sin(theta);
+            }
+            if (kind == Quick1) {
+                b.x = wrap(sqrtl(distSq / 10) + ((dt * b.vx) + b.x / 2), width);
+                b.y = wrap(sqrtl(distSq / 10) + ((dt * b.vy) + b.y / 3), height);
+            } else {
+                b.x = wrap(b.vx + b.x, width);
+                b.y = wrap(b.vy + b.y, height);
+            }
+            long double sx = b.x / 100, sy = b.y / 100;
+            long long px, py;
+            if (0 < sx && sx < maxX && 0 < sy && sy < maxY && nearest(sx, px) && nearest(sy, py))
+                plot(px, py, b.vx, b.vy);
+        }
+    }
+};
+
+struct System {
+    const char* name;
+    std::vector<Body> bodies;
+    int planets;
+    char lockSuns;
+    long double g, cap;
+    int steps;
+};
+
+// A sun at the centre of 800 × 600 with a planet 100 pixels above it at the speed of a circle
+// (G·M/d² = 1 at d = 10000, so v = 100), like the end-to-end drawing; three unlocked suns and
+// six planets that pass close and bounce; the defaults' capped pull.
+const System Systems[] = {
+    {"orbit", {{10000, 100, 40000, 30000, 0, 0}, {40, 40, 40000, 20000, 100, 0}}, 1, 'Y', 1e4L, 2000, 3000},
+    {"crowd",
+     {{10000, 100, 30000, 30000, 3, -2},
+      {10000, 100, 50000, 30000, -1, 4},
+      {10000, 100, 40000, 42000, 0, -3},
+      {40, 40, 40000, 20000, 110, 0},
+      {40, 40, 20000, 10000, -20, 35},
+      {40, 40, 60000, 50000, 15, -60},
+      {40, 40, 40000, 30000, 0, 0},
+      {40, 40, 31000, 30000, 0, 90},
+      {40, 40, 75000, 5000, -75.5L, 12.25L}},
+     6, 'N', 1e4L, 2000, 400},
+    {"capped", {{10000, 100, 40000, 30000, 0, 0}, {40, 40, 12000, 9000, 5, 5}, {40, 40, 70000, 55000, -5, 0}}, 2, 'Y',
+     1e25L, 2000, 400},
+};
+
+class AgainstTheReference : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(AgainstTheReference, EveryStepBitForBitAndTheSamePicture) {
+    Kind kind = GetParam();
+    void (*const steps[])(const DrawRun&) = {stepReal,       stepEasy,   stepTrickyReal,
+                                             stepTrickyEasy, stepQuick1, stepQuick2};
+    for (const System& sys : Systems) {
+        resetMachine();
+        Session session;
+        DrawRun run{session};
+        ASSERT_TRUE(openDrawingScreen(run));
+        // The shared state as an earlier run may leave it.
+        DrawState& state = session.drawState;
+        state.lastAccel = 3;
+        state.lastAngle = 0.5L;
+        state.lastDistSq = 4e6L;
+        SystemDesign& d = session.workDesign;
+        int n = int(sys.bodies.size());
+        for (int k = 0; k < n; ++k) d.bodies[k] = sys.bodies[size_t(k)];
+        d.lastBody = uint8_t(n - 1);
+        d.planetCount = uint8_t(sys.planets);
+        d.params.g = sys.g;
+        d.params.maxPlanetVelocity = sys.cap;
+        d.params.colorRate = 0.02L;
+        d.params.dt = 1;
+        d.params.lockSuns = uint8_t(sys.lockSuns);
+        prepareDrawRun(run);
+        const int maxX = run.maxX, maxY = run.maxY;
+
+        Reference ref;
+        ref.bodies = sys.bodies;
+        ref.lastBody = n - 1;
+        ref.sunCount = run.sunCount;
+        ref.firstMoving = run.firstMoving;
+        ref.g = sys.g;
+        ref.cap = sys.cap;
+        ref.rate = 0.02L;
+        ref.dt = 1;
+        ref.width = 100.0L * maxX;
+        ref.height = 100.0L * maxY;
+        ref.accel = 3;
+        ref.angle = 0.5L;
+        ref.distSq = 4e6L;
+        ref.maxX = maxX;
+        ref.maxY = maxY;
+        ref.offset = run.colorOffset;
+        ref.count = run.colorCount;
+        ref.picture.assign(size_t(maxX + 1) * size_t(maxY + 1), 0);
+
+        for (int step = 0; step < sys.steps; ++step) {
+            steps[kind](run);
+            if (kind == Quick1 || kind == Quick2) ref.quickStep(kind);
+            else ref.fullStep(kind);
+            bool same = state.lastAccel == ref.accel && state.lastAngle == ref.angle && state.lastDistSq == ref.distSq;
+            for (int k = 0; k < n; ++k) {
+                const Body &b = d.bodies[k], &r = ref.bodies[size_t(k)];
+                same = same && b.x == r.x && b.y == r.y && b.vx == r.vx && b.vy == r.vy;
+            }
+            ASSERT_TRUE(same) << sys.name << ", step " << step + 1;
+        }
+        int lit = 0;
+        for (size_t k = 0; k < ref.picture.size(); ++k) {
+            ASSERT_EQ(graphics.pixels[k], ref.picture[k]) << sys.name << ", pixel " << k;
+            lit += ref.picture[k] != 0;
+        }
+        EXPECT_GT(lit, 5) << sys.name;  // a trail was drawn
+    }
+}
+
+std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
+    static const char* const Names[] = {"Real", "Easy", "TrickyReal", "TrickyEasy", "Quick1", "Quick2"};
+    return Names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDrawFunction, AgainstTheReference,
+                         ::testing::Values(Real, Easy, TrickyReal, TrickyEasy, Quick1, Quick2), kindName);
+
+}  // namespace

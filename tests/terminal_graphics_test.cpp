@@ -1,0 +1,369 @@
+// The drawing in a terminal: what the terminal's answers about its graphics mean, the way chosen
+// from them, the mosaic's faithfulness to the picture, the pictures' thread sending only what
+// changed, and the front-end on a pseudo-terminal that says it has sixel.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/frontend_terminal.h"
+#include "host/terminal_graphics.h"
+#include "host/terminal_mosaic.h"
+#include "pc/frontend.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "tests/harness.h"
+
+namespace {
+
+// ---- The terminal's answers ----
+
+struct ReplyCase {
+    const char* what;
+    std::string bytes;
+    bool answered, sixel, kitty;
+    int cellWidth, cellHeight;
+    std::string other;
+};
+
+const ReplyCase ReplyCases[] = {
+    {"xterm -ti vt340", "\x1b[?63;1;2;4;6;9;15;16;22;28c", true, true, false, 0, 0, ""},
+    {"no sixel (64 is not 4)", "\x1b[?64;1;2;6;22c", true, false, false, 0, 0, ""},
+    {"kitty, its cell size, then the attributes", "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;22c", true, false, true, 10, 20, ""},
+    {"the kitty query refused", "\x1b_Gi=31;ENOENT:no such image\x1b\\\x1b[?62c", true, false, false, 0, 0, ""},
+    {"keys typed around the answers", "a\x1b[A\x1b[?1;2cb", true, false, false, 0, 0, "a\x1b[Ab"},
+    {"no answer yet", "\x1b[6;20;10t", false, false, false, 10, 20, ""},
+    {"an attributes answer cut short", "\x1b[?62;4", false, false, false, 0, 0, "\x1b[?62;4"},
+    {"a window size is no cell size", "\x1b[4;500;800t\x1b[?62c", true, false, false, 0, 0, "\x1b[4;500;800t"},
+    {"an endless kitty answer is no answer", "\x1b_G" + std::string(300, 'x') + ";OK\x1b\\\x1b[?62c", true, false, false,
+     0, 0, "\x1b_G" + std::string(300, 'x') + ";OK\x1b\\"},
+};
+
+TEST(TerminalGraphicsReplies, TellSixelKittyAndTheCellAndKeepTheKeys) {
+    for (const ReplyCase& c : ReplyCases) {
+        TerminalGraphicsReplies r;
+        std::string other;
+        EXPECT_EQ(parseGraphicsReplies(c.bytes.data(), c.bytes.size(), r, other), c.answered) << c.what;
+        EXPECT_EQ(r.sixel, c.sixel) << c.what;
+        EXPECT_EQ(r.kitty, c.kitty) << c.what;
+        EXPECT_EQ(r.cellWidth, c.cellWidth) << c.what;
+        EXPECT_EQ(r.cellHeight, c.cellHeight) << c.what;
+        EXPECT_EQ(other, c.other) << c.what;
+    }
+}
+
+struct WayCase {
+    const char* what;
+    PictureWay option;
+    bool sixel, kitty;
+    int cellWidth;
+    const char* term;
+    PictureWay way;
+};
+
+const WayCase WayCases[] = {
+    {"sixel with a known cell", PictureWay::Auto, true, false, 6, "xterm", PictureWay::Sixel},
+    {"kitty before sixel", PictureWay::Auto, true, true, 9, "xterm-kitty", PictureWay::Kitty},
+    {"sixel, but no cell size", PictureWay::Auto, true, false, 0, "xterm", PictureWay::Off},
+    {"tmux", PictureWay::Auto, false, false, 0, "tmux-256color", PictureWay::Off},
+    {"foot without sixel answered: the finer symbols", PictureWay::Auto, false, false, 0, "foot", PictureWay::Symbols},
+    {"forced off on a sixel terminal", PictureWay::Off, true, false, 6, "xterm", PictureWay::Off},
+    {"forced sixel", PictureWay::Sixel, false, false, 0, "tmux", PictureWay::Sixel},
+    {"forced symbols", PictureWay::Symbols, false, true, 9, "xterm-kitty", PictureWay::Symbols},
+};
+
+TEST(TerminalGraphicsReplies, ChooseTheWay) {
+    for (const WayCase& c : WayCases) {
+        TerminalGraphicsReplies r;
+        r.answered = true;
+        r.sixel = c.sixel;
+        r.kitty = c.kitty;
+        r.cellWidth = c.cellWidth;
+        r.cellHeight = c.cellWidth * 2;
+        EXPECT_EQ(choosePictureWay(c.option, r, c.term, nullptr), c.way) << c.what;
+    }
+    PictureWay way = PictureWay::Off;
+    EXPECT_TRUE(parsePictureWay("kitty", way));
+    EXPECT_EQ(way, PictureWay::Kitty);
+    EXPECT_FALSE(parsePictureWay("Sixel", way));
+    EXPECT_FALSE(parsePictureWay("", way));
+}
+
+// ---- Scaling and the mosaic ----
+
+TEST(TerminalPictures, ScaledPixelsAreTheMeanOfTheAreaTheyCover) {
+    // Three pixels into two: each target pixel covers one and a half source pixels.
+    const uint8_t row[] = {0, 0, 0, 90, 90, 90, 180, 180, 180};
+    uint8_t two[6];
+    scaleRgb(row, 3, 1, two, 2, 1);
+    EXPECT_EQ(two[0], 30);   // (0 × 1 + 90 × 0.5) / 1.5
+    EXPECT_EQ(two[3], 150);  // (90 × 0.5 + 180 × 1) / 1.5
+    // One lit pixel of a 4 × 4 block keeps a sixteenth of its light, not all of it.
+    std::vector<uint8_t> block(4 * 4 * 3, 0);
+    block[5 * 3] = 160;
+    uint8_t one[3];
+    scaleRgb(block.data(), 4, 4, one, 1, 1);
+    EXPECT_EQ(one[0], 10);
+    // Growing repeats pixels.
+    const uint8_t pixel[] = {7, 8, 9};
+    uint8_t grown[2 * 2 * 3];
+    scaleRgb(pixel, 1, 1, grown, 2, 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(grown[i * 3 + 2], 9);
+}
+
+// The share of a cell a block symbol lights, from its definition in Unicode.
+double blockCoverage(uint32_t c) {
+    if (c == ' ') return 0;
+    if (c == 0x2588) return 1;
+    if (c >= 0x2581 && c <= 0x2587) return (c - 0x2580) / 8.0;
+    if (c >= 0x2589 && c <= 0x258F) return (0x2590 - c) / 8.0;
+    if (c == 0x2580 || c == 0x2584 || c == 0x258C || c == 0x2590 || c == 0x259A || c == 0x259E) return 0.5;
+    if (c == 0x2594 || c == 0x2595) return 1 / 8.0;
+    if (c == 0x2596 || c == 0x2597 || c == 0x2598 || c == 0x259D) return 0.25;
+    if (c == 0x2599 || c == 0x259B || c == 0x259C || c == 0x259F) return 0.75;
+    return -1;
+}
+
+double luma(uint32_t rgb) { return 0.299 * (rgb >> 16) + 0.587 * ((rgb >> 8) & 0xFF) + 0.114 * (rgb & 0xFF); }
+
+// The mean brightness of each cell as the mosaic shows it.
+std::vector<double> shownBrightness(const Mosaic& m) {
+    std::vector<double> out;
+    for (const MosaicCell& cell : m.cells) {
+        double share = blockCoverage(cell.symbol);
+        EXPECT_GE(share, 0) << "not a block symbol: U+" << std::hex << cell.symbol;
+        out.push_back(share * luma(cell.foreground) + (1 - share) * luma(cell.background));
+    }
+    return out;
+}
+
+// The mean brightness of the picture under each cell of columns × rows.
+std::vector<double> pictureBrightness(const std::vector<uint8_t>& rgba, int width, int height, int columns, int rows) {
+    std::vector<double> sum(size_t(columns) * rows, 0), count(sum.size(), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            size_t cell = size_t(y * rows / height) * columns + size_t(x * columns / width);
+            const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+            sum[cell] += luma(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            count[cell] += 1;
+        }
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] /= count[i];
+    return sum;
+}
+
+struct Picture800 {
+    std::vector<uint8_t> rgba;
+    Picture800() : rgba(800 * 600 * 4, 0) {
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0xFF;  // opaque black
+    }
+    void set(int x, int y, uint32_t rgb) {
+        uint8_t* p = &rgba[(size_t(y) * 800 + x) * 4];
+        p[0] = uint8_t(rgb >> 16), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb), p[3] = 0xFF;
+    }
+};
+
+TEST(TerminalPictures, TheMosaicKeepsSparseDotsDimLinesThinAndColoursTrue) {
+    constexpr int Columns = 66, Rows = 25;  // the box of an 80 × 25 terminal
+    Picture800 sparse;  // one white pixel in every block of 50 × 50: a sparse speckle
+    for (int y = 7; y < 600; y += 50)
+        for (int x = 3; x < 800; x += 50) sparse.set(x, y, 0xFFFFFF);
+    for (int x = 0; x < 800; ++x) sparse.set(x, 300, 0x00FF00);  // a thin green line across
+    for (int y = 480; y < 600; ++y)
+        for (int x = 0; x < 200; ++x) sparse.set(x, y, 0xAA0000);  // a red field
+    Mosaic m;
+    buildMosaic(sparse.rgba.data(), 800, 600, Columns, Rows, MosaicSymbols::Blocks, ColourDepth::TrueColour, m);
+    ASSERT_EQ(m.cells.size(), size_t(Columns * Rows));
+    std::vector<double> shown = shownBrightness(m), wanted = pictureBrightness(sparse.rgba, 800, 600, Columns, Rows);
+    double error = 0, brightestDot = 0;
+    for (size_t i = 0; i < shown.size(); ++i) error += std::abs(shown[i] - wanted[i]);
+    error /= double(shown.size());
+    EXPECT_LT(error, 3.0) << "mean brightness difference per cell";
+    // No cell with only a dot in it is shown brighter than a twentieth of white.
+    for (int row = 0; row < 10; ++row)
+        for (int col = 20; col < Columns; ++col) brightestDot = std::max(brightestDot, shown[size_t(row) * Columns + col]);
+    EXPECT_LT(brightestDot, 255 / 20.0);
+    // The line's row shows green (a symbol with green on black), the rows around it none.
+    int lineRow = 300 * Rows / 600;
+    const MosaicCell& onLine = m.cells[size_t(lineRow) * Columns + 40];
+    uint32_t green = luma(onLine.foreground) > luma(onLine.background) ? onLine.foreground : onLine.background;
+    EXPECT_EQ(green & 0xFF00FF, 0u) << std::hex << green;
+    EXPECT_GT((green >> 8) & 0xFF, 0u);
+    EXPECT_LT(shown[size_t(lineRow - 2) * Columns + 40], 255 / 20.0);
+    // The red field is red.
+    const MosaicCell& inField = m.cells[size_t(Rows - 1) * Columns + 5];
+    EXPECT_EQ(inField.symbol == ' ' ? inField.background : inField.foreground, 0xAA0000u);
+}
+
+TEST(TerminalPictures, MosaicChangesRewriteOnlyTheCellsThatChanged) {
+    Mosaic shown;
+    shown.columns = 3;
+    shown.rows = 2;
+    shown.cells.assign(6, MosaicCell{' ', 0, 0});
+    Mosaic now = shown;
+    now.cells[4] = MosaicCell{0x2580, 0xFF0000, 0x000000};  // ▀ red over black at (1, 1)
+    std::string out;
+    appendMosaicChanges(out, &shown, now, 10, 5, ColourDepth::TrueColour);
+    EXPECT_EQ(out, "\x1b[7;12H\x1b[38;2;255;0;0;48;2;0;0;0m\xe2\x96\x80");
+    out.clear();
+    now.cells[4].foreground = 9;   // bright red in 16 colours
+    now.cells[4].background = 4;   // blue
+    appendMosaicChanges(out, &shown, now, 0, 0, ColourDepth::Ansi16);
+    EXPECT_EQ(out, "\x1b[2;2H\x1b[91;44m\xe2\x96\x80");
+    out.clear();
+    appendMosaicChanges(out, nullptr, now, 0, 0, ColourDepth::Ansi16);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 'H'), 2) << "a whole mosaic: one cursor move a row";
+}
+
+// ---- The pictures' thread ----
+
+// Takes what the pictures' thread writes: a pipe large enough for the frames of a test, read
+// once the thread is idle.
+struct PipeReader {
+    int fds[2] = {-1, -1};
+    std::string all;
+    PipeReader() {
+        EXPECT_EQ(pipe2(fds, O_NONBLOCK), 0);
+        EXPECT_GT(fcntl(fds[1], F_SETPIPE_SZ, 1 << 20), 0);
+    }
+    ~PipeReader() {
+        close(fds[0]);
+        close(fds[1]);
+    }
+    // What was written since the last call.
+    std::string take() {
+        std::string got;
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(fds[0], buffer, sizeof buffer)) > 0) got.append(buffer, size_t(n));
+        all += got;
+        return got;
+    }
+};
+
+size_t countOf(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+void openBlackScreen() {
+    resetMachine();
+    initGraphics(1, 4);  // 800 × 600 × 16
+    clearGraphics();
+}
+
+struct FrameCase {
+    PictureWay way;
+    const char* image;  // what starts one image
+    size_t wholeImages;  // in a whole frame of 80 × 25 cells of 10 × 20 pixels (66 × 25 in the mosaic)
+};
+
+TEST(TerminalPictures, AFrameSendsOnlyTheTilesThatChanged) {
+    const FrameCase cases[] = {
+        {PictureWay::Sixel, "\x1bP", 8},   // 24 rows of 20 pixels (the last row stays free), three rows a tile
+        {PictureWay::Kitty, "\x1b_Ga=T", 25},  // one image a row
+        {PictureWay::Off, "\x1b[", 0},
+    };
+    for (const FrameCase& c : cases) {
+        openBlackScreen();
+        PipeReader pipe;
+        PictureTarget target;
+        target.way = c.way;
+        target.cellWidth = 10;
+        target.cellHeight = 20;
+        startPictures(pipe.fds[1], target);
+        ASSERT_TRUE(showPicture(true, "(before)"));
+        waitForPictures();
+        std::string first = pipe.take();
+        // Ten by ten pixels at (400, 300): cell (33, 12) of the mosaic's 66 × 25; in cells of 10 × 20
+        // pixels, cells (33, 12) and (34, 12) of kitty's 666 × 500 picture and (32, 12) of the
+        // sixels' 640 × 480.
+        for (int y = 300; y < 310; ++y)
+            for (int x = 400; x < 410; ++x) putPixel(x, y, 15);
+        ASSERT_TRUE(showPicture(false, ""));
+        waitForPictures();
+        stopPictures();
+        std::string second = pipe.take();
+        ASSERT_EQ(first.find("(before)"), 0u) << pictureWayName(c.way);
+        if (c.way == PictureWay::Off) {
+            EXPECT_EQ(countOf(first, "H"), 25u) << "a whole mosaic: one cursor move a row";
+            EXPECT_EQ(second.substr(0, 8), "\x1b[13;41H") << "cell (33, 12) after the 7 columns left of the box";
+            EXPECT_EQ(countOf(second, "H"), 1u);
+            continue;
+        }
+        EXPECT_EQ(countOf(first, c.image), c.wholeImages) << pictureWayName(c.way);
+        EXPECT_EQ(countOf(second, c.image), 1u) << pictureWayName(c.way);
+        if (c.way == PictureWay::Sixel)
+            EXPECT_EQ(second.substr(0, 10), "\x1b[13;41H\x1bP") << "rows 12 to 14 from cell 32, right of 8 columns";
+        else
+            EXPECT_EQ(second.substr(0, 17), "\x1b[13;7H\x1b_Ga=d,d=I") << "row 12's image replaced whole";
+    }
+}
+
+// ---- The front-end on a terminal that has sixel ----
+
+// Reads from master into all until `until` appears after `from` or nothing comes for 5 s.
+size_t readUntil(int master, const std::string& until, std::string& all, size_t from = 0) {
+    char buffer[65536];
+    while (all.find(until, from) == std::string::npos) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) break;
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        all.append(buffer, size_t(n));
+    }
+    size_t at = all.find(until, from);
+    return at == std::string::npos ? all.size() : at + until.size();
+}
+
+TEST(TerminalPictures, ASixelTerminalGetsSixelsAndTheKeysTypedWhileItWasAsked) {
+    int master = -1;
+    winsize size{25, 80, 800, 500};  // cells of 10 × 20 pixels
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        resetMachine();
+        mouse.installed = true;
+        std::string error;
+        if (!terminalFrontend()->open(error)) _exit(90);
+        useFrontend(terminalFrontend());
+        if (!keyWaiting()) _exit(91);  // the x typed before the terminal's answer
+        if (initGraphics(1, 4) != GraphicsOk) _exit(92);
+        for (int x = 100; x < 700; ++x) putPixel(x, 300, 14);
+        for (int i = 0; i < 50; ++i) {
+            terminalFrontend()->present();
+            usleep(2000);
+        }
+        closeGraphics();
+        terminalFrontend()->close();
+        _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    std::string all;
+    size_t at = readUntil(master, "\x1b[c", all);  // the query ends with the device attributes
+    ASSERT_LT(at, all.size() + 1);
+    const char answer[] = "x\x1b[?63;1;2;4;6;9;15;16;22;28c";
+    ASSERT_EQ(write(master, answer, sizeof answer - 1), ssize_t(sizeof answer - 1));
+    readUntil(master, "(the child's end)", all, at);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+    size_t sixel = all.find("\x1bP", at), left = all.find("\x1b[?1049l", at);
+    ASSERT_NE(sixel, std::string::npos) << "no sixel image";
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_LT(sixel, left);
+    EXPECT_EQ(all.find("\x1bP", left), std::string::npos) << "a picture after the terminal was given back";
+    EXPECT_EQ(all.find("\x1b_G", at), std::string::npos) << "kitty images on a sixel terminal";
+}
+
+}  // namespace

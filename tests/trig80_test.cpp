@@ -1,0 +1,360 @@
+// The correctly rounded sine, cosine and arctangent against MPFR: a sweep over the arguments
+// the draw functions produce and the hard cases, the fast path's error against its proven
+// bound, the slow path where the fast one cannot decide, and non-finite arguments.
+//
+// TAV_TRIG_ARGUMENTS sets the size of the sweep (10^7 in the suite; `make trig-sweep` 10^9).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "numeric/trig80.h"
+#include "tests/mpfr_oracle.h"
+
+namespace {
+
+constexpr long double Pi = 3.14159265358979323846264338327950288L;
+constexpr long double Nudge = 0.00314159265358979323846264338327950288L;
+
+// What a sweep found: how many arguments, how many results differed from MPFR's, the first few.
+struct Tally {
+    std::atomic<uint64_t> arguments{0}, misses{0};
+    std::mutex lock;
+    std::vector<std::string> examples;
+
+    void check(const char* what, long double x, long double got, long double want) {
+        bool same = (std::isnan(got) && std::isnan(want)) ||
+                    (got == want && std::signbit(got) == std::signbit(want));
+        if (same) return;
+        misses.fetch_add(1);
+        std::lock_guard<std::mutex> guard(lock);
+        if (examples.size() < 20) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%s(%.21Lg) = %.21Lg, MPFR %.21Lg", what, x, got, want);
+            examples.push_back(line);
+        }
+    }
+    void sinCos(long double x) {
+        long double s, c, ws, wc;
+        crSinCos(x, s, c);
+        oracle::sinCos(x, ws, wc);
+        check("sin", x, s, ws);
+        check("cos", x, c, wc);
+        arguments.fetch_add(1, std::memory_order_relaxed);
+    }
+    void atan(long double x) {
+        check("atan", x, crAtan(x), oracle::atan(x));
+        arguments.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::string report() const {
+        std::string r;
+        for (const std::string& e : examples) r += "  " + e + "\n";
+        return r;
+    }
+};
+
+// The direction of (dx, dy) as the draw functions compute it (their formula, written again).
+long double direction(long double dx, long double dy) {
+    if (dx < 0) return Pi + crAtan(dy / dx);
+    if (dx > 0) return crAtan(dy / dx);
+    return dy >= 0 ? Pi / 2 : -Pi / 2;
+}
+
+// One pair as a draw function meets it, in worlds of 640 × 480 to 1024 × 768 pixels: bodies
+// on whole pixels as the designer places them or anywhere as they move, now and then nearly
+// level or plumb; velocities up to the usual caps. Feeds the quotients to atan and the
+// attraction, bounce and nudged angles to sin and cos: five arguments.
+void programPair(std::mt19937_64& random, Tally& tally) {
+    static const long double Worlds[][2] = {{63900, 47900}, {79900, 59900}, {102300, 76700}};
+    const long double* world = Worlds[random() % 3];
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto coordinate = [&](long double size) {
+        long double v = size * (long double)unit(random) + (long double)unit(random) * 1e-10L;
+        return random() % 2 ? 100 * roundl(v / 100) : v;
+    };
+    long double ix = coordinate(world[0]), iy = coordinate(world[1]);
+    long double jx = coordinate(world[0]), jy = coordinate(world[1]);
+    switch (random() % 16) {
+    case 0: jy = iy + (long double)(int(random() % 7) - 3); break;
+    case 1: jx = ix + (long double)(int(random() % 7) - 3); break;
+    default: break;
+    }
+    long double dx = jx - ix, dy = random() % 2 ? jy - iy : iy - jy;
+    long double cap = random() % 2 ? 2000 : 150;
+    long double vx = cap * (long double)(2 * unit(random) - 1), vy = cap * (long double)(2 * unit(random) - 1);
+    if (dx != 0) tally.atan(dy / dx);
+    if (vx != 0) tally.atan(vy / vx);
+    long double theta = direction(dx, dy), phi = direction(vx, vy);
+    tally.sinCos(theta);
+    tally.sinCos(Pi + (2.0L * theta - phi));
+    tally.sinCos(theta + Nudge);
+}
+
+// Any extended real: random sign, exponent and mantissa (subnormals included).
+long double anyFinite(std::mt19937_64& random) {
+    long double x;
+    uint64_t mantissa = random();
+    uint16_t se = uint16_t(random() % 0x7fff);
+    if (se != 0) mantissa |= uint64_t(1) << 63;
+    else mantissa &= ~(uint64_t(1) << 63);
+    se |= uint16_t(random() % 2 ? 0x8000 : 0);
+    x = 0;
+    std::memcpy(&x, &mantissa, 8);
+    std::memcpy(reinterpret_cast<char*>(&x) + 8, &se, 2);
+    return x;
+}
+
+// Runs chunk(c) for c in [0, chunks) on every core; each chunk seeds its own generator, so
+// the arguments do not depend on the number of threads.
+template <class F>
+void onEveryCore(uint64_t chunks, F chunk) {
+    std::atomic<uint64_t> next{0};
+    unsigned n = std::thread::hardware_concurrency();
+    if (n == 0) n = 2;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < n; ++t)
+        threads.emplace_back([&] {
+            for (uint64_t c; (c = next.fetch_add(1)) < chunks;) chunk(c);
+        });
+    for (std::thread& t : threads) t.join();
+}
+
+uint64_t sweepSize() {
+    const char* v = std::getenv("TAV_TRIG_ARGUMENTS");
+    return v ? std::strtoull(v, nullptr, 10) : 10000000;
+}
+
+long double nearestMultipleOfHalfPi(long long k) {
+    mpfr_t v;
+    mpfr_init2(v, 256);
+    mpfr_const_pi(v, MPFR_RNDN);
+    mpfr_mul_si(v, v, long(k), MPFR_RNDN);
+    mpfr_div_2ui(v, v, 1, MPFR_RNDN);
+    long double r = mpfr_get_ld(v, MPFR_RNDN);
+    mpfr_clear(v);
+    return r;
+}
+
+// The arguments where a rounding or a range decision is made: multiples of π/2 and the
+// fast path's table edges with the ulps around them, thresholds, powers of two, subnormals.
+std::vector<long double> hardCases() {
+    std::vector<long double> c;
+    auto around = [&](long double x, int ulps) {
+        long double up = x, down = x;
+        c.push_back(x);
+        for (int k = 0; k < ulps; ++k) {
+            up = nextafterl(up, INFINITY);
+            down = nextafterl(down, -INFINITY);
+            c.push_back(up);
+            c.push_back(down);
+        }
+    };
+    for (long long k = -3; k <= 9; ++k) around(nearestMultipleOfHalfPi(k), 1000);
+    for (long long k = 16; k < 700000; k = k * 3 / 2 + 1) around(nearestMultipleOfHalfPi(k), 50);
+    for (int quadrant = 0; quadrant <= 8; ++quadrant) {
+        long double base = nearestMultipleOfHalfPi(quadrant);
+        for (int i = 0; i <= 402; ++i)
+            for (long double edge : {i / 512.0L, (i + 0.5L) / 512}) {
+                around(base + edge, 8);
+                around(base - edge, 8);
+            }
+    }
+    for (int i = 0; i <= 1024; ++i)
+        for (long double edge : {i / 1024.0L, (i + 0.5L) / 1024}) {
+            around(edge, 8);
+            if (edge != 0) around(1 / edge, 8);
+        }
+    for (long double t : {0x1p-33L, 0x1p20L, 0x1p63L, 0x1p64L, 1.0L, 0x1p-16382L}) {
+        around(t, 64);
+        around(-t, 64);
+    }
+    for (int e = -16445; e <= 16383; e += e < 64 ? 1 : 7) {
+        around(ldexpl(1.0L, e), 1);
+        around(-ldexpl(1.0L, e), 1);
+    }
+    constexpr long double Max = std::numeric_limits<long double>::max();
+    around(Max, 4);
+    around(-Max, 4);
+    around(0x1p-16445L, 4);
+    c.push_back(0.0L);
+    c.push_back(-0.0L);
+    return c;
+}
+
+TEST(Trig80, ProgramArgumentsUniformAndHardCasesAllCorrectlyRounded) {
+    Tally tally;
+    const uint64_t pairs = sweepSize() / 5, chunkPairs = 1 << 14;
+    onEveryCore((pairs + chunkPairs - 1) / chunkPairs, [&](uint64_t chunk) {
+        std::mt19937_64 random(0x7a11ull + chunk);
+        for (uint64_t k = chunk * chunkPairs; k < pairs && k < (chunk + 1) * chunkPairs; ++k)
+            programPair(random, tally);
+        // Beside the pairs: uniform angles of the program's range and any extended real.
+        std::uniform_real_distribution<double> angle(-4.7, 14.2);
+        for (int k = 0; k < 64; ++k) {
+            long double x = (long double)angle(random) + (long double)angle(random) * 0x1p-50L;
+            tally.sinCos(x);
+            tally.atan(x * 1e7L);
+            tally.sinCos(anyFinite(random));
+            tally.atan(anyFinite(random));
+        }
+    });
+    std::vector<long double> hard = hardCases();
+    onEveryCore((hard.size() + 4095) / 4096, [&](uint64_t chunk) {
+        for (size_t k = chunk * 4096; k < hard.size() && k < (chunk + 1) * 4096; ++k) {
+            tally.sinCos(hard[k]);
+            tally.atan(hard[k]);
+        }
+    });
+    std::printf("%llu arguments (%zu hard cases), %llu misses, %llu results from the slow path\n",
+                (unsigned long long)tally.arguments.load(), hard.size(), (unsigned long long)tally.misses.load(),
+                (unsigned long long)crSlowPathResults());
+    EXPECT_GE(tally.arguments.load(), sweepSize());
+    EXPECT_EQ(tally.misses.load(), 0u) << tally.report();
+}
+
+// The fast path's values before rounding, against MPFR at 300 bits: never beyond the bound the
+// analysis proves for each (8 units of 2^-126 mostly; next to multiples of π/2 a bound in the
+// value's own last place).
+TEST(Trig80, FastPathErrorStaysWithinTheProvenBound) {
+    mpfr_t exact, got, x;
+    mpfr_inits2(300, exact, got, x, (mpfr_ptr)nullptr);
+    double worstSinCos = 0, worstAtan = 0;
+    int beyond = 0;  // values outside their own bound
+    auto error = [&](const trig80::Fixed& f) {
+        mpfr_set_ui(got, 0, MPFR_RNDN);
+        mpfr_set_ui(got, uint64_t(f.mag >> 64), MPFR_RNDN);
+        mpfr_mul_2ui(got, got, 64, MPFR_RNDN);
+        mpfr_add_ui(got, got, uint64_t(f.mag), MPFR_RNDN);
+        mpfr_div_2si(got, got, f.scale, MPFR_RNDN);
+        if (f.negative) mpfr_neg(got, got, MPFR_RNDN);
+        mpfr_sub(got, got, exact, MPFR_RNDN);
+        mpfr_mul_2si(got, got, f.scale, MPFR_RNDN);
+        // In units of the value's last place; beyond its own bound counts double.
+        double units = fabs(mpfr_get_d(got, MPFR_RNDN));
+        if (units > f.bound) ++beyond;
+        return f.bound > 0 ? units / f.bound * 8 : 0;
+    };
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> angle(-4.7, 14.2), exponent(-33, 62);
+    std::vector<long double> args = hardCases();
+    args.resize(150000);  // the multiples of π/2 and the table edges
+    for (int k = 0; k < 100000; ++k) {
+        args.push_back((long double)angle(random) * (1 + 0x1p-40L * (long double)exponent(random)));
+        args.push_back(copysignl(exp2l((long double)exponent(random)), angle(random)));
+    }
+    int taken = 0;
+    for (long double a : args) {
+        trig80::Fixed s, c, t;
+        mpfr_set_ld(x, a, MPFR_RNDN);
+        if (trig80::fastSinCos(a, s, c)) {
+            ++taken;
+            mpfr_sin(exact, x, MPFR_RNDN);
+            worstSinCos = std::max(worstSinCos, error(s));
+            mpfr_cos(exact, x, MPFR_RNDN);
+            worstSinCos = std::max(worstSinCos, error(c));
+        }
+        if (trig80::fastAtan(a, t)) {
+            mpfr_atan(exact, x, MPFR_RNDN);
+            worstAtan = std::max(worstAtan, error(t));
+        }
+    }
+    mpfr_clears(exact, got, x, (mpfr_ptr)nullptr);
+    std::printf("worst fast-path error, in eighths of each value's bound: sin/cos %.3f, atan %.3f\n",
+                worstSinCos, worstAtan);
+    EXPECT_GT(taken, 300000);
+    EXPECT_EQ(beyond, 0);
+    EXPECT_LE(worstSinCos, 8);
+    EXPECT_LE(worstAtan, 8);
+}
+
+// Next to a multiple of π/2 the fast path still decides (the small sine in floating form);
+// beyond 2^20 it does not reduce, and the exact path answers. Both answer right.
+TEST(Trig80, MultiplesOfHalfPiFastAndLargeArgumentsExact) {
+    struct Case {
+        long double x;
+        bool slow;
+    };
+    long double pi = nearestMultipleOfHalfPi(2), halfPi = nearestMultipleOfHalfPi(1);
+    const Case cases[] = {
+        {pi, false},      {nextafterl(pi, 4), false},  {halfPi, false},      {-halfPi, false},
+        {nearestMultipleOfHalfPi(7), false},           {nearestMultipleOfHalfPi(-3), false},
+        {0x1p20L, true},  {-3e6L, true},               {1e300L, true},
+    };
+    for (const Case& k : cases) {
+        uint64_t before = crSlowPathResults();
+        long double s, c;
+        crSinCos(k.x, s, c);
+        EXPECT_EQ(crSlowPathResults() - before, k.slow ? 2u : 0u) << k.x;
+        EXPECT_EQ(s, oracle::sin(k.x)) << k.x;
+        EXPECT_EQ(c, oracle::cos(k.x)) << k.x;
+        EXPECT_EQ(crSin(k.x), s);
+        EXPECT_EQ(crCos(k.x), c);
+    }
+}
+
+// The rounding test on values made to sit where it must refuse: at a rounding boundary (a
+// half, which takes the slow path) and far from one, across a power of two.
+TEST(Trig80, RoundingTestDecidesOnlyClearOfBoundaries) {
+    using u128 = unsigned __int128;
+    const u128 One = u128(1) << 126;  // 1.0; its last place as a 64-bit mantissa is 2^63 units
+    const u128 Ulp = u128(1) << 63, Half = Ulp / 2;
+    struct Case {
+        u128 mag;
+        unsigned bound;
+        bool decided;
+        long double value;
+    };
+    const long double Next = 1 + 0x1p-63L;
+    const Case cases[] = {
+        {One + Half, 8, false, 0},          // a tie between 1 and the next: undecided
+        {One + Half + 8, 8, false, 0},      // the bound reaches the half
+        {One + Half + 9, 8, true, Next},    // just clear of it
+        {One + Half - 9, 8, true, 1},
+        {One + 3, 8, true, 1},              // straddles 1 from above: both ends round to 1
+        {One - 3, 8, true, 1},              // and from below
+        {One - Half / 2 - 8, 8, false, 0},  // a half below 1, where the last place is halved
+        {One - Half / 2 - 9, 8, true, 1 - 0x1p-64L},
+        {u128(1) << 64, 0, false, 0},       // too few bits to decide
+    };
+    for (const Case& k : cases) {
+        long double out = -7;
+        trig80::Fixed f{k.mag, true, 126, k.bound};
+        EXPECT_EQ(trig80::roundFixed(f, out), k.decided) << double(k.mag - One);
+        if (k.decided) {
+            EXPECT_EQ(out, -k.value) << double(k.mag - One);
+        }
+    }
+}
+
+TEST(Trig80, NonFiniteAndSignedZerosAsTheCLibrary) {
+    constexpr long double Inf = std::numeric_limits<long double>::infinity();
+    const long double NaN = std::numeric_limits<long double>::quiet_NaN();
+    for (long double x : {Inf, -Inf, NaN, -NaN}) {
+        long double s, c;
+        crSinCos(x, s, c);
+        EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << x;
+    }
+    EXPECT_EQ(crAtan(Inf), atanl(Inf));
+    EXPECT_EQ(crAtan(-Inf), atanl(-Inf));
+    EXPECT_EQ(crAtan(Inf), oracle::atan(Inf));
+    EXPECT_TRUE(std::isnan(crAtan(NaN)));
+    for (long double z : {0.0L, -0.0L}) {
+        long double s, c;
+        crSinCos(z, s, c);
+        EXPECT_EQ(s, 0);
+        EXPECT_EQ(std::signbit(s), std::signbit(z));
+        EXPECT_EQ(c, 1);
+        EXPECT_EQ(std::signbit(crAtan(z)), std::signbit(z));
+    }
+}
+
+}  // namespace
