@@ -1,19 +1,20 @@
 #!/usr/bin/env python3
-"""Measures the strokes of the root menu's grey letters as the window shows them.
+"""Measures the strokes of the About box's grey letters as the window shows them.
 
     stroke_widths.py SOURCE.ppm WINDOW.ppm
 
 SOURCE is the 720 x 400 text picture (the headless `shot`), WINDOW a screenshot of the whole
 window showing the same screen. The picture's box is found as the bounding box of the window's
-non-black pixels. For every picture row of the letters "raw", "edraw", "oad", "ave", "ptions",
-"xit" (cells 12..29 of rows 7..12, light grey on black), each run of lit pixels with at least two
-unlit pixels on either side is one stroke; its width in the window is the sum of the coverage
+non-black pixels. For every picture row of the letters "Delivered & nursed by:", "1 Example
+Orbit" and "00000 Nowhere, Example Land" (cells 19..77 of rows 6, 9 and 10, light grey on black),
+each run of lit pixels with at least two unlit pixels on either side is one stroke; its width in the window is the sum of the coverage
 (green / 0xAA) of the window pixels under it, on a window row that lies inside that picture row.
 A stroke n pixels wide should be n x (box width / 720) window pixels wide at any size.
 
 Prints the box, the scale across, the number of strokes, the widths found for one-pixel strokes
 and the largest deviation; exits 1 when the deviation exceeds 0.05 window pixels, or, at a whole
-multiple, when any window pixel of the box differs from the picture pixel under it.
+multiple, when any window pixel of the box differs from the picture pixel under it (but for
+rows 13, 15 and 25: the free space, the blinking "press any key" and the clock change).
 """
 import sys
 
@@ -53,14 +54,14 @@ def main():
     fx, fy = bw / sw, bh / sh
 
     deviation, strokes, one_pixel = 0.0, 0, set()
-    for sy in range(6 * 16, 12 * 16):
+    for sy in [y for row in (6, 9, 10) for y in range((row - 1) * 16, row * 16)]:
         # A window row inside picture row sy.
         y = -(-sy * bh // sh)
         if (y + 1) * sh > (sy + 1) * bh:
             continue
         lit = [s_green(x, sy) > 0 for x in range(sw)]
-        x = 11 * 9
-        while x < 29 * 9:
+        x = 18 * 9
+        while x < 77 * 9:
             if not lit[x]:
                 x += 1
                 continue
@@ -83,7 +84,9 @@ def main():
     if bw % sw == 0 and bh % sh == 0:
         kx, ky = bw // sw, bh // sh
         differ = 0
-        for y in range(bh - ky * 16):  # the status line's clock changes: rows 1 to 24 only
+        for y in range(bh):
+            if (y // ky) // 16 + 1 in (13, 15, 25):
+                continue
             for x in range(bw):
                 i = ((y // ky) * sw + x // kx) * 3
                 differ += w_rgb(bx + x, by + y) != (src[i], src[i + 1], src[i + 2])

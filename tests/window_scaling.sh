@@ -1,7 +1,8 @@
 #!/bin/sh
-# The window's picture stays crisp at any size: on a virtual X display the window is set to
-# 2160 x 1600 (three times 720 across, four times 400 down), 1000 x 750 and 1517 x 1138, and at each
-# size the letters' strokes are measured against the headless shot of the same screen
+# The window's picture stays crisp at any size: on a virtual X display the About box is opened
+# and the window set to 2160 x 1600 (three times 720 across, four times 400 down), 1000 x 750 and
+# 1517 x 1138; at each size the letters' strokes are measured against the headless shot of the
+# same screen
 # (tests/stroke_widths.py): every stroke as wide as the scale says, to 0.05 window pixels, and at
 # the whole multiple every pixel exact.
 #
@@ -19,7 +20,7 @@ work=$(mktemp -d)
 xvfb=
 program=
 cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null || true
+    [ -n "$program" ] && { kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; } || true
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -33,15 +34,17 @@ DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
 mkdir "$work/headless" "$work/window"
-(cd "$work/headless" && printf 'wait\nshot start.png\n' | "$tav" --headless --script - 2>/dev/null || [ $? -eq 3 ]) ||
+(cd "$work/headless" && printf 'wait\nkey O\nwait\nkey A\nwait\nshot about.png\n' | "$tav" --headless --script - 2>/dev/null || [ $? -eq 3 ]) ||
     fail "the headless run"
-convert "$work/headless/start.png" -depth 8 "ppm:$work/source.ppm"
+convert "$work/headless/about.png" -depth 8 "ppm:$work/source.ppm"
 
 cd "$work/window"
 "$tav" --window &
 program=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^T\.A\.V\.' | head -n 1)
 [ -n "$window" ] || fail "no window appeared"
+xdotool windowfocus "$window"
+xdotool key o a  # "Options", "About": a box the mouse does not change
 
 for size in 2160x1600 1000x750 1517x1138; do
     width=${size%x*}
