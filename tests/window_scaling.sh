@@ -25,7 +25,16 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*"; exit 1; }
+fail() {
+    echo "FAILED: $*"
+    if [ -n "$program" ] && ! kill -0 "$program" 2>/dev/null; then
+        status=0
+        wait "$program" || status=$?
+        program=
+        echo "the program had ended with status $status: $(cat "$work/program.err" 2>/dev/null)"
+    fi
+    exit 1
+}
 
 Xvfb -displayfd 3 -screen 0 2240x1680x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
@@ -39,7 +48,7 @@ mkdir "$work/headless" "$work/window"
 convert "$work/headless/about.png" -depth 8 "ppm:$work/source.ppm"
 
 cd "$work/window"
-"$tav" --window &
+"$tav" --window 2>"$work/program.err" &
 program=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^T\.A\.V\.' | head -n 1)
 [ -n "$window" ] || fail "no window appeared"
@@ -53,7 +62,8 @@ for size in 2160x1600 1000x750 1517x1138; do
     # again until it holds: a window that has only just appeared may still set its own.)
     measured=
     for i in $(seq 20); do
-        xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"  # all of it on the screen
+        xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height" 2>/dev/null ||
+            fail "the window is gone"  # all of it on the screen
         sleep 0.2
         import -window "$window" "$work/shown.png" 2>/dev/null || continue
         [ "$(identify -format %wx%h "$work/shown.png")" = "$size" ] || continue
