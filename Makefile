@@ -80,7 +80,7 @@ soak: build
 # The long accuracy sweep of sin, cos and atan against MPFR on every core (the suite sweeps 10^7).
 TRIG_ARGUMENTS ?= 1000000000
 trig-sweep: build
-	TAV_TRIG_ARGUMENTS=$(TRIG_ARGUMENTS) ./$(BUILD)/tests/tav_tests \
+	TAV_TRIG_ARGUMENTS=$(TRIG_ARGUMENTS) TAV_TRIG_THREADS=$$(nproc) ./$(BUILD)/tests/tav_tests \
 	  --gtest_filter='Trig80.ProgramArgumentsUniformAndHardCasesAllCorrectlyRounded'
 
 clean:

@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "options/optionsmenu.h"
 #include "pc/clock.h"
+#include "pc/dosfiles.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"
 #include "pc/mouse.h"
@@ -34,6 +35,7 @@ void leaveWithFarewell() {
 // menus that are open at that moment. A drawing run may be showing the graphics screen: the
 // farewell belongs on the text screen.
 void quitAsExit(void* session) {
+    setBeforeFatalEnd(nullptr, nullptr);  // the settings are being written already
     closeGraphics();
     saveSettings(static_cast<Session*>(session)->settings);
     leaveWithFarewell();
@@ -59,6 +61,17 @@ void dispatch(Session& session, Menu& rootMenu, Menu& optionsMenu, int choice) {
         default: break;
     }
 }
+
+// A run-time I/O error in the middle of the session (a "Save" to a full disk, an archive that
+// cannot be read) would end it with the session's changes lost: the settings are written
+// first, where they can be. Not at start, before the settings are read, nor at the end, when
+// they are being written anyway.
+void saveSettingsBeforeFatalEnd(void* session) { trySaveSettings(static_cast<Session*>(session)->settings); }
+
+struct FatalEndSavesSettingsOf {
+    explicit FatalEndSavesSettingsOf(Session& session) { setBeforeFatalEnd(saveSettingsBeforeFatalEnd, &session); }
+    ~FatalEndSavesSettingsOf() { setBeforeFatalEnd(nullptr, nullptr); }
+};
 
 // The quit handler saves the session of the run; it is taken back when the run ends, also when
 // a test's exit hook unwinds it.
@@ -100,10 +113,13 @@ int runProgram() {
     Menu rootMenu = RootMenu, optionsMenu = OptionsMenu;
     openMenu(rootMenu);
     session.zoomed = false;
-    do {
-        session.rootChoice = uint8_t(runMenu(rootMenu));
-        dispatch(session, rootMenu, optionsMenu, session.rootChoice);
-    } while (session.rootChoice != 0 && session.rootChoice != rootMenu.count);
+    {
+        FatalEndSavesSettingsOf settingsFirst(session);
+        do {
+            session.rootChoice = uint8_t(runMenu(rootMenu));
+            dispatch(session, rootMenu, optionsMenu, session.rootChoice);
+        } while (session.rootChoice != 0 && session.rootChoice != rootMenu.count);
+    }
     saveSettings(session.settings);
     closeMenu(rootMenu);
     leaveWithFarewell();

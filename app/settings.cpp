@@ -53,4 +53,14 @@ void saveSettings(const Settings& settings) {
     closeRecordFile(file);
 }
 
+bool trySaveSettings(const Settings& settings) {
+    if (isReadOnlyFile(SettingsFileName)) {
+        addExitNote(std::string("T.A.V.: ") + SettingsFileName + " is read-only; the settings were not saved");
+        return false;
+    }
+    uint8_t record[SettingsBytes];
+    encodeSettings(settings, record);
+    return tryReplaceFile(SettingsFileName, record, SettingsBytes);
+}
+
 void selectActiveScheme(const Settings& settings) { activeScheme = textScreen.isMono ? settings.monoScheme : settings.colorScheme; }

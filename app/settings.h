@@ -2,8 +2,7 @@
 #pragma once
 
 #include "model/model.h"
-
-constexpr const char* SettingsFileName = "TAVCO87.DAT";
+#include "model/records.h"
 
 // Reads the first record of the settings file, or applies the defaults when it cannot be
 // opened. A file that opens but holds less than one record is a fatal I/O error.
@@ -14,5 +13,8 @@ void applyDefaultSettings(Settings& settings);
 // the new one is completely on the disk; a read-only one is left alone, which a line on
 // standard error reports once the screen is given back.
 void saveSettings(const Settings& settings);
+// The same, for a program that is ending on a fatal I/O error: a failure leaves the old file
+// and reports false instead of ending the program.
+bool trySaveSettings(const Settings& settings);
 // activeScheme := the stored scheme of settings for the kind of display in use.
 void selectActiveScheme(const Settings& settings);

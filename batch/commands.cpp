@@ -1,5 +1,6 @@
 #include "batch/commands.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "archive/archivefile.h"
 #include "model/records.h"
+#include "pc/dirlock.h"
 #include "batch/jsonsystem.h"
 #include "batch/render.h"
 #include "batch/systempicture.h"
@@ -35,7 +37,7 @@ const char* const RenderUsage =
     "  --mode A..K          draw in this video mode instead of the system's own\n"
     "  --zoom, --no-zoom    draw only the system's view window, or the whole screen (default:\n"
     "                       the window when the system has one, as a Redraw after the zoom)\n"
-    "  --scale K            K times larger, every pixel a block of whole pixels; the modes\n"
+    "  --scale K            1 to 8 times larger, each pixel a block of whole pixels; the modes\n"
     "                       whose pixels are not square (320x200, 640x200, 640x350, 640x400)\n"
     "                       get the 4:3 shape of their screen: 320x200 at --scale 2 is 640x480\n"
     "  --frames DIR         also a picture every M steps: DIR/frame000001.png, ...\n"
@@ -135,7 +137,7 @@ int renderCommand(int argc, char** argv) {
         } else if (a == "--every") {
             if (!parseCount(value, 1, every)) return usageError(Name, std::string("bad --every ") + value);
         } else if (a == "--scale") {
-            if (!parseCount(value, 1, scale) || scale > 16) return usageError(Name, std::string("--scale takes 1 to 16, not ") + value);
+            if (!parseCount(value, 1, scale) || scale > 8) return usageError(Name, std::string("--scale takes 1 to 8, not ") + value);
         } else if (a == "--mode") {
             char m = value[0] >= 'a' && value[0] <= 'k' ? char(value[0] - 32) : value[0];
             if (m < 'A' || m > 'K' || value[1]) return usageError(Name, std::string("--mode takes a letter A to K, not ") + value);
@@ -258,16 +260,33 @@ int importCommand(int argc, char** argv) {
     LoadedSystem loaded;
     std::string error;
     if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
+    // The archive's directory belongs to one running T.A.V. at a time (pc/dirlock.h): while
+    // another one uses its files the import is refused, as a second start would be.
+    std::string directory = archivePath.find('/') == std::string::npos ? "." : archivePath.substr(0, archivePath.rfind('/') + 1);
+    int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (here < 0 || chdir(directory.c_str()) != 0) {
+        if (here >= 0) close(here);
+        return fail(Name, directory + ": " + std::strerror(errno));
+    }
+    ClaimResult claim = claimCurrentDirectory();
+    bool back = fchdir(here) == 0;
+    close(here);
+    if (!back) return fail(Name, std::string("cannot return to the current directory: ") + std::strerror(errno));
+    if (claim.claim == DirectoryClaim::OwnedByOther) return fail(Name, ownedByOtherMessage(claim));
     // Only a missing archive is created; one that exists but cannot be opened is left alone.
     SystemArchive archive;
     if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
-        if (access(archivePath.c_str(), F_OK) == 0 || errno != ENOENT)
-            return fail(Name, archivePath + ": cannot open the archive to write (" + std::strerror(errno) + ")");
+        int openError = errno;
+        if (access(archivePath.c_str(), F_OK) == 0 || errno != ENOENT) {
+            releaseCurrentDirectory();
+            return fail(Name, archivePath + ": cannot open the archive to write (" + std::strerror(openError) + ")");
+        }
         createRecordFile(archive.file, archivePath, SystemDesignBytes);
     }
     int32_t code = countRecords(archive);
     appendRecord(archive, loaded.design);
     closeArchive(archive);
+    releaseCurrentDirectory();
     std::printf("tav import: %s added to %s as record %d\n", source.from.c_str(), archivePath.c_str(), int(code));
     return 0;
 }

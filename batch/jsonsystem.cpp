@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "host/cp437.h"
@@ -426,7 +425,17 @@ bool readSystemJson(const std::string& path, SystemDesign& design, std::string& 
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A system's text is a few kilobytes; a far larger file is not one, and is not read whole.
+    constexpr size_t MaxTextBytes = 1 << 20;
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, size_t(in.gcount()));
+        if (text.size() > MaxTextBytes) {
+            error = path + ": larger than 1 MiB, too large for a system";
+            return false;
+        }
+    }
     if (!parseSystemJson(text, design, error)) {
         error = path + ": " + error;
         return false;

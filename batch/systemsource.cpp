@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/records.h"
-#include "app/settings.h"
 #include "archive/archivefile.h"
 #include "batch/jsonsystem.h"
 #include "batch/systempicture.h"

@@ -1,11 +1,17 @@
 // Speed of the draw functions: steps per second and nanoseconds per pair interaction for a
 // small system (2 suns, 8 planets), a full one (10 suns, 91 planets) and the Quick variants
-// with 101 bodies; the 80-bit operations a pair cannot avoid; and the stop test with its
-// platform tick, which must stay small beside a step.
+// with 101 bodies, each beside the same step with the C library's sincosl and atanl ("libc")
+// and with no trigonometry at all ("floor"), and a table of the ratios at the end; the 80-bit
+// operations a pair cannot avoid; and the stop test with its platform tick, which must stay
+// small beside a step.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "draw/drawrun.h"
 #include "draw/fullvariants.h"
@@ -57,7 +63,26 @@ void prepare(DrawRun& run, const SystemDesign& d) {
     prepareDrawRun(run);
 }
 
-void runSteps(benchmark::State& state, void (*stepFn)(const DrawRun&), const SystemDesign& d, bool quick) {
+// ns per pair of every step benchmark by name, and the table of ratios printed at the end.
+struct Ratios {
+    std::map<std::string, double> nsPerPair;
+    ~Ratios() {
+        if (nsPerPair.empty()) return;
+        std::printf("\n%-28s %10s %10s %10s %12s %12s\n", "ns per pair", "rounded", "libc", "floor",
+                    "rounded/libc", "rounded/floor");
+        for (const auto& [name, ns] : nsPerPair) {
+            if (name.size() < 8 || name.compare(name.size() - 8, 8, "/rounded") != 0) continue;
+            std::string base = name.substr(0, name.size() - 8);
+            auto libc = nsPerPair.find(base + "/libc"), floor = nsPerPair.find(base + "/floor");
+            if (libc == nsPerPair.end() || floor == nsPerPair.end()) continue;
+            std::printf("%-28s %10.1f %10.1f %10.1f %12.2f %12.2f\n", base.c_str(), ns, libc->second,
+                        floor->second, ns / libc->second, ns / floor->second);
+        }
+    }
+} ratios;
+
+void runSteps(benchmark::State& state, void (*stepFn)(const DrawRun&), const SystemDesign& d, bool quick,
+              const std::string& name) {
     Session session;
     DrawRun run(session);
     prepare(run, d);
@@ -82,6 +107,7 @@ void runSteps(benchmark::State& state, void (*stepFn)(const DrawRun&), const Sys
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["pairs/step"] = double(pairs);
     state.counters["ns/pair"] = elapsedNs / (double(state.iterations()) * double(pairs));
+    ratios.nsPerPair[name] = elapsedNs / (double(state.iterations()) * double(pairs));
 }
 
 const SystemDesign Small = makeSystem(2, 8, 'Y');
@@ -90,27 +116,49 @@ const SystemDesign QuickSystem = makeSystem(10, 91, 'N');
 
 struct Variant {
     const char* name;
+    uint8_t drawFunction;
     void (*step)(const DrawRun&);
     bool quick;
 };
 
 const Variant Variants[] = {
-    {"Real", stepReal, false},           {"Easy", stepEasy, false},
-    {"TrickyReal", stepTrickyReal, false}, {"TrickyEasy", stepTrickyEasy, false},
-    {"Quick1", stepQuick1, true},        {"Quick2", stepQuick2, true},
+    {"Real", Real, stepReal, false},
+    {"Easy", Easy, stepEasy, false},
+    {"TrickyReal", TrickyReal, stepTrickyReal, false},
+    {"TrickyEasy", TrickyEasy, stepTrickyEasy, false},
+    {"Quick1", Quick1, stepQuick1, true},
+    {"Quick2", Quick2, stepQuick2, true},
 };
 
+// Each variant and system three times in a row: the draw function's own step, the same with the
+// C library's trigonometry, and with none.
 int registerSteps() {
     for (const Variant& v : Variants) {
-        if (v.quick) {
-            benchmark::RegisterBenchmark((std::string("Step/") + v.name + "/101bodies").c_str(),
-                                         [v](benchmark::State& s) { runSteps(s, v.step, QuickSystem, true); });
-            continue;
-        }
-        benchmark::RegisterBenchmark((std::string("Step/") + v.name + "/2suns8planets").c_str(),
-                                     [v](benchmark::State& s) { runSteps(s, v.step, Small, false); });
-        benchmark::RegisterBenchmark((std::string("Step/") + v.name + "/10suns91planets").c_str(),
-                                     [v](benchmark::State& s) { runSteps(s, v.step, Full, false); });
+        struct Kind {
+            const char* suffix;
+            void (*step)(const DrawRun&);
+        };
+        auto yardstick = [&](bool library) {
+            return v.quick ? quickStepYardstick(v.drawFunction, library) : fullStepYardstick(v.drawFunction, library);
+        };
+        const Kind kinds[] = {{"/rounded", v.step}, {"/libc", yardstick(true)}, {"/floor", yardstick(false)}};
+        struct Sized {
+            const char* name;
+            const SystemDesign* system;
+        };
+        std::vector<Sized> systems;
+        if (v.quick) systems = {{"/101bodies", &QuickSystem}};
+        else systems = {{"/2suns8planets", &Small}, {"/10suns91planets", &Full}};
+        for (const Sized& sys : systems)
+            for (const Kind& k : kinds) {
+                std::string name = std::string("Step/") + v.name + sys.name + k.suffix;
+                auto step = k.step;
+                const SystemDesign* system = sys.system;
+                bool quick = v.quick;
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                    runSteps(s, step, *system, quick, name.substr(5));
+                });
+            }
     }
     return 0;
 }
@@ -155,6 +203,29 @@ void Unavoidable_SinCos(benchmark::State& state) {
     }
 }
 BENCHMARK(Unavoidable_SinCos);
+
+// The same operands through the correctly rounded functions the draw functions call.
+void Rounded_Atan(benchmark::State& state) {
+    Operands o;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(crAtan(o.b / o.a));
+        o.next();
+    }
+}
+BENCHMARK(Rounded_Atan);
+
+void Rounded_SinCos(benchmark::State& state) {
+    long double theta = -1.5L;
+    for (auto _ : state) {
+        long double c, s;
+        crSinCos(theta, s, c);
+        benchmark::DoNotOptimize(c);
+        benchmark::DoNotOptimize(s);
+        theta += 0.0123L;
+        if (theta > 4.7L) theta = -1.5L;
+    }
+}
+BENCHMARK(Rounded_SinCos);
 
 void Unavoidable_Sqrt(benchmark::State& state) {
     Operands o;

@@ -16,3 +16,8 @@ void stepReal(const DrawRun& run);
 void stepEasy(const DrawRun& run);
 void stepTrickyReal(const DrawRun& run);
 void stepTrickyEasy(const DrawRun& run);
+
+// The step of a full draw function (1 to 4) with the C library's trigonometry (library true) or
+// with none: yardsticks for bench/draw_bench, never drawn with. Null for other values.
+using FullYardstick = void (*)(const DrawRun&);
+FullYardstick fullStepYardstick(uint8_t drawFunction, bool library);

@@ -9,7 +9,7 @@ namespace {
 
 enum class Variant { Quick1, Quick2 };
 
-template <Variant V>
+template <Variant V, class Trig = RoundedTrig>
 void step(const DrawRun& run) {
     SystemDesign& design = run.workDesign;
     DrawState& state = run.state;
@@ -25,7 +25,7 @@ void step(const DrawRun& run) {
             long double d2 = dy * dy + dx * dx;
             if (d2 == 0) continue;  // two bodies on one spot: this pair is skipped for this step
             long double a = V == Variant::Quick1 ? (p.dt * p.g) / d2 : p.g / d2;
-            attract(state, b, a, p.maxPlanetVelocity, dx, dy, V == Variant::Quick2);
+            attract<Trig>(state, b, a, p.maxPlanetVelocity, dx, dy, V == Variant::Quick2);
         }
         if constexpr (V == Variant::Quick1) {
             b.x = sqrtl(state.lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
@@ -48,6 +48,12 @@ void step(const DrawRun& run) {
 
 void stepQuick1(const DrawRun& run) { step<Variant::Quick1>(run); }
 void stepQuick2(const DrawRun& run) { step<Variant::Quick2>(run); }
+
+QuickYardstick quickStepYardstick(uint8_t drawFunction, bool library) {
+    if (drawFunction == 5) return library ? step<Variant::Quick1, LibraryTrig> : step<Variant::Quick1, NoTrig>;
+    if (drawFunction == 6) return library ? step<Variant::Quick2, LibraryTrig> : step<Variant::Quick2, NoTrig>;
+    return nullptr;
+}
 
 void drawQuick1(DrawRun& run) {
     do stepQuick1(run);

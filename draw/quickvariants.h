@@ -11,3 +11,8 @@ void drawQuick2(DrawRun& run);
 // One complete step of each, without the stop test.
 void stepQuick1(const DrawRun& run);
 void stepQuick2(const DrawRun& run);
+
+// The step of a Quick draw function (5 or 6) with the C library's trigonometry (library true)
+// or with none: yardsticks for bench/draw_bench, never drawn with. Null for other values.
+using QuickYardstick = void (*)(const DrawRun&);
+QuickYardstick quickStepYardstick(uint8_t drawFunction, bool library);

@@ -41,16 +41,6 @@ void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long do
     plotSpeedPixel(zx, zy, color);
 }
 
-void lastAngleCosSin(DrawState& state, long double& c, long double& s) {
-    AngleTrig& t = state.lastAngleTrig;
-    if (!(state.lastAngle == t.angle) || std::signbit(state.lastAngle) != std::signbit(t.angle)) {
-        t.angle = state.lastAngle;
-        crSinCos(t.angle, t.sin, t.cos);
-    }
-    c = t.cos;
-    s = t.sin;
-}
-
 bool fullStopTest(DrawRun& run) {
     ++run.steps;
     drawingStepDone();

@@ -33,11 +33,32 @@ inline bool roundPixel(long double v, int32_t& out) {
     return true;
 }
 
+// ---- The trigonometry of a step ----
+
+// The draw functions' own: correctly rounded.
+struct RoundedTrig {
+    static long double atan(long double q) { return crAtan(q); }
+    static void sinCos(long double x, long double& s, long double& c) { crSinCos(x, s, c); }
+};
+// Yardsticks for bench/draw_bench, never drawn with: the C library's functions, and none at
+// all (results that follow the argument at no cost) for the floor of the rest of a pair.
+struct LibraryTrig {
+    static long double atan(long double q) { return atanl(q); }
+    static void sinCos(long double x, long double& s, long double& c) { sincosl(x, &s, &c); }
+};
+struct NoTrig {
+    static long double atan(long double q) { return q; }
+    static void sinCos(long double x, long double& s, long double& c) { s = c = x; }
+};
+
+// ---- Rules ----
+
 // Direction of (dx, dy) in radians, from -π/2 up to 3π/2; (0, dy) gives ±π/2, minus zero
 // counting as zero. Inline: it runs once for every pair.
+template <class Trig = RoundedTrig>
 inline long double directionAngle(long double dx, long double dy) {
-    if (dx < 0) return Pi + crAtan(dy / dx);
-    if (dx > 0) return crAtan(dy / dx);
+    if (dx < 0) return Pi + Trig::atan(dy / dx);
+    if (dx > 0) return Trig::atan(dy / dx);
     return dy >= 0 ? HalfPi : -HalfPi;
 }
 // One attraction of increment a on body b along (dx, dy): capped, recorded in state as the
@@ -45,6 +66,7 @@ inline long double directionAngle(long double dx, long double dy) {
 // the vertical term subtracted when dy was measured upwards. A non-finite increment (an
 // overflow) changes nothing: that pair is skipped for this step. Inline: it runs once for
 // every pair.
+template <class Trig = RoundedTrig>
 inline void attract(DrawState& state, Body& b, long double a, long double cap, long double dx, long double dy,
                     bool verticalUp);
 // Round(colorRate × speed + colorOffset) mod colorCount of the run (the remainder takes the
@@ -65,17 +87,27 @@ void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long do
                  long double vx, long double vy);
 // cos and sin of state.lastAngle: those noted with it, or computed afresh when lastAngle has
 // changed since (minus zero counting as an angle of its own).
-void lastAngleCosSin(DrawState& state, long double& c, long double& s);
+template <class Trig = RoundedTrig>
+inline void lastAngleCosSin(DrawState& state, long double& c, long double& s) {
+    AngleTrig& t = state.lastAngleTrig;
+    if (!(state.lastAngle == t.angle) || std::signbit(state.lastAngle) != std::signbit(t.angle)) {
+        t.angle = state.lastAngle;
+        Trig::sinCos(t.angle, t.sin, t.cos);
+    }
+    c = t.cos;
+    s = t.sin;
+}
 
+template <class Trig>
 inline void attract(DrawState& state, Body& b, long double a, long double cap, long double dx, long double dy,
                     bool verticalUp) {
     if (a > cap) a = cap;
     if (!std::isfinite(a)) return;
     state.lastAccel = a;
-    long double theta = directionAngle(dx, dy);
+    long double theta = directionAngle<Trig>(dx, dy);
     state.lastAngle = theta;
     long double c, s;
-    crSinCos(theta, s, c);
+    Trig::sinCos(theta, s, c);
     state.lastAngleTrig = {theta, c, s};
     b.vx += a * c;
     if (verticalUp) b.vy -= a * s;

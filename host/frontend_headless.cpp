@@ -41,6 +41,8 @@ struct HeadlessState {
     int emptyPollsSinceDelivery = 0;
 };
 
+// The front-end's one record: the functions of a Frontend take no context, as the PC's
+// devices they stand beside take none.
 HeadlessState state;
 
 // Set by the SIGTERM and SIGHUP handlers; the next tick ends the program as "Exit" does.

@@ -78,6 +78,8 @@ struct TerminalState {
     unsigned titlePace = ~0u;
 };
 
+// The front-end's one record: the functions of a Frontend take no context, as the PC's
+// devices they stand beside take none.
 TerminalState term;
 
 // Set by signal handlers, acted upon at the next pump.
@@ -280,7 +282,7 @@ void updateTitle() {
     TitleFacts facts;
     facts.activity = a;
     facts.pace = drawingPace();
-    facts.middle = "Alt+left";
+    facts.middle = "Ctrl+Alt+left";  // works in xterm too, which keeps Ctrl + left for its menu
     std::string title = hostTitle(facts);
     if (title == term.shownTitle) return;
     term.shownTitle = title;
@@ -340,8 +342,9 @@ void deliver(const TerminalEvent& e) {
     pointerMoved(fx, fy, dx, dy);
     if (e.button < 0) return;
     if (e.down) {
-        // Ctrl or Alt with the left button stands in for a middle button (xterm keeps Ctrl +
-        // left click for its menu; Alt + left reaches the program there).
+        // Ctrl or Alt (or both) with the left button stands in for a middle button: xterm keeps
+        // Ctrl + left for its menu but passes Ctrl + Alt + left on, and window managers that
+        // move windows with Alt + drag leave Ctrl + Alt alone.
         int pc = e.button == 0 ? (e.ctrl || e.alt ? MiddleButton : LeftButton) : e.button == 1 ? MiddleButton : RightButton;
         term.heldAs[e.button] = pc;
         setMouseButton(pc, true);

@@ -132,6 +132,8 @@ struct WindowState {
     bool quitPending = false;
 };
 
+// The front-end's one record: the functions of a Frontend take no context, as the PC's
+// devices they stand beside take none.
 WindowState win;
 volatile sig_atomic_t hangupSignalled = 0;
 

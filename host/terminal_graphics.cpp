@@ -26,6 +26,7 @@ PictureWay wayOption = PictureWay::Auto;
 const char* const WayNames[] = {"auto", "sixel", "kitty", "symbols", "off"};
 
 constexpr size_t LongestReply = 256;
+constexpr int TileGapCells = 4;  // unchanged cells between two changed ones that still make one tile
 
 long long monotonicMs() {
     timespec t{};
@@ -220,7 +221,9 @@ void scaleRgb(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t*
 std::string sixelImage(const uint8_t* rgb, int width, int height) {
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    // A fixed palette of 240 colours: a palette made for each image (libchafa's true-colour
+    // mode) is a little closer to the picture but costs four times the time and twice the bytes.
+    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_240);
     // One cell the size of the image: libchafa then puts the pixels as they are, unscaled.
     chafa_canvas_config_set_cell_geometry(config, width, height);
     chafa_canvas_config_set_geometry(config, 1, 1);
@@ -331,6 +334,7 @@ struct Pictures {
     Mosaic shownMosaic;
     std::vector<uint8_t> shownImage;  // sixel, kitty: the scaled picture on the terminal
     PictureBox shownBox;
+    PictureStats stats;
 };
 
 Pictures pictures;
@@ -350,29 +354,32 @@ void appendImageChanges(std::string& out, const PictureTarget& target, const Pic
     for (int from = 0; from < box.rows; from += group) {
         int first = std::max(0, std::min(from, box.rows - group)), rows = std::min(group, box.rows - first);
         int y0 = first * ch, y1 = (first + rows) * ch;
-        int firstColumn = -1, lastColumn = -1;
+        // The changed cells of these rows as runs; runs closer than a few cells are one tile,
+        // since every tile costs a cursor move and a sixel header. Kitty replaces a row whole.
+        std::vector<std::pair<int, int>> runs;
         for (int col = 0; col < box.columns; ++col) {
             bool same = shown != nullptr;
             for (int y = y0; same && y < y1; ++y) {
                 size_t at = (size_t(y) * width + size_t(col) * cw) * 3;
                 same = std::memcmp(&image[at], &(*shown)[at], size_t(cw) * 3) == 0;
             }
-            if (!same) {
-                if (firstColumn < 0) firstColumn = col;
-                lastColumn = col;
-            }
+            if (same) continue;
+            if (!runs.empty() && col - runs.back().second <= TileGapCells) runs.back().second = col;
+            else runs.push_back({col, col});
         }
-        if (firstColumn < 0) continue;
-        if (kitty) firstColumn = 0, lastColumn = box.columns - 1;  // the row's image is replaced whole
-        int x0 = firstColumn * cw, tileWidth = (lastColumn + 1 - firstColumn) * cw;
-        tile.resize(size_t(tileWidth) * (y1 - y0) * 3);
-        for (int y = y0; y < y1; ++y)
-            std::memcpy(&tile[size_t(y - y0) * tileWidth * 3], &image[(size_t(y) * width + x0) * 3], size_t(tileWidth) * 3);
-        out += cursorTo(box.left + firstColumn, box.top + first);
-        if (kitty)
-            out += kittyImage(tile.data(), tileWidth, y1 - y0, lastColumn + 1 - firstColumn, rows, uint32_t(first + 1));
-        else
-            out += sixelImage(tile.data(), tileWidth, y1 - y0);
+        if (kitty && !runs.empty()) runs = {{0, box.columns - 1}};
+        for (auto [firstColumn, lastColumn] : runs) {
+            int x0 = firstColumn * cw, tileWidth = (lastColumn + 1 - firstColumn) * cw;
+            tile.resize(size_t(tileWidth) * (y1 - y0) * 3);
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(&tile[size_t(y - y0) * tileWidth * 3], &image[(size_t(y) * width + x0) * 3],
+                            size_t(tileWidth) * 3);
+            out += cursorTo(box.left + firstColumn, box.top + first);
+            if (kitty)
+                out += kittyImage(tile.data(), tileWidth, y1 - y0, lastColumn + 1 - firstColumn, rows, uint32_t(first + 1));
+            else
+                out += sixelImage(tile.data(), tileWidth, y1 - y0);
+        }
     }
 }
 
@@ -437,6 +444,9 @@ void work() {
         {
             std::lock_guard<std::mutex> hold(p.lock);
             p.busy = false;
+            ++p.stats.frames;
+            p.stats.bytes += (long long)out.size();
+            p.stats.largestFrameBytes = std::max(p.stats.largestFrameBytes, (long long)out.size());
         }
         p.changed.notify_all();
     }
@@ -452,6 +462,7 @@ void startPictures(int fd, const PictureTarget& target) {
     p.stopping = false;
     p.busy = false;
     p.shownValid = p.kittyShown = false;
+    p.stats = PictureStats{};
     chafa_set_n_threads(1);  // the drawing keeps the other cores
     // Signals are for the main thread, whose handlers give the terminal back.
     sigset_t all, old;
@@ -517,4 +528,9 @@ std::string pictureErasure() {
     std::string erasure = p.kittyShown ? KittyEraseAll : "";
     p.kittyShown = false;
     return erasure;
+}
+
+PictureStats pictureStats() {
+    std::lock_guard<std::mutex> hold(pictures.lock);
+    return pictures.stats;
 }

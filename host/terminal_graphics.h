@@ -70,6 +70,11 @@ void retargetPictures(const PictureTarget& target);
 bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3] = nullptr);
 // Returns once every picture handed over has been written.
 void waitForPictures();
+// What the thread has written since it was started.
+struct PictureStats {
+    long long frames = 0, bytes = 0, largestFrameBytes = 0;
+};
+PictureStats pictureStats();
 // What takes every kitty protocol image away.
 extern const char KittyEraseAll[];
 // Takes pictures off the screen before text is shown (the kitty protocol's images stay over

@@ -54,7 +54,7 @@ void buildMosaic(const uint8_t* rgba, int width, int height, int columns, int ro
     chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_AVERAGE);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_work_factor(config, 1.0f);
+    chafa_canvas_config_set_work_factor(config, symbols == MosaicSymbols::Fine ? 0.2f : 1.0f);
     ChafaCanvas* canvas = chafa_canvas_new(config);
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba, width, height, width * 4);
     out.columns = columns;

@@ -14,6 +14,9 @@
 
 #include "model/model.h"
 
+// The settings file: one Settings record; the program reads it at start and writes it at exit.
+constexpr const char* SettingsFileName = "TAVCO87.DAT";
+
 constexpr int SystemDesignBytes = 6206;
 constexpr int SettingsBytes = 6271;
 constexpr int SettingsDesignOffset = 24;

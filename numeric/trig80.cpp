@@ -115,6 +115,17 @@ inline U256 mulFull(u128 a, u128 b) {
     return {p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64), (mid << 64) | uint64_t(p00)};
 }
 
+// Branch-free choices: the signs these take are as likely one way as the other.
+inline u128 maskOf(bool b) { return u128(0) - u128(b); }
+inline u128 negateIf(u128 v, bool b) {
+    u128 m = maskOf(b);
+    return (v ^ m) - m;
+}
+inline u128 choose(bool b, u128 ifTrue, u128 ifFalse) {
+    u128 m = maskOf(b);
+    return (ifTrue & m) | (ifFalse & ~m);
+}
+
 // floor(a · b / 2^126); a · b must stay below 2^254.
 inline u128 mulQ(u128 a, u128 b) {
     U256 p = mulFull(a, b);
@@ -235,7 +246,7 @@ inline void sinCosKernel(const Tables& tab, u128 r, u128& sinOut, u128& cosOut) 
     unsigned i = unsigned((r + (u128(1) << 116)) >> 117);
     i128 h = i128(r) - i128(u128(i) << 117);
     bool below = h < 0;
-    u128 hm = u128(below ? -h : h);
+    u128 hm = negateIf(u128(h), below);
     u128 z = mulQ(hm, hm);
     // The high-order parts in extended precision: their errors reach the result times z^3.
     long double zl = smallSquare(hm);
@@ -249,8 +260,8 @@ inline void sinCosKernel(const Tables& tab, u128 r, u128& sinOut, u128& cosOut) 
     u128 cosH = One - mulQ(z, p);
     u128 s = tab.sinAt[i], c = tab.cosAt[i];
     u128 sc = mulQ(s, cosH), cs = mulQ(c, sinH), cc = mulQ(c, cosH), ss = mulQ(s, sinH);
-    sinOut = below ? sc - cs : sc + cs;
-    cosOut = below ? cc + ss : cc - ss;
+    sinOut = sc + negateIf(cs, below);
+    cosOut = cc - negateIf(ss, below);
 }
 
 // atan t for t in [0, 1], Q2.126.
@@ -263,17 +274,18 @@ inline u128 atanKernel(const Tables& tab, u128 t) {
     long double dl = assemble(uint64_t(d >> 63), 0 - 63, false);
     Parts y = split(1.0L / dl);
     u128 y0 = u128(y.mantissa) << (y.exponent + 63);
-    i128 e = i128(One - mulQ(d, y0));
-    u128 correction = mulQ(y0, u128(e < 0 ? -e : e));
-    u128 inverse = e < 0 ? y0 - correction : y0 + correction;
-    u128 v = mulQ(u128(n < 0 ? -n : n), inverse);
+    u128 e = One - mulQ(d, y0);  // two's complement: 1 - d·y0 may be below 0
+    bool eNegative = (e >> 127) != 0;
+    u128 inverse = y0 + negateIf(mulQ(y0, negateIf(e, eNegative)), eNegative);
+    bool below = n < 0;
+    u128 v = mulQ(negateIf(u128(n), below), inverse);
     u128 z = mulQ(v, v);
     long double zl = smallSquare(v);
     u128 q = toFixed(1.0L / 7 - zl * (1.0L / 9 - zl * (1.0L / 11)));
     q = reciprocal(5) - mulQ(z, q);
     q = reciprocal(3) - mulQ(z, q);
     u128 atanV = mulQ(v, One - mulQ(z, q));
-    return n < 0 ? base - atanV : base + atanV;
+    return base + negateIf(atanV, below);
 }
 
 // sin r for |r| = R · 2^-190 < 2^-20 (R = rHi · 2^128 + rLo, from k·π/2 with k as given), in
@@ -347,30 +359,32 @@ bool fastSinCos(long double x, Fixed& s, Fixed& c) {
          p2 = u128(uint64_t(k)) * tab.halfPi190[2];
     u128 kLo = p0 + (p1 << 64);
     u128 kHi = p2 + (p1 >> 64) + (kLo < p0 ? 1 : 0);
-    bool rNegative = xHi < kHi || (xHi == kHi && xLo < kLo);
-    u128 rHi, rLo;
-    if (!rNegative) {
-        rLo = xLo - kLo;
-        rHi = xHi - kHi - (xLo < kLo ? 1 : 0);
-    } else {
-        rLo = kLo - xLo;
-        rHi = kHi - xHi - (kLo < xLo ? 1 : 0);
-    }
+    // R = X - k·C in 256-bit two's complement, then its magnitude.
+    u128 rLo = xLo - kLo;
+    u128 rHi = xHi - kHi - u128(xLo < kLo);
+    bool rNegative = (rHi >> 127) != 0;
+    u128 m = maskOf(rNegative);
+    rLo ^= m;
+    rHi ^= m;
+    u128 carry = u128(rNegative) & u128(rLo == ~u128(0));  // + 1 when negative
+    rLo += u128(rNegative);
+    rHi += carry;
     u128 r = (rHi << 64) | (rLo >> 64);  // |r| in Q2.126, truncated
     u128 sinR, cosR;
     sinCosKernel(tab, r, sinR, cosR);
     Fixed sr{sinR, rNegative, 126, SinCosErrorBound}, cr{cosR, false, 126, SinCosErrorBound};
     if (r < u128(1) << 106) sr = smallSin(rHi, rLo, uint64_t(k), rNegative);  // |r| < 2^-20
-    // sin x and cos x of |x| = k·π/2 + r by the quadrant.
-    Fixed minusSr = sr, minusCr = cr;
-    minusSr.negative = !sr.negative;
-    minusCr.negative = true;
-    switch (k & 3) {
-    case 0: s = sr; c = cr; break;
-    case 1: s = cr; c = minusSr; break;
-    case 2: s = minusSr; c = minusCr; break;
-    default: s = minusCr; c = sr; break;
-    }
+    // sin x and cos x of |x| = k·π/2 + r by the quadrant: quadrants 1 and 3 swap them, the
+    // signs follow the table sin(k·π/2 + r) = sin r, cos r, -sin r, -cos r for k mod 4 = 0..3.
+    bool swap = (k & 1) != 0, upper = (k & 2) != 0;
+    s.mag = choose(swap, cr.mag, sr.mag);
+    c.mag = choose(swap, sr.mag, cr.mag);
+    s.scale = swap ? cr.scale : sr.scale;
+    c.scale = swap ? sr.scale : cr.scale;
+    s.bound = swap ? cr.bound : sr.bound;
+    c.bound = swap ? sr.bound : cr.bound;
+    s.negative = swap ? upper : (sr.negative != upper);
+    c.negative = swap ? (sr.negative == upper) : upper;
     if (p.negative) s.negative = !s.negative;
     return true;
 }
@@ -394,15 +408,16 @@ bool fastAtan(long double x, Fixed& a) {
             // One Newton step: 1/|x| = y0 (1 + e + e²/(1 - e)), e = 1 - |x| y0 = (2^s - P) / 2^s.
             u128 product = u128(p.mantissa) * y.mantissa;
             int s = 126 - p.exponent - y.exponent;  // 126 or 127
-            i128 e = i128((u128(1) << s) - product);
+            u128 e = (u128(1) << s) - product;  // two's complement, |e| < 2^63
+            bool eNegative = (e >> 127) != 0;
             u128 y0q = u128(y.mantissa) << (y.exponent + 63);
             int shift = s - y.exponent - 63;  // 64 .. 127
-            u128 correction = (u128(y.mantissa) * u128(e < 0 ? -e : e)) >> shift;
-            t = e < 0 ? y0q - correction : y0q + correction;
+            u128 correction = (u128(y.mantissa) * negateIf(e, eNegative)) >> shift;
+            t = y0q + negateIf(correction, eNegative);
         }
     }
     u128 r = atanKernel(tab, t);
-    a = {inverted ? tab.halfPi - r : r, p.negative, 126, AtanErrorBound};
+    a = {choose(inverted, tab.halfPi - r, r), p.negative, 126, AtanErrorBound};
     return true;
 }
 
@@ -416,7 +431,8 @@ bool roundFixed(const Fixed& f, long double& out) {
     bool clear = rest >= bound && rest <= mask - bound && (rest > half ? rest - half : half - rest) > bound;
     if (clear) {
         uint64_t mantissa = uint64_t(f.mag >> shift);
-        if (rest > half && ++mantissa == 0) {  // up to the next power of two
+        mantissa += uint64_t(rest > half);
+        if (mantissa == 0) {  // rounded up to the next power of two
             mantissa = uint64_t(1) << 63;
             ++shift;
         }

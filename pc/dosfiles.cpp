@@ -14,6 +14,8 @@
 namespace {
 
 FileFaultHook faultHook = nullptr;
+void (*beforeFatalEnd)(void*) = nullptr;
+void* beforeFatalEndContext = nullptr;
 
 // The injected fault for a step, 0 for none.
 int injectedFault(FileStep step, const std::string& name) { return faultHook ? faultHook(step, name) : 0; }
@@ -124,10 +126,19 @@ int dosErrorFromErrno(int err) {
     }
 }
 
+void setBeforeFatalEnd(void (*handler)(void*), void* context) {
+    beforeFatalEnd = handler;
+    beforeFatalEndContext = context;
+}
+
 void fatalIoError(int code, const std::string& fileName) {
     // The line comes once the display is given back, so it stays readable below it.
     addExitNote("T.A.V.: run-time I/O error " + std::to_string(code) + " (" + dosErrorText(code) + ") on file " +
                 fileName);
+    if (void (*handler)(void*) = beforeFatalEnd) {
+        beforeFatalEnd = nullptr;  // once
+        handler(beforeFatalEndContext);
+    }
     platformExit(1);
 }
 
@@ -187,18 +198,49 @@ void removeStaleReplacements(const std::string& name) {
     closedir(dir);
 }
 
-void createReplacementFile(RecordFile& f, const std::string& name, int recordSize) {
-    std::string target = replacementTarget(name);
+namespace {
+
+// The temporary that will replace target: a name of its own beside it, created exclusively, so
+// that nothing another process placed there (a link, a second instance's file) is opened or
+// written; it gets the old file's permission bits. -1 with errno set when it cannot be made.
+int createTemporaryFor(const std::string& target, std::string& temporary) {
     struct stat old{};
     mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : newFileMode();
-    // A name of its own, created exclusively: nothing another process placed there (a link, a
-    // file of a second instance) is opened or overwritten.
-    std::string temporary = target + ".XXXXXX";
+    temporary = target + ".XXXXXX";
     int fd = mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) fatalIoError(dosErrorFromErrno(errno), name);
+    if (fd < 0) return -1;
     int kept = fchmod(fd, mode);  // when this fails the file stays its owner's alone, which loses nothing
     (void)kept;
+    return fd;
+}
+
+}  // namespace
+
+void createReplacementFile(RecordFile& f, const std::string& name, int recordSize) {
+    std::string target = replacementTarget(name), temporary;
+    int fd = createTemporaryFor(target, temporary);
+    if (fd < 0) fatalIoError(dosErrorFromErrno(errno), name);
     f = RecordFile{fd, temporary, recordSize, name, target};
+}
+
+bool tryReplaceFile(const std::string& name, const uint8_t* bytes, size_t size) {
+    std::string target = replacementTarget(name), temporary;
+    int fd = createTemporaryFor(target, temporary);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    bool whole = done == size && fsync(fd) == 0;
+    if (::close(fd) != 0) whole = false;
+    if (!whole || rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return syncDirectory(directoryOf(target));
 }
 
 int32_t recordCount(RecordFile& f) {

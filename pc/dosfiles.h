@@ -70,6 +70,18 @@ void readRecordAt(RecordFile& f, int32_t index, uint8_t* buf);
 void writeRecordAt(RecordFile& f, int32_t index, const uint8_t* buf);
 void closeRecordFile(RecordFile& f);
 
+// Writes size bytes as the whole new content of name the way a replacement file does (its own
+// temporary, the old permission bits, synced, renamed, the directory synced), but reports a
+// failure instead of ending the program; the old file then stays as it was.
+bool tryReplaceFile(const std::string& name, const uint8_t* bytes, size_t size);
+
+// ---- Before a fatal end ----
+
+// Runs once when a fatal I/O error is about to end the program, before the display is given
+// back (the program saves its settings with it); null for none. A fatal error inside it ends
+// the program as any other does.
+void setBeforeFatalEnd(void (*handler)(void* context), void* context);
+
 // ---- Injected faults ----
 //
 // Tests make a read, a write or a close fail where no real disk can be made to fail on demand.

@@ -4,6 +4,9 @@
 // refused with a message that names the file and the field, and nothing is written.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "draw/drawrun.h"
 #include "draw/stepengine.h"
 #include "model/records.h"
+#include "pc/dirlock.h"
 #include "pc/frontend.h"
 #include "host/snapshot.h"
 #include "tests/harness.h"
@@ -358,6 +362,7 @@ TEST(Import, BadFilesAreRefusedAndNothingIsWritten) {
         {"bodies.json", replaced("\"lastBody\": 2", "\"lastBody\": 3"),
          "field bodies: 3 bodies, but lastBody 3 asks for 4"},
         {"fraction.json", replaced(one, "0.5"), "field parameters.dt: write a fraction as a text"},
+        {"huge.json", std::string((1 << 20) + 1, ' '), "larger than 1 MiB, too large for a system"},
         {"note.json", replaced("\"note\": \"fixture\"", "\"note\": \"" + std::string(51, 'x') + "\""),
          "field parameters.note: longer than 50 characters"},
     };
@@ -389,6 +394,38 @@ TEST(Import, BadFilesAreRefusedAndNothingIsWritten) {
         EXPECT_NE(said.find(message), std::string::npos) << said;
         EXPECT_FALSE(fileExists("out.png"));
     }
+}
+
+// While another running T.A.V. owns the archive's directory, import is refused and writes
+// nothing; once it has ended, the same import works and gives the lock back.
+TEST(Import, RefusedWhileAnotherInstanceOwnsTheDirectory) {
+    ScratchDirectory dir;
+    rendered(fixture(Easy), 10);
+    std::filesystem::create_directory("other");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t owner = fork();
+    if (owner == 0) {
+        char claimed = chdir("other") == 0 && claimCurrentDirectory().claim == DirectoryClaim::Owned ? 'y' : 'n';
+        ssize_t ignored = write(ready[1], &claimed, 1);
+        (void)ignored;
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char claimed = 0;
+    ASSERT_EQ(read(ready[0], &claimed, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(claimed, 'y');
+    std::string said;
+    EXPECT_EQ(tav({"import", "render.png", "--archive", "other/VUVUVA87.DAT"}, &said), 1);
+    EXPECT_NE(said.find("another T.A.V. (process " + std::to_string(owner) + ") is using the files"), std::string::npos)
+        << said;
+    EXPECT_FALSE(fileExists("other/VUVUVA87.DAT"));
+    kill(owner, SIGKILL);
+    waitpid(owner, nullptr, 0);
+    EXPECT_EQ(tav({"import", "render.png", "--archive", "other/VUVUVA87.DAT"}, &said), 0) << said;
+    EXPECT_EQ(readFileBytes("other/VUVUVA87.DAT"), recordBytes(fixture(Easy)));
+    EXPECT_FALSE(fileExists(std::string("other/") + DirectoryLockName));
 }
 
 }  // namespace

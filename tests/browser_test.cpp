@@ -221,7 +221,7 @@ TEST(ArchiveBrowser, MovesNearTheLargestCount) {
         browse(run, c.keys);
         EXPECT_EQ(run.browser.topRecord, c.topRecord);
         EXPECT_EQ(run.browser.cursorRow, c.cursorRow);
-        std::string n = std::to_string(c.records), at = std::to_string(c.topRecord + c.cursorRow - 1);
+        std::string n = std::to_string(c.records), at = std::to_string(c.topRecord - 1 + c.cursorRow);
         std::string line = " Systems saved (" + std::string(n.size() - at.size(), ' ') + at + "-" + n + ") ";
         int start = centredColumn(1, 79, int(line.size()));
         EXPECT_EQ(cells(run.screen[2], start, start + int(line.size()) - 1), line);

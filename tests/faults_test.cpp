@@ -157,6 +157,7 @@ enum class After {
     Cut,        // the 100 bytes the fault left of it
     Fifo,       // still the FIFO it was
     Written,    // a settings file written at exit, where there was none to read
+    EditedNote, // a whole settings file holding the note the run typed ("NEW NOTE")
 };
 
 struct FaultRow {
@@ -178,6 +179,8 @@ constexpr const char* ExitAtOnce = "wait\nkey E\n";
 constexpr const char* SaveThenExit = "wait\nkey S\nwait\nkey E\n";
 constexpr const char* EditSecondRecord =
     "wait\nkey L\nkey Down\nkey F1\nwait\nkey Up\nkey Up\ntype new note\nkey Down\nkey Enter\nwait\nkey Esc\nkey E\n";
+constexpr const char* EditThenSave =
+    "wait\nkey C\nwait\nkey Up\nkey Up\ntype new note\nkey Enter\nkey Enter\nwait\nkey S\nwait\nkey E\n";
 constexpr const char* LoadThenExit = "wait\nkey L\nwait\nscreen SCREEN\nkey Esc\nwait\nkey E\n";
 
 const FaultRow FaultRows[] = {
@@ -211,7 +214,7 @@ const FaultRow FaultRows[] = {
      "run-time I/O error 100 (disk read error) on file TAVCO87.DAT", "", After::Cut, After::Absent, -1},
     {"SettingsRemovedBetweenOpenAndRead", Medium::Disk, Present::File, Present::Nothing,
      {FileStep::Read, SettingsFileName, Act::Remove, 0}, ExitAtOnce, 0, "", "", After::Kept, After::Absent, -1},
-    // "Save": the old records stay whole, the settings are not written after the error.
+    // "Save": the old records stay whole; the settings written before the end are what they were.
     {"SaveReadOnlyDiskNoArchive", Medium::ReadOnly, Present::File, Present::Nothing, NoFault, SaveThenExit, 1,
      "run-time I/O error 5 (file access denied) on file VUVUVA87.DAT", "", After::Kept, After::Absent, -1},
     {"SaveReadOnlyDiskWithArchive", Medium::ReadOnly, Present::File, Present::File, NoFault, SaveThenExit, 1,
@@ -224,6 +227,13 @@ const FaultRow FaultRows[] = {
     {"SaveCloseFails", Medium::Disk, Present::File, Present::File,
      {FileStep::Close, ArchiveFileName, Act::Fail, EIO}, SaveThenExit, 1,
      "run-time I/O error 100 (disk read error) on file VUVUVA87.DAT", "", After::Kept, After::Kept, 3},
+    // A fatal error in the middle of a session writes the settings first, where it can: the
+    // parameters changed before it are kept. A disk that takes nothing keeps the old file.
+    {"SaveShortWriteAfterAnEdit", Medium::Disk, Present::File, Present::File,
+     {FileStep::Write, ArchiveFileName, Act::Fail, ENOSPC}, EditThenSave, 1,
+     "run-time I/O error 101 (disk write error) on file VUVUVA87.DAT", "", After::EditedNote, After::Kept, 2},
+    {"SaveFullDiskAfterAnEdit", Medium::Full, Present::File, Present::File, NoFault, EditThenSave, 1,
+     "run-time I/O error 101 (disk write error) on file VUVUVA87.DAT", "", After::Kept, After::Kept, 2},
     // A record rewritten in place from the browser (F1): the other records stay as they were;
     // the one being rewritten may be left torn.
     {"EditInPlaceWriteFails", Medium::Disk, Present::File, Present::File,
@@ -262,6 +272,12 @@ void expectAfter(const char* name, After after, const std::string& before, int r
             EXPECT_TRUE(std::filesystem::is_regular_file(name));
             EXPECT_EQ(std::filesystem::file_size(name), size_t(SettingsBytes));
             break;
+        case After::EditedNote: {
+            std::string now = readFileBytes(name);
+            ASSERT_EQ(now.size(), size_t(SettingsBytes));
+            EXPECT_EQ(now.substr(6179, 9), "\x08NEW NOTE");  // the note's length byte, then its text
+            break;
+        }
         case After::Kept: {
             std::string now = readFileBytes(name);
             if (records < 0) {

@@ -8,6 +8,7 @@
 # Usage: signals.sh TAV_BINARY
 set -u
 tav=$(realpath "$1")
+. "$(dirname "$0")/lib.sh"
 hold="screen reached.txt
 polls 2000000000"
 
@@ -78,7 +79,8 @@ failed=0
 for screen in menu dialog browser palette about designer drawing zoom cycling; do
   for sig in TERM HUP; do
     name="$screen/$sig"
-    dir=$(mktemp -d)
+    dir="$work/${screen}-$sig"
+    mkdir "$dir"
     printf '%s\n' "${scripts[$screen]}" > "$dir/script"
     (cd "$dir" && exec "$tav" --headless --script script --screen-at-exit exit.txt \
         >"$dir/.stdout" 2>"$dir/.stderr" </dev/null) &
@@ -91,14 +93,11 @@ for screen in menu dialog browser palette about designer drawing zoom cycling; d
     if kill -0 "$pid" 2>/dev/null; then echo "$name: still running after SIG$sig"; kill -KILL "$pid"; ok=0; fi
     wait "$pid"
     status=$?
-    [ "$status" = 0 ] || { echo "$name: exit status $status"; sed 's/^/  stderr: /' "$dir/.stderr"; ok=0; }
-    size=$(stat -c %s "$dir/TAVCO87.DAT" 2>/dev/null || echo none)
-    [ "$size" = 6271 ] || { echo "$name: settings file size $size"; ok=0; }
-    ! ls "$dir" | grep -q "^TAVCO87\.DAT\." || { echo "$name: a settings replacement left behind"; ok=0; }
-    head -n1 "$dir/exit.txt" 2>/dev/null | grep -q '^T\.A\.V\.: BuonaNotte !' \
-      || { echo "$name: no farewell line: $(head -n1 "$dir/exit.txt" 2>/dev/null)"; ok=0; }
-    if [ $ok = 1 ]; then passed=$((passed + 1)); echo "ok $name"; rm -rf "$dir"
-    else failed=$((failed + 1)); echo "FAILED $name (kept in $dir)"; fi
+    if ! faults=$(ended_as_exit "$dir" "$status" "$(head -n1 "$dir/exit.txt" 2>/dev/null)"); then
+      echo "$faults" | sed "s#^#$name: #"; sed 's/^/  stderr: /' "$dir/.stderr"; ok=0
+    fi
+    if [ $ok = 1 ]; then passed=$((passed + 1)); echo "ok $name"
+    else failed=$((failed + 1)); echo "FAILED $name"; sed 's/^/  script: /' "$dir/script"; fi
   done
 done
 echo "$passed passed, $failed failed"

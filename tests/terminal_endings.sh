@@ -10,16 +10,9 @@
 # Exit status 77 (skipped) when tmux is not installed.
 set -eu
 tav=$(realpath "$1")
-command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit 77; }
-
-work=$(mktemp -d)
-server="tav-signals-$$"
-cleanup() {
-    tmux -L "$server" kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-t() { tmux -L "$server" "$@"; }
+. "$(dirname "$0")/lib.sh"
+need tmux
+start_tmux tav-endings
 failed=0
 fail() { echo "FAILED $case: $*"; failed=$((failed + 1)); }
 
@@ -60,17 +53,15 @@ for screen in dialog browser palette designer drawing; do
         [ -n "$pid" ] || { fail "the program is not running"; continue; }
         kill -"$sig" "$pid"
         for i in $(seq 50); do [ -s "$dir/after" ] && break; sleep 0.1; done
-        [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$dir/status" 2>/dev/null || echo none)"
-        [ "$(stat -c %s "$dir/TAVCO87.DAT" 2>/dev/null)" = 6271 ] || fail "no whole settings file"
-        ! ls "$dir" | grep -q "^TAVCO87\.DAT\." || fail "a settings replacement left behind"
+        t capture-pane -p -t "$case" > "$dir/pane.txt"
+        faults=$(ended_as_exit "$dir" "$(cat "$dir/status" 2>/dev/null || echo none)" "$(sed -n 1p "$dir/pane.txt")") ||
+            { fail "$faults"; sed -n 1,3p "$dir/pane.txt"; }
         # The designed sun and planet are stored (settings byte 24 + 6060: lastBody, 3 by default).
         if [ $screen = drawing ]; then
             [ "$(od -An -tu1 -j6084 -N1 "$dir/TAVCO87.DAT" | tr -d ' ')" = 1 ] || fail "no planet was designed"
         fi
         cmp -s "$dir/before" "$dir/after" || fail "the terminal's modes were not given back"
         [ "$(t display -p -t "$case" '#{alternate_on}#{mouse_any_flag}')" = 00 ] || fail "the alternate screen or the mouse reports are still on"
-        t capture-pane -p -t "$case" > "$dir/pane.txt"
-        [ "$(sed -n 1p "$dir/pane.txt")" = "T.A.V.: BuonaNotte !" ] || { fail "no farewell line"; sed -n 1,3p "$dir/pane.txt"; }
         t kill-session -t "$case"
         echo "done $case"
     done

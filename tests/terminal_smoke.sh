@@ -9,17 +9,10 @@
 # comparisons. Exit status 77 (skipped) when tmux is not installed.
 set -eu
 tav=$1
-command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit 77; }
-
-work=$(mktemp -d)
-server="tav-smoke-$$"
-cleanup() {
-    tmux -L "$server" kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib.sh"
+need tmux
+start_tmux tav-smoke
 fail() { echo "FAILED: $*"; exit 1; }
-t() { tmux -L "$server" "$@"; }
 
 mkdir "$work/headless"
 (cd "$work/headless" && printf 'wait\nscreen start.txt\nkey Down\nkey Down\nwait\nscreen down2.txt\n' |
@@ -76,19 +69,20 @@ expect_screen main start.txt
 t send-keys -t main Down Down
 expect_screen main down2.txt
 t send-keys -t main Escape
-status=$(ended_with main); [ "$status" = 0 ] || fail "Esc in the root menu: $status"
+status=$(ended_with main)
 pane main
-[ "$(sed -n 1p "$work/pane.txt")" = "T.A.V.: BuonaNotte !" ] && [ "$(sed -n 2p "$work/pane.txt")" = "" ] || { cat "$work/pane.txt"; fail "the farewell line is not left in the terminal"; }
-[ -s "$work/run/TAVCO87.DAT" ] || fail "no settings file after Esc"
+faults=$(ended_as_exit "$work/run" "$status" "$(sed -n 1p "$work/pane.txt")") || { cat "$work/pane.txt"; fail "Esc in the root menu: $faults"; }
+[ "$(sed -n 2p "$work/pane.txt")" = "" ] || { cat "$work/pane.txt"; fail "the farewell line is not left alone in the terminal"; }
 
 # SIGTERM: the same end as "Exit".
 rm "$work/run/TAVCO87.DAT"
 start term 80 25
 expect_screen term start.txt
 kill -TERM "$(pgrep -P "$(t display -p -t term '#{pane_pid}')")"
-status=$(ended_with term); [ "$status" = 0 ] || fail "SIGTERM ended with: $status"
+status=$(ended_with term)
 expect_text term "T.A.V.: BuonaNotte !"
-[ -s "$work/run/TAVCO87.DAT" ] || fail "no settings file after SIGTERM"
+faults=$(ended_as_exit "$work/run" "$status" "$(grep -m1 -F "T.A.V.: BuonaNotte !" "$work/pane.txt")") ||
+    fail "SIGTERM: $faults"
 
 # Too small: a message, then the program once the terminal is large enough.
 start small 70 20

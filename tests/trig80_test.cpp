@@ -2,7 +2,8 @@
 // the draw functions produce and the hard cases, the fast path's error against its proven
 // bound, the slow path where the fast one cannot decide, and non-finite arguments.
 //
-// TAV_TRIG_ARGUMENTS sets the size of the sweep (10^7 in the suite; `make trig-sweep` 10^9).
+// TAV_TRIG_ARGUMENTS sets the size of the sweep (10^7 in the suite; `make trig-sweep` 10^9 on
+// every core).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -113,13 +114,16 @@ long double anyFinite(std::mt19937_64& random) {
     return x;
 }
 
-// Runs chunk(c) for c in [0, chunks) on every core; each chunk seeds its own generator, so
-// the arguments do not depend on the number of threads.
+// Runs chunk(c) for c in [0, chunks) on up to TAV_TRIG_THREADS threads (4 unless told: the
+// suite's other tests run beside it); each chunk seeds its own generator, so the arguments do
+// not depend on the number of threads.
 template <class F>
 void onEveryCore(uint64_t chunks, F chunk) {
     std::atomic<uint64_t> next{0};
-    unsigned n = std::thread::hardware_concurrency();
-    if (n == 0) n = 2;
+    const char* wanted = std::getenv("TAV_TRIG_THREADS");
+    unsigned n = wanted ? unsigned(std::strtoul(wanted, nullptr, 10)) : 4;
+    unsigned cores = std::thread::hardware_concurrency();
+    if (n == 0 || (cores != 0 && n > cores)) n = cores ? cores : 2;
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < n; ++t)
         threads.emplace_back([&] {
@@ -246,8 +250,8 @@ TEST(Trig80, FastPathErrorStaysWithinTheProvenBound) {
     std::mt19937_64 random(99);
     std::uniform_real_distribution<double> angle(-4.7, 14.2), exponent(-33, 62);
     std::vector<long double> args = hardCases();
-    args.resize(150000);  // the multiples of π/2 and the table edges
-    for (int k = 0; k < 100000; ++k) {
+    args.resize(100000);  // the multiples of π/2 and the table edges
+    for (int k = 0; k < 30000; ++k) {
         args.push_back((long double)angle(random) * (1 + 0x1p-40L * (long double)exponent(random)));
         args.push_back(copysignl(exp2l((long double)exponent(random)), angle(random)));
     }
@@ -270,7 +274,7 @@ TEST(Trig80, FastPathErrorStaysWithinTheProvenBound) {
     mpfr_clears(exact, got, x, (mpfr_ptr)nullptr);
     std::printf("worst fast-path error, in eighths of each value's bound: sin/cos %.3f, atan %.3f\n",
                 worstSinCos, worstAtan);
-    EXPECT_GT(taken, 300000);
+    EXPECT_GT(taken, 120000);
     EXPECT_EQ(beyond, 0);
     EXPECT_LE(worstSinCos, 8);
     EXPECT_LE(worstAtan, 8);

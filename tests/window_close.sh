@@ -11,27 +11,15 @@
 set -eu
 tav=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-for tool in Xvfb xdotool import compare python3; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$here/lib.sh"
+need Xvfb xdotool import compare python3
 
-work=$(mktemp -d)
-xvfb=
 program=
-cleanup() {
-    [ -n "$program" ] && kill -KILL "$program" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+test_cleanup() { [ -n "$program" ] && kill -KILL "$program" 2>/dev/null; }
 failed=0
 fail() { echo "FAILED $case: $*"; failed=$((failed + 1)); }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for i in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+start_xvfb
 
 for screen in menu dialog drawing; do
     for how in close HUP; do
@@ -41,13 +29,7 @@ for screen in menu dialog drawing; do
         cd "$dir"
         "$tav" --window --screen-at-exit exit.txt 2>stderr &
         program=$!
-        window=
-        for i in $(seq 50); do
-            window=$(xdotool search --pid "$program" 2>/dev/null | head -n1 || true)
-            [ -n "$window" ] && break
-            sleep 0.1
-        done
-        [ -n "$window" ] || { fail "no window"; kill -KILL "$program"; program=; continue; }
+        window=$(window_of "$program") || { fail "no window"; kill -KILL "$program"; program=; continue; }
         sleep 0.5
         import -window "$window" before.png 2>/dev/null
         case $screen in
@@ -67,10 +49,7 @@ for screen in menu dialog drawing; do
         status=0
         wait "$program" || status=$?
         program=
-        [ "$status" = 0 ] || { fail "exit status $status"; cat stderr; }
-        [ "$(stat -c %s TAVCO87.DAT 2>/dev/null)" = 6271 ] || fail "no whole settings file"
-        ! ls | grep -q "^TAVCO87\.DAT\." || fail "a settings replacement left behind"
-        head -n1 exit.txt 2>/dev/null | grep -q '^T\.A\.V\.: BuonaNotte !' || fail "no farewell line"
+        faults=$(ended_as_exit . "$status" "$(head -n1 exit.txt 2>/dev/null)") || { fail "$faults"; cat stderr; }
         echo "done $case"
     done
 done
@@ -81,12 +60,7 @@ mkdir -p "$dir/TAVCO87.DAT"
 cd "$dir"
 "$tav" --window 2>stderr &
 program=$!
-window=
-for i in $(seq 50); do
-    window=$(xdotool search --pid "$program" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+window=$(window_of "$program") || true
 sleep 0.5
 # The program ends on the key's press, so sending its release finds no window any more.
 [ -n "$window" ] && { xdotool key --window "$window" Escape 2>/dev/null || true; }

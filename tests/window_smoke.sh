@@ -9,26 +9,14 @@
 # out of the comparisons. Exit status 77 (skipped) when the X tools are not installed.
 set -eu
 tav=$1
-for tool in Xvfb xdotool import convert compare; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/lib.sh"
+need Xvfb xdotool import convert compare
 
-work=$(mktemp -d)
-xvfb=
 program=
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+test_cleanup() { [ -n "$program" ] && kill "$program" 2>/dev/null; }
 fail() { echo "FAILED: $*"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for i in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+start_xvfb
 
 # The same states, headless.
 mkdir "$work/headless"
@@ -58,7 +46,7 @@ expect_window() {
 
 mkdir "$work/window"
 cd "$work/window"
-"$tav" --window &
+"$tav" --window --screen-at-exit exit.txt &
 program=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^T\.A\.V\.' | head -n 1)
 [ -n "$window" ] || fail "no window appeared"
@@ -77,12 +65,11 @@ xdotool key Escape
 status=0
 wait "$program" || status=$?
 program=
-[ "$status" -eq 0 ] || fail "Esc in the root menu ended with status $status"
-[ -s TAVCO87.DAT ] || fail "no settings file after Esc"
+faults=$(ended_as_exit . "$status" "$(head -n1 exit.txt 2>/dev/null)") || fail "Esc in the root menu: $faults"
 
 # SIGTERM ends the program as "Exit" does: the settings file is written.
-rm TAVCO87.DAT
-"$tav" --window &
+rm TAVCO87.DAT exit.txt
+"$tav" --window --screen-at-exit exit.txt &
 program=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^T\.A\.V\.' | head -n 1)
 [ -n "$window" ] || fail "no window appeared the second time"
@@ -91,6 +78,5 @@ kill -TERM "$program"
 status=0
 wait "$program" || status=$?
 program=
-[ "$status" -eq 0 ] || fail "SIGTERM ended with status $status"
-[ -s TAVCO87.DAT ] || fail "no settings file after SIGTERM"
+faults=$(ended_as_exit . "$status" "$(head -n1 exit.txt 2>/dev/null)") || fail "SIGTERM: $faults"
 echo "window smoke test passed"

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// Day number of the date shown on the status line.
+// Day number of the date shown on the status line. Toolkit state: the clock that every key
+// wait keeps running (updateStatusClock) reads and advances it, below any dialog that waits.
 extern uint16_t shownDay;
 
 // Paints desktop, title bar and status line with the weekday and date of shownDay.

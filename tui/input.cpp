@@ -12,7 +12,8 @@ namespace {
 // The wait yields between passes, so one pass may see a slow movement only a few mickeys at
 // a time. Motion therefore adds up across passes while it keeps coming in one direction;
 // once it is more than half a line's worth (over 10 mickeys) it makes one Up or Down. A
-// pause of StaleMotionMs or a turn drops what was gathered.
+// pause of StaleMotionMs or a turn drops what was gathered. The motion gathered belongs to the
+// mouse's stream of key codes, which readKey serves to every caller alike: it is kept here.
 constexpr long long StaleMotionMs = 250;
 int gatheredDy = 0;
 long long lastMotionMs = 0;

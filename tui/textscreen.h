@@ -14,7 +14,8 @@
 
 // ---- Colour scheme ----
 
-// The scheme in use, read by every drawing operation of the user interface.
+// The scheme in use, read by every drawing operation of the user interface. Toolkit state
+// rather than a parameter: every cell operation of every window would otherwise carry it.
 extern ColorScheme activeScheme;
 
 // ---- Screen state ----
@@ -26,6 +27,7 @@ struct TextScreen {
     uint8_t* cells = nullptr;  // the display's cell memory: (character, attribute) pairs
 };
 
+// The toolkit's view of the text display (initTextScreen); a view of the device, kept with it.
 extern TextScreen textScreen;
 
 // Reads the display's mode and column count and selects its cell memory.

@@ -1,0 +1,262 @@
+// The drawing in a terminal: what a frame costs and how much the terminal is sent, for sixel,
+// the kitty protocol and the mosaic; and a drawing run on a pseudo-terminal whose reader takes
+// the output at a given rate, against the same run headless.
+//
+// TerminalFrame/WAY/whole: a whole frame of 800 × 600 × 256 in 80 × 25 cells of 10 × 20 pixels;
+// TerminalFrame/WAY/drawing: the frame after 1,500 more steps of a ten-body drawing (about one
+// frame of a drawing run). Counters: bytes a frame. Times are the pictures' thread's, not the
+// drawing's.
+//
+// DrawingSteps/terminal_WAY/RATE: steps a second of the drawing loop with the terminal front-end
+// on a pty whose reader takes RATE kB/s (0: as fast as it can); compare with
+// DrawingSteps/headless (at least 90 %). Counters: behindBytes, what the terminal still had to
+// read when the drawing stopped, against largestFrameBytes; framesPerSecond.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "host/frontend_terminal.h"
+#include "host/terminal_graphics.h"
+#include "pc/frontend.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+
+namespace {
+
+void openGraphics(int width, int height) {
+    graphics = GraphicsDevice{};
+    graphics.active = true;
+    graphics.width = width;
+    graphics.height = height;
+    graphics.colors = 256;
+    graphics.pixels.assign(size_t(width) * height, 0);
+    for (int i = 0; i < 256; ++i) {
+        graphics.palette[i][0] = uint8_t(i);
+        graphics.palette[i][1] = uint8_t(255 - i);
+        graphics.palette[i][2] = uint8_t(i * 7);
+    }
+    ++graphics.generation;
+}
+
+// About one step of a ten-body system: two suns pull on ten bodies, each leaves a pixel.
+struct Bodies {
+    long double x[10], y[10], vx[10], vy[10];
+    Bodies() {
+        for (int i = 0; i < 10; ++i) x[i] = 5000 + i * 3000, y[i] = 10000 + i * 2000, vx[i] = 30, vy[i] = -10 + i;
+    }
+};
+
+void step(Bodies& b) {
+    const long double sunX[2] = {20000, 44000}, sunY[2] = {24000, 24000};
+    int w = graphics.width, h = graphics.height;
+    for (int i = 0; i < 10; ++i) {
+        for (int s = 0; s < 2; ++s) {
+            long double dx = sunX[s] - b.x[i], dy = sunY[s] - b.y[i];
+            long double d2 = dx * dx + dy * dy + 1, angle = atan2l(dy, dx), a = 4e6L / d2;
+            b.vx[i] += a * cosl(angle);
+            b.vy[i] += a * sinl(angle);
+        }
+        b.x[i] = fmodl(b.x[i] + b.vx[i] + 64000, 64000);
+        b.y[i] = fmodl(b.y[i] + b.vy[i] + 48000, 48000);
+        size_t px = size_t(lrintl(b.x[i] * w / 64000)) % size_t(w), py = size_t(lrintl(b.y[i] * h / 48000)) % size_t(h);
+        graphics.pixels[py * size_t(w) + px] = uint8_t(i * 20 + 30);
+    }
+    ++graphics.generation;
+}
+
+// ---- A frame ----
+
+// Counts what is written into a pipe.
+struct Drain {
+    int fds[2] = {-1, -1};
+    std::atomic<long long> bytes{0};
+    std::thread reader;
+    Drain() {
+        if (pipe(fds) != 0) return;
+        reader = std::thread([this] {
+            char buffer[65536];
+            ssize_t n;
+            while ((n = read(fds[0], buffer, sizeof buffer)) > 0) bytes += n;
+        });
+    }
+    ~Drain() {
+        close(fds[1]);
+        reader.join();
+        close(fds[0]);
+    }
+};
+
+void terminalFrame(benchmark::State& state, PictureWay way, bool drawing) {
+    openGraphics(800, 600);
+    Bodies b;
+    for (int i = 0; i < 20000; ++i) step(b);  // a picture with something in it
+    Drain drain;
+    PictureTarget target;
+    target.way = way;
+    target.cellWidth = 10;
+    target.cellHeight = 20;
+    startPictures(drain.fds[1], target);
+    showPicture(true, "");
+    waitForPictures();
+    long long before = drain.bytes;
+    for (auto _ : state) {
+        if (drawing) {
+            state.PauseTiming();
+            for (int i = 0; i < 1500; ++i) step(b);
+            state.ResumeTiming();
+        }
+        showPicture(!drawing, "");
+        waitForPictures();
+    }
+    stopPictures();
+    usleep(20000);  // the reader has counted the last frame
+    state.counters["bytes"] = benchmark::Counter(double(drain.bytes - before) / double(state.iterations()));
+    graphics = GraphicsDevice{};
+}
+
+void TerminalFrame_sixel_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Sixel, false); }
+void TerminalFrame_sixel_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Sixel, true); }
+void TerminalFrame_kitty_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Kitty, false); }
+void TerminalFrame_kitty_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Kitty, true); }
+void TerminalFrame_symbols_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Symbols, false); }
+void TerminalFrame_symbols_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Symbols, true); }
+void TerminalFrame_off_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Off, false); }
+void TerminalFrame_off_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Off, true); }
+BENCHMARK(TerminalFrame_sixel_whole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_sixel_drawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_kitty_whole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_kitty_drawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_symbols_whole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_symbols_drawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_off_whole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_off_drawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- A drawing run on a pseudo-terminal ----
+
+// The far side of the pty: answers the graphics query as a terminal with `way` would, and reads
+// at most kBps kilobytes a second (0: as fast as it can).
+struct FakeTerminal {
+    int master = -1, slave = -1;
+    std::atomic<long long> bytes{0};
+    std::atomic<bool> stop{false};
+    std::thread reader;
+    FakeTerminal(PictureWay way, int kBps) {
+        winsize size{25, 80, 800, 500};
+        if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
+        reader = std::thread([this, way, kBps] {
+            std::string heard;
+            bool answered = false;
+            char buffer[16384];
+            auto start = std::chrono::steady_clock::now();
+            while (!stop) {
+                pollfd p{master, POLLIN, 0};
+                if (poll(&p, 1, 10) <= 0) continue;
+                ssize_t n = read(master, buffer, kBps > 0 ? std::min<size_t>(sizeof buffer, size_t(kBps) * 10) : sizeof buffer);
+                if (n <= 0) break;
+                bytes += n;
+                if (!answered) {
+                    heard.append(buffer, size_t(n));
+                    if (heard.find("\x1b[c") != std::string::npos) {
+                        std::string reply = way == PictureWay::Kitty ? "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"
+                                            : way == PictureWay::Sixel ? "\x1b[?62;4;22c"
+                                                                       : "\x1b[?62;22c";
+                        if (write(master, reply.data(), reply.size()) < 0) break;
+                        answered = true;
+                    }
+                }
+                if (kBps > 0) {  // keep to the rate
+                    double due = double(bytes) / (kBps * 1000.0);
+                    std::this_thread::sleep_until(start + std::chrono::duration<double>(due));
+                }
+            }
+        });
+    }
+    ~FakeTerminal() {
+        stop = true;
+        if (reader.joinable()) reader.join();
+        close(master);
+        close(slave);
+    }
+};
+
+void drawingSteps(benchmark::State& state, PictureWay way) {
+    if (way == PictureWay::Auto) {  // headless: no front-end
+        openGraphics(800, 600);
+        Bodies b;
+        for (auto _ : state) {
+            step(b);
+            benchmark::DoNotOptimize(mouseButtonState());
+            benchmark::DoNotOptimize(keyWaiting());
+        }
+        state.SetItemsProcessed(state.iterations());
+        graphics = GraphicsDevice{};
+        return;
+    }
+    FakeTerminal terminal(way, int(state.range(0)));
+    int savedIn = dup(0), savedOut = dup(1);
+    dup2(terminal.slave, 0);
+    dup2(terminal.slave, 1);
+    setPictureWayOption(way == PictureWay::Off ? PictureWay::Auto : way);
+    std::string error;
+    bool opened = terminalFrontend()->open(error);
+    if (opened) useFrontend(terminalFrontend());
+    openGraphics(800, 600);
+    Bodies b;
+    for (auto _ : state) {
+        step(b);
+        benchmark::DoNotOptimize(mouseButtonState());
+        benchmark::DoNotOptimize(keyWaiting());
+    }
+    state.SetItemsProcessed(state.iterations());
+    // What the terminal has yet to read when the drawing stops: the frame being written and
+    // whatever waits in the pty.
+    long long atStop = terminal.bytes;
+    graphics.active = false;
+    if (opened) {
+        waitForPictures();
+        auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        long long seen = -1;
+        while (std::chrono::steady_clock::now() < settled && seen != terminal.bytes) {
+            seen = terminal.bytes;
+            usleep(100000);
+        }
+        state.counters["behindBytes"] = double(terminal.bytes - atStop);
+        PictureStats stats = pictureStats();
+        state.counters["largestFrameBytes"] = double(stats.largestFrameBytes);
+        state.counters["framesPerSecond"] =
+            benchmark::Counter(double(stats.frames), benchmark::Counter::kIsRate);
+        terminalFrontend()->close();
+        useFrontend(nullptr);
+    }
+    dup2(savedIn, 0);
+    dup2(savedOut, 1);
+    close(savedIn);
+    close(savedOut);
+    setPictureWayOption(PictureWay::Auto);
+    graphics = GraphicsDevice{};
+    if (!opened) state.SkipWithError(error.c_str());
+}
+
+void DrawingSteps_headless(benchmark::State& s) { drawingSteps(s, PictureWay::Auto); }
+void DrawingSteps_terminal_sixel(benchmark::State& s) { drawingSteps(s, PictureWay::Sixel); }
+void DrawingSteps_terminal_kitty(benchmark::State& s) { drawingSteps(s, PictureWay::Kitty); }
+void DrawingSteps_terminal_mosaic(benchmark::State& s) { drawingSteps(s, PictureWay::Off); }
+// A fixed number of steps, so that whole runs can be timed against each other from outside too
+// (farm-bench --pin 0,1 -- BENCH --benchmark_filter=DrawingSteps_terminal_sixel/0 --vs
+// 'BENCH --benchmark_filter=DrawingSteps_headless').
+constexpr int RunSteps = 400'000;
+BENCHMARK(DrawingSteps_headless)->Iterations(RunSteps)->UseRealTime();
+BENCHMARK(DrawingSteps_terminal_sixel)->Arg(0)->Arg(1000)->Iterations(RunSteps)->UseRealTime();
+BENCHMARK(DrawingSteps_terminal_kitty)->Arg(0)->Arg(1000)->Iterations(RunSteps)->UseRealTime();
+BENCHMARK(DrawingSteps_terminal_mosaic)->Arg(0)->Arg(100)->Iterations(RunSteps)->UseRealTime();
+
+}  // namespace

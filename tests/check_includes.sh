@@ -1,0 +1,46 @@
+#!/bin/sh
+# The house's floors: a file includes only files of its own folder and of folders on lower
+# floors. So no include runs upward and no two folders include each other. A folder missing
+# from the table fails too: a new folder gets its floor here.
+#
+#   check_includes.sh SOURCE_DIR
+set -u
+cd "${1:-.}" || exit 2
+
+floor() {
+    case $1 in
+        model | numeric) echo 0 ;;   # the data model and pure arithmetic: they include nothing of ours
+        pc) echo 1 ;;                # the PC's devices, DOS services, the Frontend record, the tick
+        tui | host) echo 2 ;;        # the toolkit on the PC; the front-ends that show the PC
+        draw | archive | options) echo 3 ;;  # the subsystems
+        batch) echo 4 ;;             # the commands without a screen (render, import, export)
+        app) echo 5 ;;               # start, the root loop, the parameter dialogs
+        *) echo "" ;;
+    esac
+}
+
+status=0
+for file in $(find . -path ./build -prune -o -path './build-*' -prune -o -path ./tests -prune -o -path ./bench -prune \
+                   -o -path './.*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's#^\./##' | sort); do
+    folder=${file%%/*}
+    [ "$folder" = "$file" ] && continue  # a file at the top (generated headers)
+    own=$(floor "$folder")
+    if [ -z "$own" ]; then
+        echo "$file: folder $folder/ has no floor in tests/check_includes.sh"
+        status=1
+        continue
+    fi
+    for target in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z0-9_]*\)\/[^"]*".*/\1/p' "$file" | sort -u); do
+        [ "$target" = "$folder" ] && continue
+        theirs=$(floor "$target")
+        if [ -z "$theirs" ]; then
+            echo "$file includes $target/, which has no floor in tests/check_includes.sh"
+            status=1
+        elif [ "$theirs" -ge "$own" ]; then
+            echo "$file ($folder/, floor $own) includes $target/ (floor $theirs): includes run downwards only"
+            status=1
+        fi
+    done
+done
+[ $status -eq 0 ] && echo "includes run downwards only"
+exit $status

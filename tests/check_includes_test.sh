@@ -1,0 +1,48 @@
+#!/bin/sh
+# check_includes.sh itself: a tree whose includes run downwards passes; an upward include, one
+# between two folders of a floor, and a folder without a floor each fail it.
+set -u
+checker=$(dirname "$0")/check_includes.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# tree NAME: a small house whose files include downwards only.
+tree() {
+    rm -rf "$work/$1"
+    mkdir -p "$work/$1/model" "$work/$1/pc" "$work/$1/tui" "$work/$1/draw" "$work/$1/app"
+    printf '#include <cstdint>\n' > "$work/$1/model/model.h"
+    printf '#include "model/model.h"\n' > "$work/$1/pc/mouse.h"
+    printf '#include "pc/mouse.h"\n#include "model/model.h"\n' > "$work/$1/tui/input.cpp"
+    printf '#include "tui/input.h"\n#include "draw/cursor.h"\n' > "$work/$1/draw/drawrun.cpp"
+    printf '#include "draw/drawrun.h"\n' > "$work/$1/app/main.cpp"
+}
+
+expect() {  # expect STATUS NAME WHAT
+    sh "$checker" "$work/$2" > "$work/out" 2>&1
+    got=$?
+    if [ "$got" -ne "$1" ]; then
+        echo "FAILED: $3: status $got, wanted $1"; cat "$work/out"; failures=$((failures + 1))
+    fi
+}
+
+tree good
+expect 0 good "includes that run downwards"
+
+tree upward
+printf '#include "tui/menu.h"\n' >> "$work/upward/pc/mouse.h"
+expect 1 upward "a device that includes the toolkit"
+
+tree sideways
+printf '#include "archive/browser.h"\n' >> "$work/sideways/draw/drawrun.cpp"
+mkdir -p "$work/sideways/archive"
+printf '#include "draw/drawrun.h"\n' > "$work/sideways/archive/browser.cpp"
+expect 1 sideways "two subsystems of one floor that include each other"
+
+tree unplaced
+mkdir -p "$work/unplaced/extras"
+printf '#include "model/model.h"\n' > "$work/unplaced/extras/a.cpp"
+expect 1 unplaced "a folder without a floor"
+
+[ $failures -eq 0 ] && echo "check_includes.sh: all cases as expected"
+exit $failures

@@ -1,0 +1,60 @@
+# What the shell tests share; each sources it:  . "$(dirname "$0")/lib.sh"
+#
+#   need TOOL...        skips the test (status 77) unless every tool is installed
+#   $work               a fresh directory, removed at exit with all that start_xvfb and
+#                       start_tmux started (a test's own test_cleanup, if it defines one, runs first)
+#   start_xvfb          a virtual X display of the test's own (Xvfb -displayfd); sets DISPLAY
+#   start_tmux NAME     a tmux server of the test's own; t runs a tmux command on it
+#   window_of PID       the id of the program's window once it is mapped (waits up to 5 s)
+#   ended_as_exit DIR STATUS LINE
+#                       the program that ran in DIR ended as "Exit" does: STATUS is 0, the
+#                       settings file is written whole, no half-written replacement is left, and
+#                       LINE (the first row of the screen it left) is the farewell; prints each
+#                       fault on a line of its own and fails when there is one
+
+need() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+}
+
+work=$(mktemp -d)
+lib_xvfb=
+lib_tmux=
+lib_cleanup() {
+    if command -v test_cleanup >/dev/null 2>&1; then test_cleanup || true; fi
+    [ -n "$lib_tmux" ] && tmux -L "$lib_tmux" kill-server 2>/dev/null
+    [ -n "$lib_xvfb" ] && kill "$lib_xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap lib_cleanup EXIT
+
+start_xvfb() {
+    rm -f "$work/.display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/.display" 2>/dev/null &
+    lib_xvfb=$!
+    for i in $(seq 50); do [ -s "$work/.display" ] && break; sleep 0.1; done
+    DISPLAY=:$(cat "$work/.display")
+    export DISPLAY
+}
+
+start_tmux() { lib_tmux="$1-$$"; }
+t() { tmux -L "$lib_tmux" "$@"; }
+
+window_of() {
+    for i in $(seq 50); do
+        lib_window=$(xdotool search --pid "$1" 2>/dev/null | head -n1 || true)
+        [ -n "$lib_window" ] && { echo "$lib_window"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+ended_as_exit() {
+    lib_faults=0
+    [ "$2" = 0 ] || { echo "exit status $2"; lib_faults=1; }
+    [ "$(stat -c %s "$1/TAVCO87.DAT" 2>/dev/null)" = 6271 ] || { echo "no whole settings file"; lib_faults=1; }
+    ! ls "$1" | grep -q '^TAVCO87\.DAT\.' || { echo "a settings replacement left behind"; lib_faults=1; }
+    [ "$(printf '%s\n' "$3" | sed 's/ *$//')" = "T.A.V.: BuonaNotte !" ] || { echo "no farewell line: $3"; lib_faults=1; }
+    return $lib_faults
+}
