@@ -444,7 +444,8 @@ void choosePictures() {
     TerminalGraphicsReplies replies;
     std::string typed;
     if (option == PictureWay::Auto || option == PictureWay::Sixel || option == PictureWay::Kitty)
-        replies = queryTerminalGraphics(InFd, OutFd, RepliesWaitMs, typed);
+        replies = queryTerminalGraphics(InFd, OutFd, RepliesWaitMs,
+                                        graphicsQuery(std::getenv("TERM"), std::getenv("TMUX")), typed);
     // The cell size: from the window size in pixels where the terminal gives it, else as said.
     if (term.pictures.cellWidth > 0 && term.pictures.cellHeight > 0) {
         replies.cellWidth = term.pictures.cellWidth;

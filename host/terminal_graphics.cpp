@@ -3,6 +3,8 @@
 #include <chafa.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -26,7 +28,8 @@ PictureWay wayOption = PictureWay::Auto;
 const char* const WayNames[] = {"auto", "sixel", "kitty", "symbols", "off"};
 
 constexpr size_t LongestReply = 256;
-constexpr int TileGapCells = 4;  // unchanged cells between two changed ones that still make one tile
+constexpr int TileGapCells = 4;
+constexpr int PicturesNice = 10;  // unchanged cells between two changed ones that still make one tile
 
 long long monotonicMs() {
     timespec t{};
@@ -88,7 +91,15 @@ PictureWay pictureWayOption() { return wayOption; }
 
 // ---- What the terminal says about itself ----
 
-const char GraphicsQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+const char KittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+const char CellSizeAndAttributesQuery[] = "\x1b[16t\x1b[c";
+
+std::string graphicsQuery(const char* term, const char* tmux) {
+    // tmux and screen take an APC string for a window title.
+    std::string t = term ? term : "";
+    bool multiplexer = (tmux && *tmux) || t.rfind("screen", 0) == 0 || t.rfind("tmux", 0) == 0;
+    return std::string(multiplexer ? "" : KittyQuery) + CellSizeAndAttributesQuery;
+}
 
 bool parseGraphicsReplies(const char* bytes, size_t length, TerminalGraphicsReplies& replies, std::string& other) {
     const char* p = bytes;
@@ -138,8 +149,9 @@ bool parseGraphicsReplies(const char* bytes, size_t length, TerminalGraphicsRepl
     return replies.answered;
 }
 
-TerminalGraphicsReplies queryTerminalGraphics(int inFd, int outFd, int timeoutMs, std::string& other) {
-    writeAllTo(outFd, GraphicsQuery);
+TerminalGraphicsReplies queryTerminalGraphics(int inFd, int outFd, int timeoutMs, const std::string& query,
+                                              std::string& other) {
+    writeAllTo(outFd, query);
     std::string heard;
     long long until = monotonicMs() + timeoutMs;
     for (;;) {
@@ -424,6 +436,9 @@ std::string render(Frame& frame, const PictureTarget& target) {
 }
 
 void work() {
+    // The drawing comes first: where the two must share a processor, the pictures take what is
+    // left (nice 10 weighs about a tenth of the drawing's share), and frames come less often.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), PicturesNice);
     Pictures& p = pictures;
     Frame frame;
     for (;;) {

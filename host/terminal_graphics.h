@@ -36,15 +36,17 @@ struct TerminalGraphicsReplies {
     int cellWidth = 0, cellHeight = 0;  // pixels of a cell, 0 when not said
 };
 
-// What asks: the kitty query, the cell size (XTWINOPS 16) and, last, the primary device
-// attributes, which every terminal answers, so their reply ends the wait.
-extern const char GraphicsQuery[];
+// What asks: the kitty query (not inside tmux or screen, which take it for a window title:
+// $TMUX set, or $TERM screen* or tmux*), the cell size (XTWINOPS 16) and, last, the primary
+// device attributes, which every terminal answers, so their reply ends the wait.
+std::string graphicsQuery(const char* term, const char* tmux);
 // Reads the replies out of bytes the terminal sent; whatever is no reply (keys typed meanwhile)
 // is appended to `other`. True once the device attributes have been seen. A reply longer than
 // 256 bytes is no reply.
 bool parseGraphicsReplies(const char* bytes, size_t length, TerminalGraphicsReplies& replies, std::string& other);
 // Sends the query on outFd and reads the replies from inFd (in raw mode) for up to timeoutMs.
-TerminalGraphicsReplies queryTerminalGraphics(int inFd, int outFd, int timeoutMs, std::string& other);
+TerminalGraphicsReplies queryTerminalGraphics(int inFd, int outFd, int timeoutMs, const std::string& query,
+                                              std::string& other);
 // The way to use: the option, or for Auto what the replies and the environment say.
 PictureWay choosePictureWay(PictureWay option, const TerminalGraphicsReplies& replies, const char* term,
                             const char* termProgram);

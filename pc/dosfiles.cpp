@@ -198,29 +198,35 @@ void removeStaleReplacements(const std::string& name) {
     closedir(dir);
 }
 
-void createReplacementFile(RecordFile& f, const std::string& name, int recordSize) {
-    std::string target = replacementTarget(name);
+namespace {
+
+// The temporary that will replace target: a name of its own beside it, created exclusively, so
+// that nothing another process placed there (a link, a second instance's file) is opened or
+// written; it gets the old file's permission bits. -1 with errno set when it cannot be made.
+int createTemporaryFor(const std::string& target, std::string& temporary) {
     struct stat old{};
     mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : newFileMode();
-    // A name of its own, created exclusively: nothing another process placed there (a link, a
-    // file of a second instance) is opened or overwritten.
-    std::string temporary = target + ".XXXXXX";
+    temporary = target + ".XXXXXX";
     int fd = mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) fatalIoError(dosErrorFromErrno(errno), name);
+    if (fd < 0) return -1;
     int kept = fchmod(fd, mode);  // when this fails the file stays its owner's alone, which loses nothing
     (void)kept;
+    return fd;
+}
+
+}  // namespace
+
+void createReplacementFile(RecordFile& f, const std::string& name, int recordSize) {
+    std::string target = replacementTarget(name), temporary;
+    int fd = createTemporaryFor(target, temporary);
+    if (fd < 0) fatalIoError(dosErrorFromErrno(errno), name);
     f = RecordFile{fd, temporary, recordSize, name, target};
 }
 
 bool tryReplaceFile(const std::string& name, const uint8_t* bytes, size_t size) {
-    std::string target = replacementTarget(name);
-    struct stat old{};
-    mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : newFileMode();
-    std::string temporary = target + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
+    std::string target = replacementTarget(name), temporary;
+    int fd = createTemporaryFor(target, temporary);
     if (fd < 0) return false;
-    int kept = fchmod(fd, mode);
-    (void)kept;
     size_t done = 0;
     while (done < size) {
         ssize_t n = write(fd, bytes + done, size - done);

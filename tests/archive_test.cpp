@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
+#include <vector>
 
 #include "app/settings.h"
 #include "archive/archivefile.h"
@@ -209,6 +211,45 @@ TEST(SaveSystem, AtTheLargestCountIsRefused) {
             closeArchive(archive);
             EXPECT_EQ(imageOf(back), imageOf(sampleDesign(5)));
         }
+    }
+}
+
+// Processes appending to one archive at the same moment (instances in two directories whose
+// archive is one file through a link): every record lands whole after the others, none over
+// another.
+TEST(SaveSystem, ConcurrentAppendsEachLandWhole) {
+    ScratchDirectory dir;
+    resetMachine();
+    writeFileBytes(ArchiveFileName, "");
+    constexpr int Writers = 4, Saves = 40;
+    pid_t writers[Writers];
+    for (int w = 0; w < Writers; ++w) {
+        writers[w] = fork();
+        if (writers[w] == 0) {
+            for (int k = 0; k < Saves; ++k) {
+                SystemArchive archive;
+                if (!openArchive(archive)) _exit(2);
+                appendRecord(archive, sampleDesign(w * Saves + k));
+                closeArchive(archive);
+            }
+            _exit(0);
+        }
+    }
+    for (pid_t pid : writers) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::string file = readFileBytes(ArchiveFileName);
+    ASSERT_EQ(file.size(), size_t(Writers * Saves) * RecordBytes);
+    std::vector<bool> seen(Writers * Saves, false);
+    for (int code = 0; code < Writers * Saves; ++code) {
+        std::string r = record(file, code);
+        int found = -1;
+        for (int k = 0; k < Writers * Saves && found < 0; ++k)
+            if (!seen[k] && r == imageOf(sampleDesign(k))) found = k;
+        ASSERT_GE(found, 0) << "record " << code << " is no whole saved system";
+        seen[found] = true;
     }
 }
 

@@ -81,6 +81,17 @@ const WayCase WayCases[] = {
     {"forced symbols", PictureWay::Symbols, false, true, 9, "xterm-kitty", PictureWay::Symbols},
 };
 
+TEST(TerminalGraphicsReplies, NoKittyQueryInsideTmuxOrScreen) {
+    const std::string kitty = "\x1b_G", last = "\x1b[c";
+    EXPECT_EQ(graphicsQuery("xterm-256color", nullptr).find(kitty), 0u);
+    for (auto [term, tmux] : {std::pair<const char*, const char*>{"tmux-256color", nullptr}, {"screen.xterm-256color", nullptr},
+                              {"xterm-256color", "/tmp/tmux-0/default,123,0"}}) {
+        std::string q = graphicsQuery(term, tmux);
+        EXPECT_EQ(q.find(kitty), std::string::npos) << term;
+        EXPECT_EQ(q.substr(q.size() - last.size()), last) << term;
+    }
+}
+
 TEST(TerminalGraphicsReplies, ChooseTheWay) {
     for (const WayCase& c : WayCases) {
         TerminalGraphicsReplies r;
