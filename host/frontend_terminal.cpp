@@ -179,6 +179,7 @@ void readSize() {
         term.pictures.cellWidth = ws.ws_xpixel / ws.ws_col;
         term.pictures.cellHeight = ws.ws_ypixel / ws.ws_row;
     }
+    retargetPictures(term.pictures);  // a new size (also after a stop) draws the next picture whole
 }
 
 std::string sizeMessage() {
@@ -247,7 +248,6 @@ void showNow() {
     if (resized) {
         resized = 0;
         readSize();
-        retargetPictures(term.pictures);
         term.showing = TerminalState::Nothing;  // redraw everything
     }
     std::string out;

@@ -52,7 +52,9 @@ void buildMosaic(const uint8_t* rgba, int width, int height, int columns, int ro
     chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
     chafa_canvas_config_set_symbol_map(config, map);
     chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_AVERAGE);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    // In 16 colours the dim colours of sparse trails have no near colour: error diffusion
+    // shows them as a scatter of the nearest bright ones, as dense as they are bright.
+    chafa_canvas_config_set_dither_mode(config, indexed ? CHAFA_DITHER_MODE_DIFFUSION : CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
     chafa_canvas_config_set_work_factor(config, symbols == MosaicSymbols::Fine ? 0.2f : 1.0f);
     ChafaCanvas* canvas = chafa_canvas_new(config);
