@@ -18,7 +18,7 @@ PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchma
 PACKAGES += zsh
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge clean
+.PHONY: all deps configure build run test bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples clean
 
 all: build
 
@@ -65,6 +65,16 @@ fuzz-merge: fuzz-build
 	  ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/tests/fuzz/$${t}_fuzz -merge=1 \
 	    tests/fuzz/corpus/$$t $(FUZZ_BUILD)/fuzz-work/$$t/corpus > /dev/null 2>&1 || exit 1; \
 	done
+
+# The README's gallery: every example drawn by `tav render` after 50,000 steps at twice its size
+# into docs/gallery/, with its note and draw function under it (the same archive and program give
+# the same pictures, byte for byte).
+gallery: build
+	python3 examples/make_examples.py --tav $(BUILD)/tav gallery
+
+# The example archive designed anew in the program (examples/make_examples.py says how).
+examples: build
+	python3 examples/make_examples.py --tav $(BUILD)/tav build
 
 bench: build
 	for b in $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done

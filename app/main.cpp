@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/colourreset.h"
+#include "app/examples.h"
 #include "app/mainprogram.h"
 #include "app/settings.h"
 #include "batch/commands.h"
@@ -51,6 +53,12 @@ const char* const Usage =
     "  --no-mouse            no mouse is installed\n"
     "  --mono                a monochrome text display\n"
     "\n"
+    "Its files:\n"
+    "  --examples            browse the example systems under \"Load\": the program runs on a\n"
+    "                        private copy of them, and your own files are not touched\n"
+    "  --reset-colours       give TAVCO87.DAT in this directory its default colours back\n"
+    "                        (the stored system stays) and end\n"
+    "\n"
     "  --help                this text\n"
     "  --version             the program's name and version\n"
     "\n"
@@ -67,7 +75,7 @@ int main(int argc, char** argv) {
     // Every picture of the graphics screen carries the system that made it.
     setGraphicsShotExtras(shownPictureExtras);
     std::string frontendName, scriptPath, screenAtExit;
-    bool noMouse = false, mono = false;
+    bool noMouse = false, mono = false, examples = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -102,6 +110,19 @@ int main(int argc, char** argv) {
             noMouse = true;
         } else if (a == "--mono") {
             mono = true;
+        } else if (a == "--examples") {
+            examples = true;
+        } else if (a == "--reset-colours") {
+            // A running instance would write its own colours over the reset at its end.
+            ClaimResult claim = claimCurrentDirectory();
+            if (claim.claim == DirectoryClaim::OwnedByOther) {
+                std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
+                return 1;
+            }
+            std::string message;
+            int status = resetColourSchemes(SettingsFileName, message);
+            std::fprintf(status == 0 ? stdout : stderr, "tav: %s\n", message.c_str());
+            return status;
         } else {
             std::fprintf(stderr, "tav: unknown option %s\nTry 'tav --help'.\n", a.c_str());
             return 2;
@@ -134,6 +155,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (examples) {
+        char here[4096];
+        if (getcwd(here, sizeof here)) setHostDirectory(here);
+        std::string error;
+        if (!enterExampleDirectory(error)) {
+            std::fprintf(stderr, "tav: %s\n", error.c_str());
+            return 2;
+        }
+    }
     // One instance at a time owns this directory's files: a second one would write its own
     // settings over the first one's at its end. It ends before it touches anything.
     ClaimResult claim = claimCurrentDirectory();

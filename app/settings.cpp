@@ -1,5 +1,8 @@
 #include "app/settings.h"
 
+#include <cerrno>
+
+#include "app/settingsadvice.h"
 #include "model/model.h"
 #include "model/records.h"
 #include "pc/dosfiles.h"
@@ -30,12 +33,16 @@ void applyDefaultSettings(Settings& settings) {
 void loadSettings(Settings& settings) {
     RecordFile file;
     if (!openRecordFile(file, SettingsFileName, SettingsBytes, false)) {
+        refuseUnusableSettingsFile(errno);
         applyDefaultSettings(settings);
         return;
     }
+    // A window user sees no error line: the host's message box says what to do.
+    setFatalIoAdvice(unreadableSettingsAdvice(file.fd));
     uint8_t record[SettingsBytes];
     readRecordAt(file, 0, record);
     closeRecordFile(file);
+    setFatalIoAdvice("");
     decodeSettings(record, settings);
 }
 

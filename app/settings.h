@@ -5,7 +5,9 @@
 #include "model/records.h"
 
 // Reads the first record of the settings file, or applies the defaults when it cannot be
-// opened. A file that opens but holds less than one record is a fatal I/O error.
+// opened. A file that opens but holds less than one record is a fatal I/O error, and so is a
+// directory or a file without read permission of that name (the defaults would replace it at
+// exit); the host's message box then says which file is wrong and what to do.
 void loadSettings(Settings& settings);
 // The defaults used when there is no settings file.
 void applyDefaultSettings(Settings& settings);

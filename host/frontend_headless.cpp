@@ -74,9 +74,9 @@ void execute(const ScriptCommand& c) {
         case ScriptOp::Time: setFixedTime(c.a, c.b, c.c); break;
         case ScriptOp::Wait: state.waitPending = true; break;
         case ScriptOp::Polls: state.pollsPending = c.a; break;
-        case ScriptOp::Screen: report(writeScreenText(c.path), c); break;
-        case ScriptOp::Attrs: report(writeScreenAttributes(c.path), c); break;
-        case ScriptOp::Shot: report(writeScreenShot(c.path), c); break;
+        case ScriptOp::Screen: report(writeScreenText(hostPath(c.path)), c); break;
+        case ScriptOp::Attrs: report(writeScreenAttributes(hostPath(c.path)), c); break;
+        case ScriptOp::Shot: report(writeScreenShot(hostPath(c.path)), c); break;
     }
 }
 

@@ -807,6 +807,11 @@ void initialSize(int& width, int& height) {
     }
 }
 
+// An error box of the desktop; it needs no window of ours (the program's may be closed).
+void showMessageBox(const char* title, const char* text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
 // The X server went away: nothing more can be shown or asked of it, and the program ends as
 // "Exit" does (the settings are written) with a line that says why.
 void displayWentAway() {
@@ -864,6 +869,7 @@ bool openWindow(std::string& error) {
     win.fullRedraw = true;
     win.frameDrawn = false;
     publishShiftState();
+    setHostMessageBox(showMessageBox);
     return true;
 }
 

@@ -16,9 +16,10 @@
 namespace {
 
 std::string screenAtExitPath;
+std::string hostDirectory;
 
 void writeScreenAtExit() {
-    if (!screenAtExitPath.empty()) writeScreenText(screenAtExitPath);
+    if (!screenAtExitPath.empty()) writeScreenText(hostPath(screenAtExitPath));
 }
 
 bool writeFile(const std::string& path, const std::string& text) {
@@ -146,14 +147,15 @@ std::string writeNumberedScreenShot() {
     for (int n = 1; n <= 9999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "tav%04d.png", n);
-        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::string path = hostPath(name);  // the user's directory, also for --examples
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             break;
         }
         close(fd);
-        if (writeScreenShot(name)) return name;
-        unlink(name);
+        if (writeScreenShot(path)) return path;
+        unlink(path.c_str());
         break;
     }
     return "";
@@ -223,6 +225,13 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
     return true;
+}
+
+void setHostDirectory(const std::string& path) { hostDirectory = path; }
+
+std::string hostPath(const std::string& name) {
+    if (hostDirectory.empty() || name.empty() || name[0] == '/') return name;
+    return hostDirectory + "/" + name;
 }
 
 void setScreenAtExit(const std::string& path) {

@@ -37,7 +37,8 @@ bool writeScreenAttributes(const std::string& path);
 // indexed PNG at its own resolution with the current palette.
 bool writeScreenShot(const std::string& path);
 // A PNG of what the display shows under the first free name tav0001.png … tav9999.png of the
-// current directory, never over an existing file; the name, or "" when none could be written.
+// user's directory (hostPath), never over an existing file; its path, or "" when none could be
+// written.
 std::string writeNumberedScreenShot();
 // An indexed picture (one byte a pixel, row-major) with a 256-entry palette as PNG, with the
 // extras after the palette. The same pixels and extras give the same bytes.
@@ -45,6 +46,12 @@ bool writeIndexedPng(const std::string& path, int width, int height, const uint8
                      const uint8_t (*palette)[3], const PngExtras& extras);
 // An RGBA picture as PNG.
 bool writePicturePng(const std::string& path, const Picture& picture);
+// The directory the user started the program in: files written for the user (pictures, the
+// screens of a script, the screen at exit) go there even while the program runs in a directory
+// of its own. Unset, names stay relative to the current directory.
+void setHostDirectory(const std::string& path);
+// name as it is when absolute or when no host directory is set, else under the host directory.
+std::string hostPath(const std::string& name);
 // File for the text screen at the moment the program ends ("" for none).
 void setScreenAtExit(const std::string& path);
 // The text screen's characters as 25 UTF-8 lines (what writeScreenText writes).

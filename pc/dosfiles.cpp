@@ -14,6 +14,7 @@
 namespace {
 
 FileFaultHook faultHook = nullptr;
+std::string fatalAdvice;
 void (*beforeFatalEnd)(void*) = nullptr;
 void* beforeFatalEndContext = nullptr;
 
@@ -126,15 +127,20 @@ int dosErrorFromErrno(int err) {
     }
 }
 
+void setFatalIoAdvice(const std::string& advice) { fatalAdvice = advice; }
+
 void setBeforeFatalEnd(void (*handler)(void*), void* context) {
     beforeFatalEnd = handler;
     beforeFatalEndContext = context;
 }
 
 void fatalIoError(int code, const std::string& fileName) {
-    // The line comes once the display is given back, so it stays readable below it.
-    addExitNote("T.A.V.: run-time I/O error " + std::to_string(code) + " (" + dosErrorText(code) + ") on file " +
-                fileName);
+    // The line comes once the display is given back, so it stays readable below it; a window
+    // user sees it, with what to do, in the host's message box after that.
+    std::string line = "T.A.V.: run-time I/O error " + std::to_string(code) + " (" + dosErrorText(code) +
+                       ") on file " + fileName;
+    addExitNote(line);
+    if (!fatalAdvice.empty()) setExitMessage("T.A.V.", line + "\n\n" + fatalAdvice);
     if (void (*handler)(void*) = beforeFatalEnd) {
         beforeFatalEnd = nullptr;  // once
         handler(beforeFatalEndContext);

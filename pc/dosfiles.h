@@ -26,6 +26,11 @@ int dosErrorFromErrno(int err);
 // name goes to standard error, and the process exits with status 1.
 [[noreturn]] void fatalIoError(int code, const std::string& fileName);
 
+// A few sentences for the user that say what is wrong and what to do about it, shown with the
+// next fatal I/O error in the host's message box (the error line still goes to standard error);
+// "" for none.
+void setFatalIoAdvice(const std::string& advice);
+
 struct RecordFile {
     int fd = -1;
     std::string name;         // the name the program opened it by (a replacement: its temporary)

@@ -8,6 +8,7 @@
 namespace {
 
 std::vector<std::string> exitNotes;
+std::string exitMessageTitle, exitMessageText;  // for the host's message box at the end
 int endingStatus = -1;  // the status of the end under way, -1 while none is
 
 const Frontend* current = nullptr;
@@ -16,6 +17,7 @@ void* quitContext = nullptr;
 void (*exitHook)(int) = nullptr;
 void (*beforeExitHook)() = nullptr;
 bool quitting = false;
+void (*hostMessageBox)(const char*, const char*) = nullptr;
 Activity activity = Activity::Menus;
 
 constexpr long long PumpIntervalNs = 1'000'000;      // about a millisecond
@@ -78,6 +80,11 @@ void platformKeyboardPolled(bool keyWaiting) {
 
 void platformInvalidate() { lastPresentNs = 0; }
 
+void setHostMessageBox(void (*show)(const char*, const char*)) { hostMessageBox = show; }
+
+void showHostMessage(const char* title, const char* text) {
+    if (hostMessageBox) hostMessageBox(title, text);
+}
 void setActivity(Activity a) { activity = a; }
 
 Activity currentActivity() { return activity; }
@@ -100,6 +107,11 @@ void setBeforeExitHook(void (*hook)()) { beforeExitHook = hook; }
 
 void addExitNote(const std::string& line) { exitNotes.push_back(line); }
 
+void setExitMessage(const std::string& title, const std::string& text) {
+    exitMessageTitle = title;
+    exitMessageText = text;
+}
+
 namespace {
 
 // The end once the display is given back: the lines for standard error, then the process ends.
@@ -107,6 +119,12 @@ namespace {
     for (const std::string& line : exitNotes) std::fprintf(stderr, "%s\n", line.c_str());
     exitNotes.clear();
     std::fflush(stderr);
+    if (!exitMessageText.empty()) {
+        std::string title = exitMessageTitle, text = exitMessageText;
+        exitMessageTitle.clear();
+        exitMessageText.clear();
+        showHostMessage(title.c_str(), text.c_str());
+    }
     endingStatus = -1;
     if (exitHook) exitHook(status);
     std::exit(status);

@@ -52,6 +52,15 @@ long long platformMilliseconds();
 // Forces a present at the next tick (after a large change such as a mode switch).
 void platformInvalidate();
 
+// ---- The host's own message box ----
+
+// A front-end that can show the host's message box (a window user has no terminal to read)
+// installs it when it opens; null removes it.
+void setHostMessageBox(void (*show)(const char* title, const char* text));
+// Shows the message in the host's message box and waits until the user closes it; nothing
+// where no front-end installed one.
+void showHostMessage(const char* title, const char* text);
+
 // ---- What the program is doing, for the front-ends' titles ----
 
 enum class Activity {
@@ -90,3 +99,6 @@ void setBeforeExitHook(void (*hook)());
 // A line for standard error once the screen is given back at the end (a file that could not
 // be written, say); the lines come out in the order they were added.
 void addExitNote(const std::string& line);
+// A message for the host's message box (setHostMessageBox), shown once the display is given back
+// and the exit notes are written, before the process ends; nothing where there is no such box.
+void setExitMessage(const std::string& title, const std::string& text);

@@ -20,6 +20,7 @@
 #include "model/model.h"
 #include "options/palette.h"
 #include "pc/clock.h"
+#include "pc/dosfiles.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
@@ -65,6 +66,7 @@ void resetMachine() {
     activeScheme = DefaultColorScheme;
     initTextScreen();
     setScreenAtExit("");
+    setFatalIoAdvice("");
     useFrontend(nullptr);
     // A test that makes the program end gets an exception instead of a vanished test binary.
     setExitHook(throwOnExit);

@@ -66,13 +66,15 @@ for screen in dialog browser palette designer drawing; do
         echo "done $case"
     done
 done
-# The settings cannot be written: a directory has taken the name of the settings file.
+# The settings cannot be written: a directory has taken the name of the settings file while
+# the program ran (one there at start would end it at once).
 case=fatal
 dir="$work/$case"
-mkdir -p "$dir/TAVCO87.DAT"
+mkdir -p "$dir"
 t new-session -d -s "$case" -x 80 -y 25 \
     "cd '$dir' && stty -g > before; '$tav' --terminal; echo \$? > status; stty -g > after; sleep 600"
 wait_for "Root Menu" || fail "the root menu never came"
+mkdir "$dir/TAVCO87.DAT"
 t send-keys -t "$case" Escape
 for i in $(seq 50); do [ -s "$dir/after" ] && break; sleep 0.1; done
 [ "$(cat "$dir/status" 2>/dev/null)" = 1 ] || fail "exit status $(cat "$dir/status" 2>/dev/null || echo none)"
