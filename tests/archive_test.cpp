@@ -20,13 +20,6 @@ namespace {
 
 constexpr size_t RecordBytes = SystemDesignBytes;
 
-struct ProgramEnded {
-    int status;
-};
-
-// Like the harness's own hook (resetMachine installs that one again), but the status can be read.
-void throwOnExit(int status) { throw ProgramEnded{status}; }
-
 // A system whose every field differs from the defaults and from its neighbours'.
 SystemDesign sampleDesign(int seed) {
     SystemDesign d;
@@ -41,12 +34,6 @@ SystemDesign sampleDesign(int seed) {
     d.params.lockSuns = 'N';
     d.params.note.assign("system " + std::to_string(seed));
     return d;
-}
-
-std::string imageOf(const SystemDesign& d) {
-    uint8_t bytes[SystemDesignBytes];
-    encodeSystemDesign(d, bytes);
-    return std::string(reinterpret_cast<char*>(bytes), SystemDesignBytes);
 }
 
 std::string record(const std::string& file, int code) { return file.substr(size_t(code) * RecordBytes, RecordBytes); }
@@ -66,7 +53,7 @@ TEST(SaveSystem, FirstSaveCreatesOneRecordEqualToTheSettingsImage) {
 TEST(SaveSystem, AppendsAfterTheWholeRecordsOverATrailingFragment) {
     ScratchDirectory dir;
     resetMachine();
-    std::string old = imageOf(sampleDesign(0)) + imageOf(sampleDesign(1)) + imageOf(sampleDesign(2));
+    std::string old = systemImage(sampleDesign(0)) + systemImage(sampleDesign(1)) + systemImage(sampleDesign(2));
     writeFileBytes(ArchiveFileName, old + std::string(100, '\x5A'));
     Session session;
     Settings& settings = session.settings;
@@ -79,8 +66,8 @@ TEST(SaveSystem, AppendsAfterTheWholeRecordsOverATrailingFragment) {
     std::string archive = readFileBytes(ArchiveFileName);
     ASSERT_EQ(archive.size(), 4 * RecordBytes);
     EXPECT_EQ(archive.substr(0, 18618), old);
-    EXPECT_EQ(archive.substr(18618), imageOf(sampleDesign(3)));
-    EXPECT_EQ(imageOf(settings.design), imageOf(sampleDesign(3)));
+    EXPECT_EQ(archive.substr(18618), systemImage(sampleDesign(3)));
+    EXPECT_EQ(systemImage(settings.design), systemImage(sampleDesign(3)));
     EXPECT_TRUE(systemExists);
     EXPECT_FALSE(zoomed);
 }
@@ -99,18 +86,18 @@ TEST(SystemArchive, RecordsReadBackAndRewriteInPlace) {
     SystemDesign back;
     readRecord(archive, 1, back);
     closeArchive(archive);
-    EXPECT_EQ(imageOf(back), imageOf(sampleDesign(7)));
+    EXPECT_EQ(systemImage(back), systemImage(sampleDesign(7)));
     std::string file = readFileBytes(ArchiveFileName);
     ASSERT_EQ(file.size(), 3 * RecordBytes);
-    EXPECT_EQ(record(file, 0), imageOf(sampleDesign(0)));  // the neighbours are untouched
-    EXPECT_EQ(record(file, 1), imageOf(sampleDesign(7)));
-    EXPECT_EQ(record(file, 2), imageOf(sampleDesign(2)));
+    EXPECT_EQ(record(file, 0), systemImage(sampleDesign(0)));  // the neighbours are untouched
+    EXPECT_EQ(record(file, 1), systemImage(sampleDesign(7)));
+    EXPECT_EQ(record(file, 2), systemImage(sampleDesign(2)));
 }
 
 TEST(SystemArchive, ReadingPastTheLastRecordIsFatal) {
     ScratchDirectory dir;
     resetMachine();
-    writeFileBytes(ArchiveFileName, imageOf(sampleDesign(0)) + std::string(100, '\0'));
+    writeFileBytes(ArchiveFileName, systemImage(sampleDesign(0)) + std::string(100, '\0'));
     SystemArchive archive;
     ASSERT_TRUE(openArchive(archive));
     EXPECT_EQ(countRecords(archive), 1);
@@ -129,7 +116,7 @@ TEST(SystemArchive, ReadingPastTheLastRecordIsFatal) {
 TEST(SaveSystem, DiskFullHalfWayKeepsTheOldRecords) {
     ScratchDirectory dir;
     resetMachine();
-    std::string old = imageOf(sampleDesign(0)) + imageOf(sampleDesign(1));
+    std::string old = systemImage(sampleDesign(0)) + systemImage(sampleDesign(1));
     writeFileBytes(ArchiveFileName, old);
     Settings settings;
     settings.design = sampleDesign(2);
@@ -163,7 +150,7 @@ TEST(SaveSystem, DiskFullHalfWayKeepsTheOldRecords) {
     after = readFileBytes(ArchiveFileName);
     ASSERT_EQ(after.size(), 3 * RecordBytes);
     EXPECT_EQ(after.substr(0, old.size()), old);
-    EXPECT_EQ(record(after, 2), imageOf(sampleDesign(2)));
+    EXPECT_EQ(record(after, 2), systemImage(sampleDesign(2)));
 }
 
 // Sparse archives at the largest count a 32-bit record count holds: "Save" refuses a record
@@ -209,7 +196,7 @@ TEST(SaveSystem, AtTheLargestCountIsRefused) {
             SystemDesign back;
             readRecord(archive, INT32_MAX - 1, back);
             closeArchive(archive);
-            EXPECT_EQ(imageOf(back), imageOf(sampleDesign(5)));
+            EXPECT_EQ(systemImage(back), systemImage(sampleDesign(5)));
         }
     }
 }
@@ -247,7 +234,7 @@ TEST(SaveSystem, ConcurrentAppendsEachLandWhole) {
         std::string r = record(file, code);
         int found = -1;
         for (int k = 0; k < Writers * Saves && found < 0; ++k)
-            if (!seen[k] && r == imageOf(sampleDesign(k))) found = k;
+            if (!seen[k] && r == systemImage(sampleDesign(k))) found = k;
         ASSERT_GE(found, 0) << "record " << code << " is no whole saved system";
         seen[found] = true;
     }

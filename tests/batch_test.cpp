@@ -69,9 +69,6 @@ std::vector<uint8_t> rendered(const SystemDesign& d, uint64_t steps, bool zoom =
     return readPicture("render.png").pixels;
 }
 
-struct ScriptEnded {};
-void throwOnEnd(int) { throw ScriptEnded{}; }
-
 // A "Redraw" of the system on the headless front-end, with a `shot` after the given number of
 // keyboard polls (one by the run before its first step, then one a step).
 IndexedPicture shotDuringRedraw(const SystemDesign& d, int polls, bool zoom) {
@@ -83,10 +80,9 @@ IndexedPicture shotDuringRedraw(const SystemDesign& d, int polls, bool zoom) {
     session.zoomed = zoom;
     setGraphicsShotExtras(shownPictureExtras);
     useScript("polls " + std::to_string(polls) + "\nshot shot.png\nkey Esc\n");
-    setExitHook(throwOnEnd);
     try {
         runDrawing(session);
-    } catch (const ScriptEnded&) {
+    } catch (const ProgramEnded&) {
         ADD_FAILURE() << "the script ran out inside the run";
     }
     useFrontend(nullptr);

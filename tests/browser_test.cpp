@@ -23,13 +23,6 @@
 
 namespace {
 
-struct ProgramEnded {
-    int status;
-};
-
-// Like the harness's own hook (resetMachine installs that one again), but the status can be read.
-void throwOnExit(int status) { throw ProgramEnded{status}; }
-
 std::string noteFor(int code) { return "system number " + std::to_string(code); }
 
 SystemDesign designFor(int code) {
@@ -47,16 +40,10 @@ SystemDesign designFor(int code) {
     return d;
 }
 
-std::string imageOf(const SystemDesign& d) {
-    uint8_t bytes[SystemDesignBytes];
-    encodeSystemDesign(d, bytes);
-    return std::string(reinterpret_cast<char*>(bytes), SystemDesignBytes);
-}
-
 // An archive of n records, code k noted "system number k".
 std::string writeArchive(int n) {
     std::string file;
-    for (int k = 0; k < n; ++k) file += imageOf(designFor(k));
+    for (int k = 0; k < n; ++k) file += systemImage(designFor(k));
     writeFileBytes(ArchiveFileName, file);
     return file;
 }
@@ -77,29 +64,6 @@ std::string repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
-}
-
-// The characters of cells first..last (1-based) of a screen line written as UTF-8.
-std::string cells(const std::string& line, int first, int last) {
-    std::string out;
-    int column = 0;
-    for (size_t i = 0; i < line.size();) {
-        size_t len = (uint8_t(line[i]) < 0x80) ? 1 : (uint8_t(line[i]) < 0xE0) ? 2 : (uint8_t(line[i]) < 0xF0) ? 3 : 4;
-        ++column;
-        if (column >= first && column <= last) out += line.substr(i, len);
-        i += len;
-    }
-    return out;
-}
-
-std::vector<std::string> screenLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::string text = readFileBytes(path), line;
-    for (char c : text) {
-        if (c == '\n') lines.push_back(line), line.clear();
-        else line += c;
-    }
-    return lines;
 }
 
 // Rows 1..24: everything but the status line, whose clock readKey keeps running.
@@ -128,7 +92,7 @@ void browse(Browse& run, const std::string& keys, const std::string& closing = "
 
 // The code column of list row i, as text ("" for a blank row).
 std::string codeOnRow(const Browse& run, int i) {
-    std::string s = cells(run.screen[size_t(i + 4 - 1)], 5, 11);
+    std::string s = lineCells(run.screen[size_t(i + 4 - 1)], 5, 11);
     size_t start = s.find_first_not_of(' ');
     return start == std::string::npos ? "" : s.substr(start);
 }
@@ -179,14 +143,14 @@ TEST(ArchiveBrowser, KeysMoveTheCursorAndTheList) {
         ASSERT_EQ(run.screen.size(), 25u);
         int length = int(std::string(c.positionLine).size());
         int start = centredColumn(1, 79, length);
-        EXPECT_EQ(cells(run.screen[2], start, start + length - 1), c.positionLine);
+        EXPECT_EQ(lineCells(run.screen[2], start, start + length - 1), c.positionLine);
         // Every list row shows the record it should, scrolled or repainted.
         for (int i = 1; i <= ListRows; ++i) {
             int number = c.topRecord + i - 1;
             EXPECT_EQ(codeOnRow(run, i), number <= c.records ? std::to_string(number - 1) : "") << "list row " << i;
             if (number <= c.records) {
                 std::string note = noteFor(number - 1);
-                EXPECT_EQ(cells(run.screen[size_t(i + 3)], 14, 77), note + std::string(64 - note.size(), ' '));
+                EXPECT_EQ(lineCells(run.screen[size_t(i + 3)], 14, 77), note + std::string(64 - note.size(), ' '));
             }
         }
     }
@@ -224,7 +188,7 @@ TEST(ArchiveBrowser, MovesNearTheLargestCount) {
         std::string n = std::to_string(c.records), at = std::to_string(c.topRecord - 1 + c.cursorRow);
         std::string line = " Systems saved (" + std::string(n.size() - at.size(), ' ') + at + "-" + n + ") ";
         int start = centredColumn(1, 79, int(line.size()));
-        EXPECT_EQ(cells(run.screen[2], start, start + int(line.size()) - 1), line);
+        EXPECT_EQ(lineCells(run.screen[2], start, start + int(line.size()) - 1), line);
     }
 }
 
@@ -232,7 +196,7 @@ TEST(ArchiveBrowser, MovesNearTheLargestCount) {
 TEST(LoadSystem, TheLastOfTheLargestCount) {
     ScratchDirectory dir;
     resetMachine();
-    std::string last = imageOf(designFor(7));
+    std::string last = systemImage(designFor(7));
     writeFileBytes(ArchiveFileName, "");
     ASSERT_EQ(truncate(ArchiveFileName, off_t(INT32_MAX) * SystemDesignBytes), 0);
     {
@@ -264,13 +228,13 @@ TEST(ArchiveBrowser, WindowLayoutAndBarAndTheScreenIsRestored) {
     closeArchive(b.archive);
     std::vector<std::string> first = screenLines("first.txt");
     ASSERT_EQ(first.size(), 25u);
-    EXPECT_EQ(cells(first[2], 1, 80), "╓" + repeat("─", 28) + " Systems saved (1-3) " + repeat("─", 28) + "╖░");
-    EXPECT_EQ(cells(first[3], 1, 80), "║ Code     Note" + std::string(63, ' ') + "║░");
-    EXPECT_EQ(cells(first[4], 1, 80), "║         0  " + noteFor(0) + std::string(65 - noteFor(0).size(), ' ') + "║░");
-    EXPECT_EQ(cells(first[7], 1, 80), "║" + std::string(77, ' ') + "║░");
-    EXPECT_EQ(cells(first[19], 1, 80), "║ CR Load  F1 Expand  F2 (De)Select" + std::string(34, ' ') + "Esc Exit ║░");
-    EXPECT_EQ(cells(first[20], 1, 80), "╙" + repeat("─", 77) + "╜░");
-    EXPECT_EQ(cells(first[21], 1, 80), "░" + repeat("░", 79));  // the shadow changes attributes only
+    EXPECT_EQ(lineCells(first[2], 1, 80), "╓" + repeat("─", 28) + " Systems saved (1-3) " + repeat("─", 28) + "╖░");
+    EXPECT_EQ(lineCells(first[3], 1, 80), "║ Code     Note" + std::string(63, ' ') + "║░");
+    EXPECT_EQ(lineCells(first[4], 1, 80), "║         0  " + noteFor(0) + std::string(65 - noteFor(0).size(), ' ') + "║░");
+    EXPECT_EQ(lineCells(first[7], 1, 80), "║" + std::string(77, ' ') + "║░");
+    EXPECT_EQ(lineCells(first[19], 1, 80), "║ CR Load  F1 Expand  F2 (De)Select" + std::string(34, ' ') + "Esc Exit ║░");
+    EXPECT_EQ(lineCells(first[20], 1, 80), "╙" + repeat("─", 77) + "╜░");
+    EXPECT_EQ(lineCells(first[21], 1, 80), "░" + repeat("░", 79));  // the shadow changes attributes only
     std::vector<std::string> firstAttrs = screenLines("first.attrs"), downAttrs = screenLines("down.attrs");
     ASSERT_EQ(firstAttrs.size(), 25u);
     ASSERT_EQ(downAttrs.size(), 25u);
@@ -316,7 +280,7 @@ TEST(ArchiveBrowser, MarksAreKeptInOrderAndCappedAtTen) {
     for (int i = 1; i <= ListRows; ++i) {
         int code = 4 + i;
         bool marked = code <= 9 || code == 19;
-        EXPECT_EQ(cells(run.screen[size_t(i + 3)], 4, 4), marked ? "*" : " ") << "code " << code;
+        EXPECT_EQ(lineCells(run.screen[size_t(i + 3)], 4, 4), marked ? "*" : " ") << "code " << code;
     }
 }
 
@@ -348,13 +312,13 @@ TEST(ArchiveBrowser, F1RewritesTheRecordUnderTheCursorOnlyWhenKept) {
     }
     Browse run;
     browse(run, "key Down\nkey Down\nkey F1\n", "Esc", renameAndKeep);
-    EXPECT_EQ(cells(run.screen[6], 5, 40), "      2  renamed in place" + std::string(11, ' '));
+    EXPECT_EQ(lineCells(run.screen[6], 5, 40), "      2  renamed in place" + std::string(11, ' '));
     SystemDesign edited = designFor(2);
     renameAndKeep(edited);
     std::string file = readFileBytes(ArchiveFileName);
     ASSERT_EQ(file.size(), old.size());
     EXPECT_EQ(file.substr(0, 2 * SystemDesignBytes), old.substr(0, 2 * SystemDesignBytes));
-    EXPECT_EQ(file.substr(2 * SystemDesignBytes, SystemDesignBytes), imageOf(edited));
+    EXPECT_EQ(file.substr(2 * SystemDesignBytes, SystemDesignBytes), systemImage(edited));
     EXPECT_EQ(file.substr(3 * SystemDesignBytes), old.substr(3 * SystemDesignBytes));
     EXPECT_EQ(run.browser.recordCount, 4);
 }
@@ -363,7 +327,7 @@ TEST(ArchiveBrowser, F1RewritesTheRecordUnderTheCursorOnlyWhenKept) {
 TEST(ArchiveBrowser, ForeignRecordIsPaintedWithinTheNoteField) {
     ScratchDirectory dir;
     resetMachine();
-    std::string rec = imageOf(designFor(0));
+    std::string rec = systemImage(designFor(0));
     for (size_t i = 6155; i < rec.size(); ++i) rec[i] = 'Q';
     rec[6155] = char(255);
     rec[6153] = char(200);  // draw function outside its table
@@ -371,7 +335,7 @@ TEST(ArchiveBrowser, ForeignRecordIsPaintedWithinTheNoteField) {
     writeFileBytes(ArchiveFileName, rec);
     Browse run;
     browse(run, "");
-    EXPECT_EQ(cells(run.screen[4], 1, 79), "║         0  " + std::string(50, 'Q') + std::string(15, ' ') + "║");
+    EXPECT_EQ(lineCells(run.screen[4], 1, 79), "║         0  " + std::string(50, 'Q') + std::string(15, ' ') + "║");
 }
 
 struct LoadCase {
@@ -402,7 +366,7 @@ TEST(LoadSystem, EnterLoadsTheRecordUnderTheCursorAndSetsTheFlags) {
         bool loaded = false;
         withScript("key PgDn\nkey Down\nkey Down\nkey Down\nkey Down\nkey F2\nkey Down\nkey Down\nkey Down\nkey Enter\n",
                    [&] { loaded = loadSystem(session, nullptr); });
-        EXPECT_EQ(imageOf(settings.design), imageOf(chosen));
+        EXPECT_EQ(systemImage(settings.design), systemImage(chosen));
         EXPECT_EQ(systemExists, c.redrawAllowed);
         EXPECT_FALSE(zoomed);
         EXPECT_TRUE(loaded);
@@ -434,7 +398,7 @@ TEST(LoadSystem, EscNoArchiveAndEmptyArchiveChangeNothing) {
         zoomed = true;
         std::vector<std::string> screenBefore = rowsAboveTheClock();
         withScript(c.script, [&] { loadSystem(session, nullptr); });
-        EXPECT_EQ(imageOf(settings.design), imageOf(designFor(99)));
+        EXPECT_EQ(systemImage(settings.design), systemImage(designFor(99)));
         EXPECT_TRUE(systemExists);
         EXPECT_TRUE(zoomed);
         EXPECT_EQ(rowsAboveTheClock(), screenBefore);
@@ -442,8 +406,8 @@ TEST(LoadSystem, EscNoArchiveAndEmptyArchiveChangeNothing) {
         if (c.records < 0) {
             std::vector<std::string> box = screenLines("box.txt");
             ASSERT_EQ(box.size(), 25u);
-            EXPECT_EQ(cells(box[13], 35, 56), "█ No systems to load █");
-            EXPECT_EQ(cells(box[14], 35, 56), "█   press any key    █");
+            EXPECT_EQ(lineCells(box[13], 35, 56), "█ No systems to load █");
+            EXPECT_EQ(lineCells(box[14], 35, 56), "█   press any key    █");
         }
     }
 }

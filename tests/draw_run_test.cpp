@@ -19,9 +19,6 @@
 
 namespace {
 
-struct ScriptRanOut {};
-void throwOnEnd(int) { throw ScriptRanOut{}; }
-
 // The hot spot starts at the centre of the default 800 × 600 screen.
 constexpr int Cx = 399, Cy = 299;
 
@@ -41,7 +38,6 @@ protected:
         fillScreen(0xB1, 0x1E);
         writeText(3, 4, "a text screen to come back to", 0x4F);
         textBefore.assign(textDisplay.cells, textDisplay.cells + sizeof textDisplay.cells);
-        setExitHook(throwOnEnd);  // a run that ran out of script fails here, not in a later test
     }
     void TearDown() override { useFrontend(nullptr); }
     // One run with the script; afterwards the text screen must be exactly as it was. Every
@@ -61,7 +57,7 @@ protected:
         session.redrawRequested = redraw;
         try {
             runDrawing(session);
-        } catch (const ScriptRanOut&) {
+        } catch (const ProgramEnded&) {  // a run that ran out of script fails here, not in a later test
             FAIL() << "the script ran out inside the run";
         }
         EXPECT_FALSE(graphics.active);

@@ -35,9 +35,6 @@ void notePoll(bool waiting) {
     headlessFrontend()->keyboardPolled(waiting);
 }
 
-struct ScriptUsedUp {};
-void throwOnExit(int) { throw ScriptUsedUp{}; }
-
 // Resets the machine and feeds the script to whatever the test calls next.
 void start(const std::string& script) {
     resetMachine();
@@ -55,12 +52,6 @@ void start(const std::string& script) {
 void finish() {
     setExitHook(nullptr);
     useFrontend(nullptr);
-}
-
-std::string cells(int x, int y, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += char(charAt(x + i, y));
-    return s;
 }
 
 std::vector<uint8_t> attrRun(int x, int y, int n) {
@@ -134,7 +125,7 @@ TEST(EditLine, KeysEditTheTextAndTheExitKeyIsReported) {
         EXPECT_EQ(observed.bells, c.bells);
         // The screen shows the text and blanks to the end of the field, all unselected.
         std::string shown = c.edited + std::string(size_t(std::max(0, c.maxLen - int(c.edited.size()))), ' ');
-        EXPECT_EQ(cells(X, Y, int(shown.size())), shown);
+        EXPECT_EQ(cellChars(X, Y, int(shown.size())), shown);
         for (uint8_t a : attrRun(X, Y, int(shown.size()) + 1)) EXPECT_EQ(a, activeScheme.windowBackground());
         EXPECT_FALSE(textDisplay.cursorVisible) << "the cursor is hidden again";
     }
@@ -166,7 +157,7 @@ TEST(EditLine, AStoredTextLongerThanTheFieldStaysWithinItsCells) {
     EXPECT_EQ(passed, "ABCDEF");
     EXPECT_EQ(text, "ABCDE");
     EXPECT_EQ(observed.bells, 1);
-    EXPECT_EQ(cells(X, Y, 7), "ABCDE |");
+    EXPECT_EQ(cellChars(X, Y, 7), "ABCDE |");
     EXPECT_EQ(attrAt(X + 6, Y), sentinel);
 }
 
@@ -176,7 +167,7 @@ TEST(TextField, AnEmptyTextBecomesADash) {
     uint8_t key = textField(text, 50, X, Y, CharSet().addRange(32, 127), navigationKeys());
     finish();
     EXPECT_EQ(text, "-");
-    EXPECT_EQ(cells(X, Y, 2), "- ");
+    EXPECT_EQ(cellChars(X, Y, 2), "- ");
     EXPECT_EQ(key, KeyEnter);
 }
 
@@ -270,7 +261,7 @@ TEST(RealField, StoresTheValueOfItsText) {
         realField(value, X, Y, navigationKeys());
         finish();
         EXPECT_EQ(value, c.result);
-        EXPECT_EQ(cells(X, Y, 10), c.shown);
+        EXPECT_EQ(cellChars(X, Y, 10), c.shown);
     }
 }
 
@@ -300,7 +291,7 @@ TEST(LabelledText, LabelInLightThenTheValueOneBlankAfterKeepingAttributes) {
     resetMachine();
     fillRect(1, 3, 80, 3, '.', 0x1E);
     labelledText(17, 3, "Color rate:", " 2.0E-0002");
-    EXPECT_EQ(cells(17, 3, 23), "Color rate:. 2.0E-0002.");
+    EXPECT_EQ(cellChars(17, 3, 23), "Color rate:. 2.0E-0002.");
     EXPECT_EQ(attrAt(17, 3), activeScheme.light());
     EXPECT_EQ(attrAt(27, 3), activeScheme.light());
     EXPECT_EQ(attrAt(28, 3), 0x1E);

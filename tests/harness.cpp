@@ -18,6 +18,7 @@
 #include "host/frontend_headless.h"
 #include "host/snapshot.h"
 #include "model/model.h"
+#include "model/records.h"
 #include "options/palette.h"
 #include "pc/clock.h"
 #include "pc/dosfiles.h"
@@ -35,12 +36,6 @@
 
 namespace {
 
-struct ProgramEnded {
-    int status;
-};
-
-void throwOnExit(int status) { throw ProgramEnded{status}; }
-
 // The descriptors open in this process now, but for the one that lists them.
 std::set<int> openDescriptors() {
     std::set<int> fds;
@@ -53,6 +48,8 @@ std::set<int> openDescriptors() {
 }
 
 }  // namespace
+
+void throwOnExit(int status) { throw ProgramEnded{status}; }
 
 void resetMachine() {
     textDisplay = TextDisplay{};
@@ -146,6 +143,56 @@ bool anyFileNamedLike(const std::string& prefix) {
     for (const auto& entry : std::filesystem::directory_iterator("."))
         if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
     return false;
+}
+
+std::string systemImage(const SystemDesign& design) {
+    uint8_t bytes[SystemDesignBytes];
+    encodeSystemDesign(design, bytes);
+    return std::string(reinterpret_cast<char*>(bytes), SystemDesignBytes);
+}
+
+std::string cellChars(int x, int y, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += char(charAt(x + i, y));
+    return s;
+}
+
+std::string lineCells(const std::string& line, int first, int last) {
+    std::string out;
+    int column = 0;
+    for (size_t i = 0; i < line.size();) {
+        size_t len = (uint8_t(line[i]) < 0x80) ? 1 : (uint8_t(line[i]) < 0xE0) ? 2 : (uint8_t(line[i]) < 0xF0) ? 3 : 4;
+        ++column;
+        if (column >= first && column <= last) out += line.substr(i, len);
+        i += len;
+    }
+    return out;
+}
+
+std::vector<std::string> screenLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::string text = readFileBytes(path), line;
+    for (char c : text) {
+        if (c == '\n') lines.push_back(line), line.clear();
+        else line += c;
+    }
+    return lines;
+}
+
+std::string cellIn(const std::string& screen, int x, int y) {
+    size_t at = 0;
+    for (int row = 1; row < y; ++row) at = screen.find('\n', at) + 1;
+    for (int col = 1; col < x; ++col) {
+        ++at;
+        while ((uint8_t(screen[at]) & 0xC0) == 0x80) ++at;
+    }
+    size_t end = at + 1;
+    while ((uint8_t(screen[end]) & 0xC0) == 0x80) ++end;
+    return screen.substr(at, end - at);
+}
+
+uint8_t attrIn(const std::string& attrs, int x, int y) {
+    return uint8_t(std::stoi(attrs.substr(size_t(y - 1) * 161 + size_t(x - 1) * 2, 2), nullptr, 16));
 }
 
 std::string screenSpan(const std::string& screen, int y, int x1, int x2) {

@@ -9,7 +9,14 @@
 #include "model/session.h"
 #include "tui/menu.h"
 
-// Clears the PC's devices and the program's state, as at a fresh start.
+// What a test gets instead of the process's end: the exit hook resetMachine installs
+// (throwOnExit) throws it with the exit status.
+struct ProgramEnded {
+    int status;
+};
+void throwOnExit(int status);
+
+// Clears the PC's devices and the toolkit's state, as at a fresh start; installs throwOnExit.
 void resetMachine();
 
 // Queues a headless script (fails the test on a bad line) and makes the headless front-end
@@ -48,8 +55,22 @@ bool fileExists(const std::string& path);
 // finds what a settings replacement left behind).
 bool anyFileNamedLike(const std::string& prefix);
 
+// ---- Records and screens as bytes and texts ----
+
+// The 6206-byte image of a system as the archive stores it.
+std::string systemImage(const SystemDesign& design);
+// The code page 437 characters of n cells of the live screen from (x, y) (1-based).
+std::string cellChars(int x, int y, int n);
 // Columns x1..x2 of row y (1-based) of a screen text as screenText() or `screen` write it.
 std::string screenSpan(const std::string& screen, int y, int x1, int x2);
+// The characters of cells first..last (1-based) of one line of such a text, as UTF-8.
+std::string lineCells(const std::string& line, int first, int last);
+// The lines of a file that `screen` wrote.
+std::vector<std::string> screenLines(const std::string& path);
+// The character of cell (x, y) of a screen text, as UTF-8.
+std::string cellIn(const std::string& screen, int x, int y);
+// The attribute of cell (x, y) of a text that `attrs` wrote.
+uint8_t attrIn(const std::string& attrs, int x, int y);
 
 // The default settings of session, their desktop with rootMenu and optionsMenu open over it,
 // as the Options menu's commands find the screen.

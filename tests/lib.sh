@@ -3,9 +3,11 @@
 #   need TOOL...        skips the test (status 77) unless every tool is installed
 #   $work               a fresh directory, removed at exit with all that start_xvfb and
 #                       start_tmux started (a test's own test_cleanup, if it defines one, runs first)
-#   start_xvfb          a virtual X display of the test's own (Xvfb -displayfd); sets DISPLAY
+#   start_xvfb          a virtual X display of the test's own (Xvfb -displayfd); sets DISPLAY. It
+#                       does not reset when its last client leaves, so the next one can connect
 #   start_tmux NAME     a tmux server of the test's own; t runs a tmux command on it
-#   window_of PID       the id of the program's window once it is mapped (waits up to 5 s)
+#   window_of PID       the id of the program's window once it is mapped (waits up to 10 s: the
+#                       machine may be busy with other suites)
 #   ended_as_exit DIR STATUS LINE
 #                       the program that ran in DIR ended as "Exit" does: STATUS is 0, the
 #                       settings file is written whole, no half-written replacement is left, and
@@ -31,9 +33,9 @@ trap lib_cleanup EXIT
 
 start_xvfb() {
     rm -f "$work/.display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/.display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/.display" 2>/dev/null &
     lib_xvfb=$!
-    for i in $(seq 50); do [ -s "$work/.display" ] && break; sleep 0.1; done
+    for i in $(seq 100); do [ -s "$work/.display" ] && break; sleep 0.1; done
     DISPLAY=:$(cat "$work/.display")
     export DISPLAY
 }
@@ -42,7 +44,7 @@ start_tmux() { lib_tmux="$1-$$"; }
 t() { tmux -L "$lib_tmux" "$@"; }
 
 window_of() {
-    for i in $(seq 50); do
+    for i in $(seq 100); do
         lib_window=$(xdotool search --pid "$1" 2>/dev/null | head -n1 || true)
         [ -n "$lib_window" ] && { echo "$lib_window"; return 0; }
         sleep 0.1

@@ -42,23 +42,6 @@ std::string repeat(const std::string& line, int n) {
     return s;
 }
 
-// The character of cell (x, y) in a screen file, as UTF-8.
-std::string cellIn(const std::string& screen, int x, int y) {
-    size_t at = 0;
-    for (int row = 1; row < y; ++row) at = screen.find('\n', at) + 1;
-    for (int col = 1; col < x; ++col) {
-        ++at;
-        while ((uint8_t(screen[at]) & 0xC0) == 0x80) ++at;
-    }
-    size_t end = at + 1;
-    while ((uint8_t(screen[end]) & 0xC0) == 0x80) ++end;
-    return screen.substr(at, end - at);
-}
-
-// The attribute of cell (x, y) in an attrs file.
-uint8_t attrIn(const std::string& attrs, int x, int y) {
-    return uint8_t(std::stoi(attrs.substr(size_t(y - 1) * 161 + size_t(x - 1) * 2, 2), nullptr, 16));
-}
 
 // Rows 1 to 24: the status line's clock runs while a dialog waits.
 std::vector<uint8_t> cells() { return std::vector<uint8_t>(textDisplay.cells, textDisplay.cells + 24 * 80 * 2); }

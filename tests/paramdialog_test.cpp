@@ -19,9 +19,6 @@
 
 namespace {
 
-struct ScriptUsedUp {};
-void throwOnExit(int) { throw ScriptUsedUp{}; }
-
 void start(const std::string& script) {
     resetMachine();
     fillScreen(0xB0, activeScheme.background());
@@ -60,12 +57,6 @@ SystemDesign sampleDesign() {
     return d;
 }
 
-std::vector<uint8_t> image(const SystemDesign& d) {
-    std::vector<uint8_t> bytes(SystemDesignBytes);
-    encodeSystemDesign(d, bytes.data());
-    return bytes;
-}
-
 // Rows 1 to 24 of the screen (the key reader keeps the clock running on row 25).
 std::string screenAbove25() {
     return std::string(reinterpret_cast<const char*>(textDisplay.cells), 24 * TextColumns * 2);
@@ -78,12 +69,6 @@ std::string dialogRow(const std::string& content) {
     return "│" + content + std::string(size_t(57 - shown), ' ') + "│";
 }
 
-std::string cells(int x, int y, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += char(charAt(x + i, y));
-    return s;
-}
-
 TEST(DrawParameters, EnterOnSaveParametersSavesWhatWasShown) {
     start(repeat("key Enter", 10));
     SystemDesign design = sampleDesign(), before = design;
@@ -93,7 +78,7 @@ TEST(DrawParameters, EnterOnSaveParametersSavesWhatWasShown) {
     // The passed reals keep the two digits they were shown with; the rest is untouched.
     before.params.g = 1200;
     before.params.colorRate = 0.023L;
-    EXPECT_TRUE(image(design) == image(before));
+    EXPECT_TRUE(systemImage(design) == systemImage(before));
 }
 
 TEST(DrawParameters, EscAnywhereCancelsAndRestoresTheScreen) {
@@ -118,7 +103,7 @@ TEST(DrawParameters, EscAnywhereCancelsAndRestoresTheScreen) {
         const std::string screenAfter = screenAbove25();
         finish();
         EXPECT_FALSE(saved);
-        EXPECT_TRUE(image(design) == image(sampleDesign()));
+        EXPECT_TRUE(systemImage(design) == systemImage(sampleDesign()));
         EXPECT_TRUE(screenBefore == screenAfter);
     }
 }
@@ -182,7 +167,7 @@ TEST(Choosers, TakeTheirLettersInEitherCase) {
         EXPECT_EQ(key, c.key);
         // The name over the letter and the blanks the chooser wrote after it.
         std::string padded = c.shown + std::string(size_t((c.resolution ? 12 : 17) - int(c.shown.size())), ' ');
-        EXPECT_EQ(cells(c.resolution ? 29 : 32, c.resolution ? 16 : 15, int(padded.size())), padded);
+        EXPECT_EQ(cellChars(c.resolution ? 29 : 32, c.resolution ? 16 : 15, int(padded.size())), padded);
     }
 }
 
@@ -195,7 +180,7 @@ TEST(Choosers, EnterKeepsTheValueAndMovesOn) {
     EXPECT_EQ(key, KeyDown);
     EXPECT_EQ(function, 2);
     EXPECT_EQ(mode, 8) << "a stored H stays although it cannot be chosen";
-    EXPECT_EQ(cells(29, 16, 12), "640x400x256 ");
+    EXPECT_EQ(cellChars(29, 16, 12), "640x400x256 ");
 }
 
 TEST(VideoModeText, NamesResolutionAndDepth) {

@@ -29,7 +29,7 @@ for screen in menu dialog drawing; do
         cd "$dir"
         "$tav" --window --screen-at-exit exit.txt 2>stderr &
         program=$!
-        window=$(window_of "$program") || { fail "no window"; kill -KILL "$program"; program=; continue; }
+        window=$(window_of "$program") || { fail "no window"; cat stderr; kill -KILL "$program" 2>/dev/null || true; program=; continue; }
         sleep 0.5
         import -window "$window" before.png 2>/dev/null
         case $screen in
