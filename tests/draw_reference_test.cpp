@@ -149,13 +149,17 @@ struct System {
     char lockSuns;
     long double g, cap;
     int steps;
+    uint8_t videoMode;  // 0: the 800 × 600 × 256 screen of the other draw tests
 };
 
-// A sun at the centre of 800 × 600 with a planet 100 pixels above it at the speed of a circle
-// (G·M/d² = 1 at d = 10000, so v = 100), like the end-to-end drawing; three unlocked suns and
-// six planets that pass close and bounce; the defaults' capped pull.
+// The system of the end-to-end drawing (tests/e2e/draw_every_function): the designer's sun
+// at the centre of 640 × 480 × 16 and a planet 100 pixels above it launched 200 pixels' worth
+// to the right, G = 1E4, for more steps than that run draws. A sun at the centre of 800 × 600
+// with a planet at the speed of a circle (G·M/d² = 1 at d = 10000, so v = 100); three unlocked
+// suns and six planets that pass close and bounce; the defaults' capped pull.
 const System Systems[] = {
-    {"orbit", {{10000, 100, 40000, 30000, 0, 0}, {40, 40, 40000, 20000, 100, 0}}, 1, 'Y', 1e4L, 2000, 3000},
+    {"end-to-end", {{10000, 100, 31900, 23900, 0, 0}, {40, 40, 31900, 13900, 100, 0}}, 1, 'Y', 1e4L, 2000, 6000, 4},
+    {"orbit", {{10000, 100, 40000, 30000, 0, 0}, {40, 40, 40000, 20000, 100, 0}}, 1, 'Y', 1e4L, 2000, 3000, 0},
     {"crowd",
      {{10000, 100, 30000, 30000, 3, -2},
       {10000, 100, 50000, 30000, -1, 4},
@@ -166,9 +170,9 @@ const System Systems[] = {
       {40, 40, 40000, 30000, 0, 0},
       {40, 40, 31000, 30000, 0, 90},
       {40, 40, 75000, 5000, -75.5L, 12.25L}},
-     6, 'N', 1e4L, 2000, 400},
+     6, 'N', 1e4L, 2000, 400, 0},
     {"capped", {{10000, 100, 40000, 30000, 0, 0}, {40, 40, 12000, 9000, 5, 5}, {40, 40, 70000, 55000, -5, 0}}, 2, 'Y',
-     1e25L, 2000, 400},
+     1e25L, 2000, 400, 0},
 };
 
 class AgainstTheReference : public ::testing::TestWithParam<Kind> {};
@@ -181,7 +185,13 @@ TEST_P(AgainstTheReference, EveryStepBitForBitAndTheSamePicture) {
         resetMachine();
         Session session;
         DrawRun run{session};
-        ASSERT_TRUE(openDrawingScreen(run));
+        if (sys.videoMode == 0) {
+            ASSERT_TRUE(openDrawingScreen(run));
+        } else {
+            session.settings.design.params.videoMode = sys.videoMode;
+            openRunScreen(run);
+            ASSERT_EQ(run.maxX, 639);
+        }
         // The shared state as an earlier run may leave it.
         DrawState& state = session.drawState;
         state.lastAccel = 3;
