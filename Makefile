@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 1200
 FUZZ_JOBS ?= 4
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libpng-dev zlib1g-dev libmpfr-dev libgmp-dev libsdl2-dev libx11-dev libvterm-dev libncurses-dev libchafa-dev console-data \
-           xvfb xdotool x11-utils xterm tmux python3-pyte imagemagick clang libclang-rt-14-dev \
+           xvfb xdotool x11-utils xterm xfonts-base tmux python3-pyte imagemagick clang libclang-rt-14-dev \
            libgif-dev nlohmann-json3-dev
 # The OS shell's tests start each shell it teaches the word EXIT.
 PACKAGES += zsh
