@@ -18,7 +18,7 @@ PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchma
 PACKAGES += zsh
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples clean
+.PHONY: all deps configure build run test bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
@@ -75,6 +75,10 @@ gallery: build
 # The example archive designed anew in the program (examples/make_examples.py says how).
 examples: build
 	python3 examples/make_examples.py --tav $(BUILD)/tav build
+
+# The icon as the program draws it, at every size data/icons holds (the icon test checks them).
+icons: build
+	./$(BUILD)/tests/write_icons data/icons
 
 bench: build
 	for b in $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done
