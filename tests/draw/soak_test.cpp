@@ -1,7 +1,8 @@
 // Long runs: the whole program draws with each draw function for a while; the heap and the
 // resident memory stay flat, and the run still stops at the next step when a key comes.
 // TAV_SOAK_SECONDS sets the seconds of drawing per function (1 by default; `make soak` runs
-// minutes).
+// minutes); a slow build or a busy machine draws on until the memory has been watched over
+// enough steps.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -66,6 +67,7 @@ struct Soak {
     bool sampled = false;
     Memory early{}, late{};
     long long steps = 0;       // polls while drawing
+    long long stepsAtEarly = 0;  // steps when the early sample was taken
     long long pollsToStop = 0;  // polls from the stop key until the graphics screen closed
 };
 
@@ -73,6 +75,10 @@ Soak soak;
 
 // Enough empty polls in a row on the graphics screen: the script is done, the drawing runs.
 constexpr int DrawingAfterEmptyPolls = 1000;
+
+// The fewest steps between the two samples of the memory: a 16-byte block lost per step comes
+// to half a megabyte over them, far above what the check lets pass.
+constexpr long long StepsBetweenSamples = 32768;
 
 void soakPolled(bool keyWaiting) {
     headlessFrontend()->keyboardPolled(keyWaiting);
@@ -92,8 +98,9 @@ void soakPolled(bool keyWaiting) {
             if (!soak.sampled && t >= soak.seconds / 5) {
                 soak.early = memoryNow();
                 soak.sampled = true;
+                soak.stepsAtEarly = soak.steps;
             }
-            if (t >= soak.seconds) {
+            if (soak.sampled && t >= soak.seconds && soak.steps - soak.stepsAtEarly >= StepsBetweenSamples) {
                 soak.late = memoryNow();
                 soak.phase = Soak::Stopping;
                 pushKeystroke(keystrokeForExtended(ScanEsc));
@@ -143,14 +150,13 @@ TEST_P(Soaking, MemoryStaysFlatAndAKeyStillStopsTheRun) {
     EXPECT_EQ(status, 0);
     ASSERT_EQ(soak.phase, Soak::Leaving) << "the drawing never started or never stopped";
     ASSERT_TRUE(soak.sampled);
-    EXPECT_GT(soak.steps, 10000);
     // The step after the key stops; the few polls after it are the run's own teardown.
     EXPECT_LE(soak.pollsToStop, 10) << "the drawing went on after the key";
     EXPECT_EQ(screenRow(1).rfind("T.A.V.: BuonaNotte !", 0), 0u);
     // A block lost per step, or per pixel, would show as megabytes here.
     EXPECT_LE(soak.late.heapBytes, soak.early.heapBytes + 64 * 1024)
-        << "heap from " << soak.early.heapBytes << " to " << soak.late.heapBytes << " bytes over " << soak.steps
-        << " steps";
+        << "heap from " << soak.early.heapBytes << " to " << soak.late.heapBytes << " bytes over "
+        << soak.steps - soak.stepsAtEarly << " steps";
     EXPECT_LE(soak.late.residentBytes, soak.early.residentBytes + 1024 * 1024)
         << "resident from " << soak.early.residentBytes << " to " << soak.late.residentBytes << " bytes";
     std::printf("%lld steps; heap %zu -> %zu bytes, resident %zu -> %zu bytes\n", soak.steps, soak.early.heapBytes,

@@ -128,6 +128,9 @@ void onEveryCore(uint64_t chunks, F chunk) {
     for (unsigned t = 0; t < n; ++t)
         threads.emplace_back([&] {
             for (uint64_t c; (c = next.fetch_add(1)) < chunks;) chunk(c);
+            // MPFR keeps its constants (π for the reductions) and a pool of integers per
+            // thread; a thread that ends without freeing them loses them.
+            mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
         });
     for (std::thread& t : threads) t.join();
 }
