@@ -1,6 +1,6 @@
 // The X connection under the SDL window. When it breaks (the X server ends, an ssh -X link
 // drops) Xlib ends the process at once with status 1; watching it lets the program end as
-// "Exit" does instead.
+// "Exit" does instead. A wake-up message SDL sends to the window just as it closes is let go.
 #pragma once
 
 // Where the window's video driver is X11: onLost runs when the connection breaks, from inside

@@ -6,7 +6,8 @@
 #   start_xvfb [WxH]    a virtual X display of the test's own (Xvfb -displayfd), 1280x1024 unless
 #                       given; sets DISPLAY. It does not reset when its last client leaves, so the
 #                       next one can connect
-#   start_tmux NAME     a tmux server of the test's own; t runs a tmux command on it
+#   start_tmux NAME     a tmux server of the test's own, kept until the test ends; t runs a
+#                       tmux command on it
 #   window_of PID       the id of the program's window once it is mapped (waits up to 10 s: the
 #                       machine may be busy with other suites)
 #   ended_as_exit DIR STATUS LINE
@@ -41,7 +42,12 @@ start_xvfb() {
     export DISPLAY
 }
 
-start_tmux() { lib_tmux="$1-$$"; }
+# The server stays when its last session ends: a server on its way out accepts the next
+# new-session and then leaves it unanswered ("server exited unexpectedly").
+start_tmux() {
+    lib_tmux="$1-$$"
+    t start-server \; set -s exit-empty off
+}
 t() { tmux -L "$lib_tmux" "$@"; }
 
 window_of() {

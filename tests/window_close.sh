@@ -82,15 +82,23 @@ dir="$work/$case"
 mkdir -p "$dir"
 cd "$dir"
 head -c 100 /dev/zero > TAVCO87.DAT
-# The box names itself in UTF-8 only, which xdotool does not search: xwininfo finds it. On a
-# loaded machine a connection to the display now and then fails (the window's, or the box's):
-# the start is tried again, three times in all.
+# The box names itself in UTF-8 only, which xdotool does not search: xwininfo finds it. It is
+# listed from its creation on, before it is mapped, so it is clicked once it is viewable; a
+# click the box did not take yet is given again. On a loaded machine a connection to the
+# display now and then fails (the window's, or the box's): the start is tried again, three
+# times in all.
+box_geometry() {
+    xwininfo -root -tree | grep '"T\.A\.V\.": ()' | while read -r id rest; do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+            { printf '%s\n' "$rest" | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' | head -n1; break; }
+    done
+}
 for attempt in 1 2 3; do
     "$tav" --window 2>stderr &
     program=$!
     box=
     for i in $(seq 100); do
-        box=$(xwininfo -root -tree | grep '"T\.A\.V\.": ()' | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' | head -n1 || true)
+        box=$(box_geometry || true)
         [ -n "$box" ] && grep -q "run-time I/O error" stderr && break
         box=
         kill -0 "$program" 2>/dev/null || break
@@ -105,9 +113,12 @@ kill -0 "$program" 2>/dev/null || fail "the program did not wait for the message
 if [ -n "$box" ]; then
     # Its OK button, centred 26 pixels above its bottom edge.
     w=${box%%x*}; rest=${box#*x}; h=${rest%%+*}; rest=${rest#*+}; x=${rest%%+*}; y=${rest#*+}
-    xdotool mousemove $((x + w / 2)) $((y + h - 26)) click 1
+    for click in 1 2 3 4 5; do
+        xdotool mousemove $((x + w / 2)) $((y + h - 26)) click 1
+        for i in $(seq 20); do kill -0 "$program" 2>/dev/null || break 2; sleep 0.1; done
+    done
 fi
-for i in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$program" 2>/dev/null; then fail "the message box did not close"; kill -KILL "$program"; fi
 status=0
 wait "$program" || status=$?
 program=
