@@ -23,10 +23,7 @@ install(FILES ${CMAKE_BINARY_DIR}/install/tav.1.gz DESTINATION ${CMAKE_INSTALL_M
 install(FILES data/tav.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/install/tav.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         RENAME io.github.tav.tav.metainfo.xml)
-foreach(size 16 32 48 64 128 256)
-  install(FILES data/icons/tav-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME tav.png)
-endforeach()
+install(DIRECTORY data/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES examples/VUVUVA87.DAT DESTINATION ${CMAKE_INSTALL_DATADIR}/tav/examples)
 install(DIRECTORY docs/gallery DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES data/copyright ${CMAKE_BINARY_DIR}/install/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
