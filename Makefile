@@ -7,12 +7,12 @@ CMAKE_FLAGS ?=
 # The fuzz targets: built with clang; `make test` runs each briefly, `make fuzz` for
 # FUZZ_SECONDS each, all three at once with FUZZ_JOBS processes apiece.
 FUZZ_BUILD ?= build-fuzz
-FUZZ_TARGETS = settings archive script
+FUZZ_TARGETS = settings archive script picture
 FUZZ_SECONDS ?= 1200
 FUZZ_JOBS ?= 4
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libpng-dev zlib1g-dev libmpfr-dev libgmp-dev libsdl2-dev libx11-dev libvterm-dev libncurses-dev libchafa-dev console-data \
-           xvfb xdotool x11-utils xterm tmux python3-pyte imagemagick clang libclang-rt-14-dev \
+           xvfb xdotool x11-utils xterm xfonts-base tmux python3-pyte imagemagick clang libclang-rt-14-dev \
            libgif-dev nlohmann-json3-dev
 # The OS shell's tests start each shell it teaches the word EXIT.
 PACKAGES += zsh
@@ -20,7 +20,7 @@ PACKAGES += zsh
 PACKAGES += dpkg-dev lintian desktop-file-utils appstream man-db
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test install deb package-check bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples clean
+.PHONY: all deps configure build run test install deb package-check bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
@@ -77,6 +77,10 @@ gallery: build
 # The example archive designed anew in the program (examples/make_examples.py says how).
 examples: build
 	python3 examples/make_examples.py --tav $(BUILD)/tav build
+
+# The icon as the program draws it, at every size data/icons holds (the icon test checks them).
+icons: build
+	./$(BUILD)/tests/write_icons data/icons
 
 bench: build
 	for b in $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done

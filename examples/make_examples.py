@@ -19,6 +19,7 @@ alone (speckle). The search only ranks; the pictures are looked at before one is
 
 import argparse
 import html
+import math
 import os
 import random
 import shutil
@@ -218,7 +219,6 @@ def judge(path):
 
 def tangential(centre, radius, angle_deg, g, factor, sense=1):
     """A planet at angle_deg on a circle around centre, launched along the circle."""
-    import math
     a = math.radians(angle_deg)
     x = centre[0] + radius * math.cos(a)
     y = centre[1] + radius * math.sin(a)
@@ -256,7 +256,6 @@ def family(name, rng):
         return design("TRICKY REAL", "C", "J", g, pick([0.2, 0.5, 1, 2]), pick([0.2, 0.5, 1, 2]),
                       [c], planets)
     if name == "trickyeasy":  # Tricky easy: three suns in a triangle
-        import math
         g = pick([2500, 5000, 10000])
         w, h = RESOLUTIONS["J"]
         c = (w // 2, h // 2)
@@ -267,14 +266,7 @@ def family(name, rng):
                               rng.uniform(0.5, 1.2)) for _ in range(rng.randint(1, 3))]
         return design("TRICKY EASY", "D", "J", g, pick([1, 2, 5]), pick([0.1, 0.2, 0.5, 1]),
                       suns, planets)
-    if name == "quick1":
-        w, h = RESOLUTIONS["I"]
-        suns = [(rng.randint(100, w - 100), rng.randint(100, h - 100)) for _ in range(rng.randint(1, 2))]
-        planets = [((rng.randint(50, w - 50), rng.randint(50, h - 50)),
-                    (rng.randint(-250, 250), rng.randint(-200, 200))) for _ in range(rng.randint(1, 3))]
-        return design("QUICK ONE", "E", "I", pick([1e4, 1e5, 1e6, 1e7]), pick([5, 20, 100, 1000]),
-                      pick([0.01, 0.05, 0.1, 0.5]), suns, planets, dt=pick([0.5, 1]))
-    if name == "quick1b":  # 1st Quick version around one locked sun in the middle
+    if name == "quick1":  # 1st Quick version around one locked sun in the middle
         w, h = RESOLUTIONS["I"]
         planets = [((rng.randint(50, w - 50), rng.randint(50, h - 50)),
                     (rng.randint(-250, 250), rng.randint(-200, 200))) for _ in range(rng.randint(1, 4))]
@@ -291,23 +283,10 @@ def family(name, rng):
             planets.append(((x, y), (dx, dy)))
         return design("QUICK TWO", "F", "I", g, pick([1, 2, 5, 20]), pick([0.2, 0.5, 1, 2]),
                       [c], planets)
-    if name == "free":  # Real with free suns: a pair that drifts and pulls each other
-        g = pick([5000, 10000, 20000])
-        w, h = RESOLUTIONS["J"]
-        s = rng.randint(30, 90)
-        suns = [(w // 2 - s, h // 2), (w // 2 + s, h // 2)]
-        planets = [tangential((w // 2, h // 2), rng.randint(s + 40, s + 200), rng.randint(0, 359),
-                              2 * g, rng.uniform(0.6, 1.2)) for _ in range(rng.randint(1, 2))]
-        return design("FREE SUNS", "A", "J", g, pick([1, 2, 5]), pick([0.05, 0.1, 0.2, 0.5]),
-                      suns, planets, lock="N", clock="09:%02d:%02d" % (rng.randint(0, 59), rng.randint(0, 59)))
-    if name == "free2":  # suns alone, free: they pull each other and drift off together
-        w, h = RESOLUTIONS["J"]
-        n = rng.randint(2, 3)
-        suns = [(rng.randint(w // 2 - 120, w // 2 + 120), rng.randint(h // 2 - 90, h // 2 + 90)) for _ in range(n)]
-        return design("FREE SUNS", "A", "J", pick([2e5, 5e5, 1e6, 2e6]), pick([10, 30, 100]),
-                      pick([0.05, 0.1, 0.2, 0.5]), suns, [], lock="N", dt=pick([0.01, 0.02, 0.05]),
-                      clock="09:%02d:%02d" % (rng.randint(0, 59), rng.randint(0, 59)))
-    if name == "free1":  # one free sun whose start velocity (drawn from the clock) is tiny
+    if name == "free1":
+        # One free sun. The designer gives a sun the velocity (r1/10 - 100, r2/10 - 100) for two
+        # random numbers seeded by the clock of the run; at these times both are 985 or more, so
+        # the sun drifts at most 1.5 world units a step and its planets wind a tube round its path.
         g = pick([2500, 5000, 10000])
         w, h = RESOLUTIONS["J"]
         c = (w // 2 + 60, h // 2 + 30)
@@ -340,7 +319,7 @@ def family(name, rng):
     raise SystemExit("no family " + name)
 
 
-FAMILIES = ["rosette", "quick1b", "twosuns", "trickyreal", "trickyeasy", "quick1", "quick2", "free", "free2", "free1",
+FAMILIES = ["rosette", "twosuns", "trickyreal", "trickyeasy", "quick1", "quick2", "free1",
             "lowres", "highres", "sixteen"]
 
 

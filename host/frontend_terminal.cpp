@@ -48,7 +48,7 @@ constexpr const char* SaveTitle = "\x1b[22;0t";
 constexpr const char* RestoreTitle = "\x1b[23;0t";
 // The PC's scan codes of Ctrl+F11 and Ctrl+F12.
 constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62;
-constexpr int RepliesWaitMs = 300;  // for the terminal's answers about its graphics
+constexpr int RepliesWaitMs = 500;  // for the terminal's answers about its graphics (over SSH too)
 constexpr int GuessedCellWidth = 10, GuessedCellHeight = 20;  // a forced pixel way on a terminal that does not say
 
 struct TerminalState {

@@ -1,6 +1,7 @@
 // The window front-end. The text screen is rendered at 720 × 400 and the graphics screen at
-// its own resolution; either is scaled into a 4:3 box of the window, nearest neighbour. Host
-// events become keystrokes, mickeys and buttons here and nowhere else.
+// its own resolution; either is scaled into a 4:3 box of the window, crisp at any size (exact
+// pixels at whole multiples; host/scaler.h). Host events become keystrokes, mickeys and buttons
+// here and nowhere else.
 #include "host/frontend_window.h"
 
 #include <cstdlib>
@@ -54,11 +55,13 @@ const Frontend* windowFrontend() { return nullptr; }
 #include "host/childprocess.h"
 #include "host/cp437.h"
 #include "host/font.h"
+#include "host/icon.h"
 #include "host/hosttitle.h"
 #include "host/keyvariants.h"
 #include "host/paletteblend.h"
 #include "host/pckeys.h"
 #include "host/renderer.h"
+#include "host/scaler.h"
 #include "host/snapshot.h"
 #include "host/window_vterm.h"
 #include "host/xconnection.h"
@@ -118,10 +121,12 @@ struct WindowState {
     std::vector<uint32_t> shownArgb;  // the picture as the window shows it, 0xAARRGGBB
     int shownWidth = 0, shownHeight = 0;
     Picture picture;                  // the next text picture
-    std::vector<int> sourceColumn;    // the picture column of each window column of a band
+    AxisScale across, down;           // the picture's columns and rows onto the box's
+    std::vector<uint32_t> scaleRows;  // the scaler's rows between the two axes
     std::vector<uint32_t> scaled;     // a band scaled, for surfaces of other formats
     Uint32 lastFrameMs = 0;
     bool frameDrawn = false;  // lastFrameMs holds a frame's time
+    bool iconShown = false;   // set after the first frame, so drawing it delays no picture
     // Sound.
     bool audioTried = false;
     SDL_AudioDeviceID audio = 0;
@@ -158,32 +163,29 @@ void addChangedRow(std::vector<Band>& bands, int y, int first, int last) {
     bands.push_back({y, y, first, last});
 }
 
-// The first window column (or row) that shows picture column s, for a picture of `source`
-// columns scaled to `destination`.
-int firstShowing(int s, int source, int destination) { return int((long long)s * destination + source - 1) / source; }
 
 void fetchSurface() {
     win.surface = SDL_GetWindowSurface(win.window);
     win.fullRedraw = true;
 }
 
-// Scales the picture's bands into the window surface (nearest neighbour; a window row that shows
-// the same picture row as the one above it is a copy of it) and sends them to the display.
+// Scales the picture's bands into the window surface and sends them to the display.
 void showBands(const std::vector<Band>& bands) {
     SDL_Surface* surface = win.surface;
     if (!surface || bands.empty()) return;
     int pw = win.shownWidth, ph = win.shownHeight;
     ScreenRect box = letterboxRect(surface->w, surface->h, pw, ph);
     bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (win.across.source != pw || win.across.destination != box.width) win.across = makeAxisScale(pw, box.width);
+    if (win.down.source != ph || win.down.destination != box.height) win.down = makeAxisScale(ph, box.height);
     std::vector<SDL_Rect> rects;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (const Band& b : bands) {
-        int x0 = box.x + firstShowing(b.left, pw, box.width), x1 = box.x + firstShowing(b.right + 1, pw, box.width);
-        int y0 = box.y + firstShowing(b.top, ph, box.height), y1 = box.y + firstShowing(b.bottom + 1, ph, box.height);
-        if (x1 <= x0 || y1 <= y0) continue;
-        int w = x1 - x0, h = y1 - y0;
-        win.sourceColumn.resize(size_t(w));
-        for (int x = 0; x < w; ++x) win.sourceColumn[x] = int((long long)(x0 - box.x + x) * pw / box.width);
+        int bx0, bx1, by0, by1;  // in the box
+        destinationSpan(win.across, b.left, b.right, &bx0, &bx1);
+        destinationSpan(win.down, b.top, b.bottom, &by0, &by1);
+        if (bx1 <= bx0 || by1 <= by0) continue;
+        int x0 = box.x + bx0, y0 = box.y + by0, w = bx1 - bx0, h = by1 - by0;
         uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(y0) * surface->pitch + size_t(x0) * 4;
         size_t pitch = surface->pitch;
         if (!direct) {
@@ -191,18 +193,8 @@ void showBands(const std::vector<Band>& bands) {
             target = reinterpret_cast<uint8_t*>(win.scaled.data());
             pitch = size_t(w) * 4;
         }
-        int previous = -1;
-        for (int y = 0; y < h; ++y) {
-            int sy = int((long long)(y0 - box.y + y) * ph / box.height);
-            uint32_t* out = reinterpret_cast<uint32_t*>(target + y * pitch);
-            if (sy == previous) {
-                std::memcpy(out, target + (y - 1) * pitch, size_t(w) * 4);
-                continue;
-            }
-            const uint32_t* row = &win.shownArgb[size_t(sy) * pw];
-            for (int x = 0; x < w; ++x) out[x] = row[win.sourceColumn[x]];
-            previous = sy;
-        }
+        scaleInto(win.shownArgb.data(), win.across, win.down, bx0, by0, w, h, reinterpret_cast<uint32_t*>(target),
+                  pitch / 4, win.scaleRows);
         if (!direct) {
             uint8_t* into = static_cast<uint8_t*>(surface->pixels) + size_t(y0) * surface->pitch +
                             size_t(x0) * surface->format->BytesPerPixel;
@@ -339,6 +331,8 @@ void presentNow() {
     else presentText();
 }
 
+void showIcon();
+
 void present() {
     if (!win.open) return;
     Uint32 now = SDL_GetTicks();
@@ -346,6 +340,7 @@ void present() {
     win.lastFrameMs = now;
     win.frameDrawn = true;
     presentNow();
+    if (!win.iconShown) showIcon();
 }
 
 // ---- Host keys and the mouse capture ----
@@ -819,6 +814,18 @@ void displayWentAway() {
     endForLostDisplay("T.A.V.: the connection to the X display was lost; the program ended as Exit does");
 }
 
+// The icon the program draws (host/icon.h), for the window's frame and the desktop's lists.
+void showIcon() {
+    win.iconShown = true;
+    constexpr int Size = 64;
+    Picture icon = drawIcon(Size);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), Size, Size, 32, Size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;  // a window without an icon still serves
+    SDL_SetWindowIcon(win.window, surface);
+    SDL_FreeSurface(surface);
+}
+
 bool openWindow(std::string& error) {
     if (!pcFont().loaded) {
         error = pcFont().error;
@@ -829,6 +836,9 @@ bool openWindow(std::string& error) {
     // The window's own shared-memory surface: changed rectangles go to the display as they are,
     // without a renderer redrawing the whole window for each one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The name the desktop shows for it (audio mixers, screensaver inhibitors); the window's
+    // class is the executable's name, "tav".
+    SDL_SetHint(SDL_HINT_APP_NAME, "T.A.V.");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;

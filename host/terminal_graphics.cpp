@@ -28,8 +28,8 @@ PictureWay wayOption = PictureWay::Auto;
 const char* const WayNames[] = {"auto", "sixel", "kitty", "symbols", "off"};
 
 constexpr size_t LongestReply = 256;
-constexpr int TileGapCells = 4;
-constexpr int PicturesNice = 10;  // unchanged cells between two changed ones that still make one tile
+constexpr int TileGapCells = 4;   // unchanged cells between two changed ones that still make one tile
+constexpr int PicturesNice = 10;  // the pictures' thread's nice value
 
 long long monotonicMs() {
     timespec t{};
@@ -349,7 +349,9 @@ struct Pictures {
     PictureStats stats;
 };
 
-Pictures pictures;
+// Never destroyed: a process that ends without stopping the thread (exit() on some path) must
+// not meet a joinable std::thread among its static destructors.
+Pictures& pictures = *new Pictures;
 
 // The parts of the scaled picture (box.columns × box.rows whole cells of pixels) that changed
 // since `shown`, as images put on their cells. A sixel image is drawn in bands of six pixel rows

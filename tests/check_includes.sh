@@ -1,7 +1,9 @@
 #!/bin/sh
 # The house's floors: a file includes only files of its own folder and of folders on lower
 # floors. So no include runs upward and no two folders include each other. A folder missing
-# from the table fails too: a new folder gets its floor here.
+# from the table fails too: a new folder gets its floor here. host/ is included only by app/,
+# which chooses a front-end, and batch/, which writes pictures: the rest reach the front-ends
+# through pc/.
 #
 #   check_includes.sh SOURCE_DIR
 set -u
@@ -38,6 +40,9 @@ for file in $(find . -path ./build -prune -o -path './build-*' -prune -o -path .
             status=1
         elif [ "$theirs" -ge "$own" ]; then
             echo "$file ($folder/, floor $own) includes $target/ (floor $theirs): includes run downwards only"
+            status=1
+        elif [ "$target" = host ] && [ "$folder" != app ] && [ "$folder" != batch ]; then
+            echo "$file includes host/: only app/ and batch/ know the front-ends; the program reaches them through pc/"
             status=1
         fi
     done

@@ -1,6 +1,7 @@
 #!/bin/sh
 # check_includes.sh itself: a tree whose includes run downwards passes; an upward include, one
-# between two folders of a floor, and a folder without a floor each fail it.
+# between two folders of a floor, a subsystem that includes a front-end and a folder without a
+# floor each fail it.
 set -u
 checker=$(dirname "$0")/check_includes.sh
 work=$(mktemp -d)
@@ -38,6 +39,15 @@ printf '#include "archive/browser.h"\n' >> "$work/sideways/draw/drawrun.cpp"
 mkdir -p "$work/sideways/archive"
 printf '#include "draw/drawrun.h"\n' > "$work/sideways/archive/browser.cpp"
 expect 1 sideways "two subsystems of one floor that include each other"
+
+tree frontend
+mkdir -p "$work/frontend/host"
+printf '#include "pc/mouse.h"\n' > "$work/frontend/host/frontend_window.h"
+printf '#include "host/frontend_window.h"\n' >> "$work/frontend/draw/drawrun.cpp"
+expect 1 frontend "a subsystem that includes a front-end"
+printf '#include "draw/drawrun.h"\n' > "$work/frontend/draw/drawrun.cpp"
+printf '#include "host/frontend_window.h"\n' >> "$work/frontend/app/main.cpp"
+expect 0 frontend "the start that chooses a front-end"
 
 tree unplaced
 mkdir -p "$work/unplaced/extras"

@@ -11,18 +11,11 @@
 # Exit status 77 (skipped) when tmux is not installed.
 set -eu
 tav=$1 show=$2 fidelity=$3
+. "$(dirname "$0")/lib.sh"
+need tmux
 here=$(cd "$(dirname "$0")" && pwd)
-command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit 77; }
-
-work=$(mktemp -d)
-server="tav-pictures-$$"
-cleanup() {
-    tmux -L "$server" kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
-t() { tmux -L "$server" "$@"; }
+start_tmux tav-pictures
 
 (cd "$work" && "$tav" --headless --script "$here/terminal_pictures.script" > /dev/null 2>&1) || fail "the headless run"
 [ -s "$work/sparse.png" ] && [ -s "$work/dense.png" ] || fail "no pictures from the headless run"

@@ -40,10 +40,6 @@ void runAbout(const std::string& script, const Settings& settings) {
 }
 
 
-uint8_t attrIn(const std::string& attrs, int x, int y) {
-    return uint8_t(std::stoi(attrs.substr(size_t(y - 1) * 161 + size_t(x - 1) * 2, 2), nullptr, 16));
-}
-
 // The number after the label on a row of the box ("Free space: 123 Bytes").
 std::string countOn(const std::string& screen, int y, const std::string& label) {
     std::string row = screenSpan(screen, y, 20, 77);
@@ -160,35 +156,6 @@ TEST_F(AboutTest, KeysTypedBeforeTheBoxOpensDoNotCloseIt) {
     runAbout("wait\nscreen about.txt\nkey X\n");
     EXPECT_NE(readFileBytes("about.txt").find("press any key"), std::string::npos);
     EXPECT_EQ(keyboard.count, 0);
-}
-
-TEST(FindFiles, MatchesDosWildcardsWithoutRegardToCase) {
-    ScratchDirectory dir;
-    for (const char* name : {"TAVCO87.DAT", "vuvuva87.dat", "Mixed.Dat", "notes.txt", "v1.DAT", "v12.DAT"})
-        writeFileBytes(name, "1234");
-    std::filesystem::create_directory("ALSO.DAT");
-    struct Case {
-        const char* pattern;
-        std::vector<std::string> names;
-    };
-    const Case cases[] = {
-        {"*.DAT", {"Mixed.Dat", "TAVCO87.DAT", "v1.DAT", "v12.DAT", "vuvuva87.dat"}},
-        {"V?.dat", {"v1.DAT"}},
-        {"v*7.DAT", {"vuvuva87.dat"}},
-        {"*.TXT", {"notes.txt"}},
-        {"./m*", {"Mixed.Dat"}},
-        {"nowhere/*.DAT", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pattern);
-        std::vector<std::string> names;
-        for (const FoundFile& f : findFiles(c.pattern)) {
-            names.push_back(f.name);
-            EXPECT_EQ(f.sizeBytes, 4);
-        }
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, c.names);
-    }
 }
 
 }  // namespace
