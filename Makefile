@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 # The fuzz targets: built with clang; `make test` runs each briefly, `make fuzz` for
 # FUZZ_SECONDS each, all three at once with FUZZ_JOBS processes apiece.
 FUZZ_BUILD ?= build-fuzz
-FUZZ_TARGETS = settings archive script
+FUZZ_TARGETS = settings archive script picture
 FUZZ_SECONDS ?= 1200
 FUZZ_JOBS ?= 4
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
@@ -16,9 +16,11 @@ PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchma
            libgif-dev nlohmann-json3-dev
 # The OS shell's tests start each shell it teaches the word EXIT.
 PACKAGES += zsh
+# The package and its checks.
+PACKAGES += dpkg-dev lintian desktop-file-utils appstream man-db
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples clean
+.PHONY: all deps configure build run test install deb package-check bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
@@ -76,8 +78,31 @@ gallery: build
 examples: build
 	python3 examples/make_examples.py --tav $(BUILD)/tav build
 
+# The icon as the program draws it, at every size data/icons holds (the icon test checks them).
+icons: build
+	./$(BUILD)/tests/write_icons data/icons
+
 bench: build
 	for b in $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done
+
+# `make install [PREFIX=/usr/local] [DESTDIR=...]`: the program, its manual page, desktop entry,
+# icons, example systems and gallery, through CMake's install rules.
+PREFIX ?= /usr/local
+install: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
+
+# `make deb`: a Debian package of the build (installing under /usr) into $(BUILD)/.
+deb: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+	cd $(BUILD) && cpack -G DEB
+
+# The package as a user gets it: unpacked (not installed) into a scratch folder, its tav run from
+# there, and lintian's verdict.
+package-check: deb
+	tests/package_check.sh $(BUILD)
 
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DTAV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"

@@ -401,11 +401,12 @@ std::string systemJson(const SystemDesign& d) {
 }
 
 bool parseSystemJson(const std::string& text, SystemDesign& design, std::string& error) {
-    // The library reports a syntax error by an exception; it stays inside this function.
+    // The library reports a syntax error, and a number beyond a double, by an exception; it
+    // stays inside this function.
     Json j;
     try {
         j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         error = std::string("not valid JSON: ") + e.what();
         return false;
     }

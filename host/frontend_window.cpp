@@ -55,6 +55,7 @@ const Frontend* windowFrontend() { return nullptr; }
 #include "host/childprocess.h"
 #include "host/cp437.h"
 #include "host/font.h"
+#include "host/icon.h"
 #include "host/hosttitle.h"
 #include "host/keyvariants.h"
 #include "host/paletteblend.h"
@@ -125,6 +126,7 @@ struct WindowState {
     std::vector<uint32_t> scaled;     // a band scaled, for surfaces of other formats
     Uint32 lastFrameMs = 0;
     bool frameDrawn = false;  // lastFrameMs holds a frame's time
+    bool iconShown = false;   // set after the first frame, so drawing it delays no picture
     // Sound.
     bool audioTried = false;
     SDL_AudioDeviceID audio = 0;
@@ -329,6 +331,8 @@ void presentNow() {
     else presentText();
 }
 
+void showIcon();
+
 void present() {
     if (!win.open) return;
     Uint32 now = SDL_GetTicks();
@@ -336,6 +340,7 @@ void present() {
     win.lastFrameMs = now;
     win.frameDrawn = true;
     presentNow();
+    if (!win.iconShown) showIcon();
 }
 
 // ---- Host keys and the mouse capture ----
@@ -809,6 +814,18 @@ void displayWentAway() {
     endForLostDisplay("T.A.V.: the connection to the X display was lost; the program ended as Exit does");
 }
 
+// The icon the program draws (host/icon.h), for the window's frame and the desktop's lists.
+void showIcon() {
+    win.iconShown = true;
+    constexpr int Size = 64;
+    Picture icon = drawIcon(Size);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), Size, Size, 32, Size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;  // a window without an icon still serves
+    SDL_SetWindowIcon(win.window, surface);
+    SDL_FreeSurface(surface);
+}
+
 bool openWindow(std::string& error) {
     if (!pcFont().loaded) {
         error = pcFont().error;
@@ -819,6 +836,9 @@ bool openWindow(std::string& error) {
     // The window's own shared-memory surface: changed rectangles go to the display as they are,
     // without a renderer redrawing the whole window for each one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The name the desktop shows for it (audio mixers, screensaver inhibitors); the window's
+    // class is the executable's name, "tav".
+    SDL_SetHint(SDL_HINT_APP_NAME, "T.A.V.");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;

@@ -3,8 +3,9 @@
 #   need TOOL...        skips the test (status 77) unless every tool is installed
 #   $work               a fresh directory, removed at exit with all that start_xvfb and
 #                       start_tmux started (a test's own test_cleanup, if it defines one, runs first)
-#   start_xvfb          a virtual X display of the test's own (Xvfb -displayfd); sets DISPLAY. It
-#                       does not reset when its last client leaves, so the next one can connect
+#   start_xvfb [WxH]    a virtual X display of the test's own (Xvfb -displayfd), 1280x1024 unless
+#                       given; sets DISPLAY. It does not reset when its last client leaves, so the
+#                       next one can connect
 #   start_tmux NAME     a tmux server of the test's own; t runs a tmux command on it
 #   window_of PID       the id of the program's window once it is mapped (waits up to 10 s: the
 #                       machine may be busy with other suites)
@@ -33,7 +34,7 @@ trap lib_cleanup EXIT
 
 start_xvfb() {
     rm -f "$work/.display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/.display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/.display" 2>/dev/null &
     lib_xvfb=$!
     for i in $(seq 100); do [ -s "$work/.display" ] && break; sleep 0.1; done
     DISPLAY=:$(cat "$work/.display")

@@ -2,9 +2,8 @@
 # The window's picture stays crisp at any size: on a virtual X display the About box is opened
 # and the window set to 2160 x 1600 (three times 720 across, four times 400 down), 1000 x 750 and
 # 1517 x 1138; at each size the letters' strokes are measured against the headless shot of the
-# same screen
-# (tests/stroke_widths.py): every stroke as wide as the scale says, to 0.05 window pixels, and at
-# the whole multiple every pixel exact.
+# same screen (tests/stroke_widths.py): every stroke as wide as the scale says, to 0.05 window
+# pixels, and at the whole multiple every pixel exact.
 #
 #   window_scaling.sh TAV
 #
@@ -12,19 +11,11 @@
 set -eu
 tav=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$here/lib.sh"
+need Xvfb xdotool import convert identify python3
 
-work=$(mktemp -d)
-xvfb=
 program=
-cleanup() {
-    [ -n "$program" ] && { kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; } || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+test_cleanup() { [ -n "$program" ] && { kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; }; }
 fail() {
     echo "FAILED: $*"
     if [ -n "$program" ] && ! kill -0 "$program" 2>/dev/null; then
@@ -36,11 +27,7 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 2240x1680x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for i in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+start_xvfb 2240x1680
 
 mkdir "$work/headless" "$work/window"
 (cd "$work/headless" && printf 'wait\nkey O\nwait\nkey A\nwait\nshot about.png\n' | "$tav" --headless --script - 2>/dev/null || [ $? -eq 3 ]) ||
@@ -50,8 +37,7 @@ convert "$work/headless/about.png" -depth 8 "ppm:$work/source.ppm"
 cd "$work/window"
 "$tav" --window 2>"$work/program.err" &
 program=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^T\.A\.V\.' | head -n 1)
-[ -n "$window" ] || fail "no window appeared"
+window=$(window_of "$program") || fail "no window appeared"
 xdotool windowfocus "$window"
 xdotool key o a  # "Options", "About": a box the mouse does not change
 

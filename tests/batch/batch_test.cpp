@@ -345,6 +345,7 @@ TEST(Import, BadFilesAreRefusedAndNothingIsWritten) {
         {"plain.png", readFileBytes("plain.png"), "carries no system"},
         {"small.png", readFileBytes("small.png"), "holds 3 bytes instead of 6984"},
         {"syntax.json", json.substr(0, 200), "not valid JSON"},
+        {"overflow.json", replaced(one, "1e999"), "not valid JSON"},
         {"kind.json", replaced("\"lastBody\": 2", "\"lastBody\": \"two\""), "field lastBody: a whole number"},
         {"range.json", replaced("\"videoMode\": 4", "\"videoMode\": 300"),
          "field parameters.videoMode: 300 is out of range"},

@@ -17,10 +17,11 @@ jobs=${4:-1}
 name=$(basename "$fuzzer" _fuzz)
 kept=$(dirname "$(realpath "$0")")/corpus/$name
 # The longest input worth trying: a settings record, three archive records and a fragment, a
-# script of a few hundred lines.
+# small picture with its system chunk, a script of a few hundred lines.
 case $name in
   settings) max_len=6400 ;;
   archive) max_len=20000 ;;
+  picture) max_len=16384 ;;
   *) max_len=4096 ;;
 esac
 temporary=
