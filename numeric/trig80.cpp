@@ -224,6 +224,7 @@ const Tables& tables() {
     return t;
 }
 
+// A count for the tests and the benchmark (crSlowPathResults): results that took the slow path.
 std::atomic<uint64_t> slowResults{0};
 
 // ---- Kernels ----
