@@ -21,8 +21,13 @@ printf 'wait\nkey Esc\n' > "$work/script"
 [ "$(stat -c %s "$work/home/TAVCO87.DAT")" = 6271 ] || { echo "package: no settings file written"; exit 1; }
 grep -q . "$work/farewell"
 
-# The example systems are found where the package puts them.
-[ -s "$work/root/usr/share/tav/examples/VUVUVA87.DAT" ] || { echo "package: no example systems"; exit 1; }
+# The example systems are found where the package puts them: --examples lists them under "Load",
+# and the directory it was started in stays empty.
+mkdir "$work/fresh"
+printf 'wait\nkey l\nwait\nscreen %s\nkey Esc\nwait\nkey Esc\n' "$work/list" > "$work/script"
+(cd "$work/fresh" && "$tav" --examples --headless --script "$work/script")
+grep -q 'Systems saved (1-' "$work/list" || { echo "package: --examples lists no example systems"; exit 1; }
+[ -z "$(ls -A "$work/fresh")" ] || { echo "package: --examples wrote into the directory it started in"; exit 1; }
 
 MANWIDTH=80 man -l "$work/root/usr/share/man/man1/tav.1.gz" 2>&1 >/dev/null | { ! grep .; } ||
     { echo "package: the manual page has faults"; exit 1; }
