@@ -16,9 +16,11 @@ PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchma
            libgif-dev nlohmann-json3-dev
 # The OS shell's tests start each shell it teaches the word EXIT.
 PACKAGES += zsh
+# The package and its checks.
+PACKAGES += dpkg-dev lintian desktop-file-utils appstream man-db
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
+.PHONY: all deps configure build run test install deb package-check bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
@@ -82,6 +84,25 @@ icons: build
 
 bench: build
 	for b in $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done
+
+# `make install [PREFIX=/usr/local] [DESTDIR=...]`: the program, its manual page, desktop entry,
+# icons, example systems and gallery, through CMake's install rules.
+PREFIX ?= /usr/local
+install: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
+
+# `make deb`: a Debian package of the build (installing under /usr) into $(BUILD)/.
+deb: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+	cd $(BUILD) && cpack -G DEB
+
+# The package as a user gets it: unpacked (not installed) into a scratch folder, its tav run from
+# there, and lintian's verdict.
+package-check: deb
+	tests/package_check.sh $(BUILD)
 
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DTAV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"

@@ -24,6 +24,7 @@
 
 namespace {
 
+// Kept here for removeExampleDirectory, which runs as the process ends and is handed nothing.
 std::string exampleDirectory;  // "" while the program runs in the user's directory
 pid_t examplesOwner = 0;       // the process that made it (a child never removes it)
 

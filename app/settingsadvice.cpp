@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "model/records.h"
 #include "app/settings.h"
+#include "model/records.h"
 #include "pc/dosfiles.h"
 
 namespace {

@@ -19,6 +19,7 @@
 
 namespace {
 
+// Set by stopRender from a signal handler, which can reach nothing else.
 volatile sig_atomic_t stopAsked = 0;
 
 // Hundredths of a second each image of an animation is shown.

@@ -126,7 +126,7 @@ struct WindowState {
     std::vector<uint32_t> scaled;     // a band scaled, for surfaces of other formats
     Uint32 lastFrameMs = 0;
     bool frameDrawn = false;  // lastFrameMs holds a frame's time
-    bool iconShown = false;   // set after the first frame, so drawing it delays no picture
+    bool iconShown = false;   // set in the first idle wait, so drawing it delays no picture
     // Sound.
     bool audioTried = false;
     SDL_AudioDeviceID audio = 0;
@@ -331,8 +331,6 @@ void presentNow() {
     else presentText();
 }
 
-void showIcon();
-
 void present() {
     if (!win.open) return;
     Uint32 now = SDL_GetTicks();
@@ -340,7 +338,6 @@ void present() {
     win.lastFrameMs = now;
     win.frameDrawn = true;
     presentNow();
-    if (!win.iconShown) showIcon();
 }
 
 // ---- Host keys and the mouse capture ----
@@ -689,8 +686,11 @@ void pumpEvents() {
     updateTitle();
 }
 
+void showIcon();
+
 void waitForEvent(int timeoutMs) {
     if (!win.open || hangupSignalled || win.quitPending) return;
+    if (!win.iconShown) showIcon();  // the program has shown its screen and waits for input
     SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 

@@ -23,13 +23,19 @@
 //   Table: a = i/512, the nearest multiple to |r| (i <= 402), h = |r| - a exactly, |h| <= 2^-10.
 //   z = h·h (error < 1 u). sin h = h · Ps(z), Ps = 1 - z/3! + z^2/5! - z^3/7! + z^4/9! - z^5/11!
 //   (left out: h^13/13! < 2^-152); cos h = Pc(z) = 1 - z/2! + ... - z^5/10! (left out:
-//   h^12/12! < 2^-148). Horner in z with every intermediate positive: each step adds < 1 u of
-//   truncation and 0.5 u of coefficient, multiplied by z <= 2^-20 in the next step, so the
-//   last step dominates: err(Ps) < 1 u + err(z)/6 + 2^-18 u < 1.25 u, err(Pc) < 1 u +
-//   err(z)/2 + 2^-18 u < 1.51 u; err(sin h) = err(|h| · Ps) < 1 u + 2^-10 · 1.25 u < 1.01 u.
-//   sin(a ± |h|) = S·cos h ± C·sin h: mulQ(S, cos h) errs < 1 + 0.5 + 0.71·1.51 < 2.58 u,
-//   mulQ(C, sin h) < 1 + 2^-11 + 1.01 < 2.02 u: sum < 4.6 u. cos(a ± |h|) = C·cos h ∓ S·sin h:
-//   < (1 + 0.5 + 1.51) + (1 + 2^-11 + 0.71·1.01) < 4.73 u. With the reduction: < 5.8 u.
+//   h^12/12! < 2^-148). Horner in z with every intermediate positive. The tails 1/7! - z/9! +
+//   z²/11! and 1/6! - z/8! + z²/10! are 64-bit fixed point (Q.76 and Q.72) with zt = z·2^83
+//   truncated (z <= 2^-20): each coefficient 0.5, each product 1 unit of their last place, so
+//   they err by < 1.6 · 2^-76 and 1.6 · 2^-72. The next step, 1/5! - zt·tail (Q.126, < 1 u of
+//   truncation, 0.5 u of coefficient), errs by < 2^31.8 u (sin) and 1/4! - zt·tail by
+//   < 2^35.2 u (cos): zt's truncation 2^-83 times the tail, plus z times the tail's error.
+//   Each later step multiplies the error before it by z <= 2^-20 and adds < 1.5 u plus the
+//   next coefficient times err(z): err(1/3! - z·q) < 2^11.9 u, err(Ps) < 1 + err(z)/6 +
+//   2^-8 u < 1.18 u; err(1/2! - z·p) < 2^15.3 u, err(Pc) < 1 + err(z)/2 + 2^-4.7 u < 1.54 u;
+//   err(sin h) = err(|h| · Ps) < 1 u + 2^-10 · 1.18 u < 1.002 u.
+//   sin(a ± |h|) = S·cos h ± C·sin h: mulQ(S, cos h) errs < 1 + 0.5 + 0.71·1.54 < 2.6 u,
+//   mulQ(C, sin h) < 1 + 2^-11 + 1.002 < 2.01 u: sum < 4.61 u. cos(a ± |h|) = C·cos h ∓ S·sin h:
+//   < (1 + 0.5 + 1.54) + (1 + 2^-11 + 0.71·1.002) < 4.76 u. With the reduction: < 5.8 u.
 //   The quadrant (k mod 4) and the sign of x only choose and negate; no error.
 //   Next to a multiple of π/2 (|r| < 2^-20) sin r is small, and 8 u would be a large relative
 //   error: there sin r is computed in floating form instead, from the 256-bit R = |r| · 2^190
@@ -39,19 +45,25 @@
 //   π/2's error in k·π/2, k · 2^-191 absolute, grows relative as r shrinks: k · 2^(126 - L)
 //   more units for R of L bits, added to the bound (at r near 2^-64 and k < 10, a few units).
 //
-// atan, |x| >= 2^-33 (bound B = 8 u; the terms add up to 4.3 u).
-//   |x| <= 1: t = |x| exactly. 1 < |x| < 2^63: y0 = 1/|x| rounded (relative error < 2^-64),
-//   e = 1 - |x|·y0 exactly (|e| < 2^-64), t = y0 + y0·e truncated: the left-out y0·e²/(1-e)
-//   is < 0.26 u, the truncation < 1 u. |x| >= 2^63: t = y0 truncated, < 1 u + 2^-127.
-//   Then atan|x| = π/2 - atan t. atan is 1-Lipschitz: the error of t passes on, < 1.26 u.
+// atan, |x| >= 2^-33 (bound B = 8 u; the terms add up to 5.1 u).
+//   |x| <= 1: t = |x| exactly. 1 < |x| < 2^63: y0 = floor(2^127 / mantissa) · 2^(-64 -
+//   exponent) by one integer division, below 1/|x| by less than 2^-63 relative (exact for a
+//   power of two), e = 1 - |x|·y0 exactly (0 <= e < 2^-63), t = y0 + y0·e truncated: the
+//   left-out y0·e²/(1-e) is < 1.01 u, the truncation < 1 u. |x| >= 2^63: t = 1/|x| in
+//   extended precision truncated, < 1 u + 2^-127. Then atan|x| = π/2 - atan t. atan is
+//   1-Lipschitz: the error of t passes on, < 2.01 u.
 //   Table: c = i/1024 nearest to t (i <= 1024), atan t = atan c + atan v, v = (t - c)/(1 + t·c),
-//   |v| <= 2^-11. D = 1 + t·c truncated (< 1 u: relative 2^-126, negligible in v). 1/D by one
-//   Newton step from the extended reciprocal of D's top 64 bits (relative error of y0 below
-//   3·2^-64, so the left-out y0·e² is < 2.26 u; two truncations < 2 u): |Y - 1/D| < 4.26 u.
-//   v = mulQ(|t - c|, Y): < 1 u + 2^-11 · 4.26 u < 1.004 u. atan v = v · Pa(v²),
-//   Pa = 1 - z/3 + z^2/5 - z^3/7 + z^4/9 - z^5/11 (left out < 0.001 u): err(Pa) < 1.34 u,
-//   err(v · Pa) < 1 + 2^-11·1.34 + 1.004 < 2.01 u. Table entry 0.5 u; π/2 0.5 u.
-//   Total < 1.26 + 2.01 + 0.5 + 0.5 < 4.3 u.
+//   |v| <= 2^-11. D = 1 + t·c truncated (< 1 u: relative 2^-126, negligible in v). For c = 0,
+//   1/D = 1 exactly; otherwise D > 1 + 2^-21, so D's top 64 bits Dt = floor(D · 2^63) lie in
+//   (2^63, 2^64) and y0 = floor(2^127 / Dt) · 2^-64 is within 2^-62 relative of 1/D (Dt's
+//   truncation and the quotient's, 2^-63 each). One Newton step, Y = y0 + y0·(1 - D·y0), leaves
+//   y0's relative error squared, < 2^-124 = 4 u, and two truncations < 2 u: |Y - 1/D| < 6 u.
+//   v = mulQ(|t - c|, Y): < 1 u + 2^-11 · 6 u < 1.003 u. atan v = v · Pa(v²),
+//   Pa = 1 - z/3 + z^2/5 - z^3/7 + z^4/9 - z^5/11 (left out < 0.001 u), z = v·v (< 1 u +
+//   2 · 2^-11 · 1.003 u), its tail 1/7 - z/9 + z²/11 in Q.66 (< 1.6 · 2^-66) with zt = z·2^83
+//   truncated, 1/5 - zt·tail < 2^40.6 u, 1/3 - z·q < 2^18.7 u: err(Pa) < 1 + err(z)/3 +
+//   2^-3.3 u < 1.44 u, err(v · Pa) < 1 + 2^-11·1.44 + 1.003 < 2.01 u. Table entry 0.5 u; π/2 0.5 u.
+//   Total < 2.01 + 2.01 + 0.5 + 0.5 < 5.1 u.
 //
 // Outside these ranges: |x| < 2^-33 rounds to x (sin, atan) and to 1 (cos), since
 // |sin x - x| < |x|^3/6 and |atan x - x| < |x|^3/3 stay below half an ulp of x even where the
@@ -224,21 +236,28 @@ const Tables& tables() {
     return t;
 }
 
+// A count for the tests and the benchmark (crSlowPathResults): results that took the slow path.
 std::atomic<uint64_t> slowResults{0};
 
 // ---- Kernels ----
 
-// (m · 2^-126)² in extended precision for m <= 2^116, from the bits of m above 2^53: the
-// square errs by less than 2^-73 · 2 · 2^-10 + 2^-62 relative, far below what its uses need.
-inline long double smallSquare(u128 m) {
-    long double v = (long double)(int64_t(m >> 53)) * 0x1p-73L;
-    return v * v;
+// floor(a² / 2^126); a² must stay below 2^254. The same value as mulQ(a, a), one product fewer.
+inline u128 sqrQ(u128 a) {
+    uint64_t a0 = uint64_t(a), a1 = uint64_t(a >> 64);
+    u128 p00 = u128(a0) * a0, p01 = u128(a0) * a1, p11 = u128(a1) * a1;
+    u128 mid = (p00 >> 64) + uint64_t(p01) + uint64_t(p01);
+    u128 hi = p11 + (p01 >> 64) + (p01 >> 64) + (mid >> 64);
+    return (hi << 2) | (((mid << 64) | uint64_t(p00)) >> 126);
 }
 
-// A positive extended real in [2^-63, 2) as Q2.126, exactly.
-inline u128 toFixed(long double v) {
-    Parts p = split(v);
-    return u128(p.mantissa) << (p.exponent + 63);
+// 2^bits / n, rounded to nearest, for the polynomials' tails in 64-bit fixed point.
+constexpr uint64_t tailCoefficient(int bits, uint64_t n) { return uint64_t(((u128(1) << bits) + n / 2) / n); }
+
+// The tail c0 - z·(c1 - z·c2) of a series in Q.bits (values below 2^64 · 2^-bits), for
+// zt = z · 2^83 truncated: every product is one 64-bit multiply, every intermediate positive.
+inline uint64_t tail(uint64_t zt, uint64_t c0, uint64_t c1, uint64_t c2) {
+    uint64_t inner = c1 - uint64_t((u128(zt) * c2) >> 83);
+    return c0 - uint64_t((u128(zt) * inner) >> 83);
 }
 
 // sin and cos of r in [0, π/4 + 2^-38], Q2.126.
@@ -246,16 +265,16 @@ inline void sinCosKernel(const Tables& tab, u128 r, u128& sinOut, u128& cosOut) 
     unsigned i = unsigned((r + (u128(1) << 116)) >> 117);
     i128 h = i128(r) - i128(u128(i) << 117);
     bool below = h < 0;
-    u128 hm = negateIf(u128(h), below);
-    u128 z = mulQ(hm, hm);
-    // The high-order parts in extended precision: their errors reach the result times z^3.
-    long double zl = smallSquare(hm);
-    u128 q = toFixed(1.0L / 5040 - zl * (1.0L / 362880 - zl * (1.0L / 39916800)));
-    q = reciprocal(120) - mulQ(z, q);
+    u128 hm = negateIf(u128(h), below);  // |h| <= 2^-10: hm <= 2^116
+    u128 z = sqrQ(hm);                    // <= 2^106
+    uint64_t zt = uint64_t(z >> 43);      // z · 2^83, <= 2^63
+    // The high-order parts in 64-bit fixed point: their errors reach the result times z².
+    uint64_t ts = tail(zt, tailCoefficient(76, 5040), tailCoefficient(76, 362880), tailCoefficient(76, 39916800));
+    u128 q = reciprocal(120) - ((u128(zt) * ts) >> 33);  // Q.83 · Q.76 = Q.159
     q = reciprocal(6) - mulQ(z, q);
     u128 sinH = mulQ(hm, One - mulQ(z, q));
-    u128 p = toFixed(1.0L / 720 - zl * (1.0L / 40320 - zl * (1.0L / 3628800)));
-    p = reciprocal(24) - mulQ(z, p);
+    uint64_t tc = tail(zt, tailCoefficient(72, 720), tailCoefficient(72, 40320), tailCoefficient(72, 3628800));
+    u128 p = reciprocal(24) - ((u128(zt) * tc) >> 29);  // Q.83 · Q.72 = Q.155
     p = reciprocal(2) - mulQ(z, p);
     u128 cosH = One - mulQ(z, p);
     u128 s = tab.sinAt[i], c = tab.cosAt[i];
@@ -264,25 +283,35 @@ inline void sinCosKernel(const Tables& tab, u128 r, u128& sinOut, u128& cosOut) 
     cosOut = cc - negateIf(ss, below);
 }
 
+// floor(2^127 / m) for a 64-bit m above 2^63 (so the quotient fits 64 bits): one division.
+inline uint64_t reciprocal127(uint64_t m) {
+    uint64_t quotient, remainder;
+    __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(uint64_t(0)), "d"(uint64_t(1) << 63), "rm"(m) : "cc");
+    return quotient;
+}
+
 // atan t for t in [0, 1], Q2.126.
 inline u128 atanKernel(const Tables& tab, u128 t) {
     unsigned i = unsigned((t + (u128(1) << 115)) >> 116);
     i128 n = i128(t) - i128(u128(i) << 116);
     u128 base = tab.atanAt[i];
     if (n == 0) return base;
-    u128 d = One + (t >> 10) * i + (((t & 1023) * i) >> 10);  // below 2^127 since t != c
-    long double dl = assemble(uint64_t(d >> 63), 0 - 63, false);
-    Parts y = split(1.0L / dl);
-    u128 y0 = u128(y.mantissa) << (y.exponent + 63);
-    u128 e = One - mulQ(d, y0);  // two's complement: 1 - d·y0 may be below 0
-    bool eNegative = (e >> 127) != 0;
-    u128 inverse = y0 + negateIf(mulQ(y0, negateIf(e, eNegative)), eNegative);
+    u128 inverse = One;  // 1/d, exact for c = 0
+    if (i != 0) {
+        u128 d = One + (t >> 10) * i + (((t & 1023) * i) >> 10);  // below 2^127 since t != c
+        // y0 = 2^127 / (d's top 64 bits, d · 2^-63), then one Newton step.
+        uint64_t dTop = uint64_t(d >> 63);  // in (2^63, 2^64): t·c >= 2^-21 here
+        u128 y0 = u128(reciprocal127(dTop)) << 62;  // 2^64 / (d · 2^-126), as Q2.126
+        u128 e = One - mulQ(d, y0);  // two's complement: 1 - d·y0 may be below 0
+        bool eNegative = (e >> 127) != 0;
+        inverse = y0 + negateIf(mulQ(y0, negateIf(e, eNegative)), eNegative);
+    }
     bool below = n < 0;
     u128 v = mulQ(negateIf(u128(n), below), inverse);
-    u128 z = mulQ(v, v);
-    long double zl = smallSquare(v);
-    u128 q = toFixed(1.0L / 7 - zl * (1.0L / 9 - zl * (1.0L / 11)));
-    q = reciprocal(5) - mulQ(z, q);
+    u128 z = sqrQ(v);                // v <= 2^-11: z <= 2^104
+    uint64_t zt = uint64_t(z >> 43);  // z · 2^83
+    uint64_t ta = tail(zt, tailCoefficient(66, 7), tailCoefficient(66, 9), tailCoefficient(66, 11));
+    u128 q = reciprocal(5) - ((u128(zt) * ta) >> 23);  // Q.83 · Q.66 = Q.149
     q = reciprocal(3) - mulQ(z, q);
     u128 atanV = mulQ(v, One - mulQ(z, q));
     return base + negateIf(atanV, below);
@@ -398,13 +427,21 @@ bool fastAtan(long double x, Fixed& a) {
     if (!inverted) {
         t = u128(p.mantissa) << (p.exponent + 63);
     } else {
-        long double y0 = 1.0L / fabsl(x);
-        Parts y = split(y0);
         if (p.exponent >= 63) {
+            long double y0 = 1.0L / fabsl(x);
+            Parts y = split(y0);
             // t = y0 to 2^-64 relative; a subnormal y0 (|x| above 2^16382) is 0 here.
             int shift = y.belowNormal ? 128 : -(y.exponent + 63);
             t = shift >= 64 ? 0 : u128(y.mantissa >> shift);
         } else {
+            // y0 = 1/|x| to 2^-63 relative from one integer division (exact for a power of
+            // two): |x| = mantissa · 2^(exponent - 63), 1/|x| = floor(2^127 / mantissa) ·
+            // 2^(-64 - exponent), below the exact value.
+            bool power = p.mantissa == uint64_t(1) << 63;
+            struct {
+                uint64_t mantissa;
+                int exponent;
+            } y{power ? p.mantissa : reciprocal127(p.mantissa), power ? -p.exponent : -1 - p.exponent};
             // One Newton step: 1/|x| = y0 (1 + e + e²/(1 - e)), e = 1 - |x| y0 = (2^s - P) / 2^s.
             u128 product = u128(p.mantissa) * y.mantissa;
             int s = 126 - p.exponent - y.exponent;  // 126 or 127

@@ -13,17 +13,9 @@
 # Exit status 77 (skipped) when tmux or bash is not installed.
 set -eu
 tav=$(realpath "$1")
-command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit 77; }
-command -v bash >/dev/null || { echo "skipped: bash is not installed"; exit 77; }
-
-work=$(mktemp -d)
-server="tav-stop-$$"
-cleanup() {
-    tmux -L "$server" kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-t() { tmux -L "$server" "$@"; }
+. "$(dirname "$0")/lib.sh"
+need tmux bash
+start_tmux tav-stop
 failed=0
 fail() { echo "FAILED $case: $*"; failed=$((failed + 1)); }
 
@@ -66,12 +58,12 @@ end_and_check() {
         type_line "echo \$? > status; stty -g > after"
     fi
     for i in $(seq 50); do [ -s "$dir/after" ] && break; sleep 0.1; done
-    [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$dir/status" 2>/dev/null || echo none)"
     [ ! -s "$dir/stderr" ] || { fail "it wrote to stderr:"; sed 's/^/    /' "$dir/stderr" | head -n 20; }
-    [ "$(stat -c %s "$dir/TAVCO87.DAT" 2>/dev/null)" = 6271 ] || fail "no whole settings file"
     cmp -s "$dir/before" "$dir/after" || fail "the terminal's modes were not given back"
     [ "$(modes)" = 00 ] || fail "the alternate screen or the mouse reports are still on"
-    wait_for "T.A.V.: BuonaNotte !" || fail "no farewell line"
+    wait_for "T.A.V.: BuonaNotte !" || true
+    faults=$(ended_as_exit "$dir" "$(cat "$dir/status" 2>/dev/null || echo none)" \
+        "$(t capture-pane -p -t "$case" | grep -m1 -F "T.A.V.: BuonaNotte !")") || fail "$faults"
 }
 
 # Keys act at once (no Enter needed): C opens the parameters, Esc closes them again.

@@ -4,6 +4,9 @@
 // neither empty nor noise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -92,6 +95,34 @@ TEST(Examples, EachDrawsAPictureNeitherEmptyNorNoise) {
             EXPECT_GE(window, 0.01);
             EXPECT_LE(window, 0.45);
         }
+    }
+}
+
+// docs/gallery holds what `make gallery` draws from the archive: each record after 50,000 steps
+// at twice its size, in its view window when it has one, under a name that begins with its code.
+TEST(Examples, TheGalleryIsWhatTheArchiveDrawsNow) {
+    std::vector<std::string> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TAV_SOURCE_DIR) + "/docs/gallery"))
+        if (entry.path().extension() == ".png") pictures.push_back(entry.path().string());
+    std::sort(pictures.begin(), pictures.end());
+    std::vector<SystemDesign> records = examples();
+    ASSERT_EQ(pictures.size(), records.size()) << "run make gallery";
+    ScratchDirectory dir;
+    for (size_t code = 0; code < records.size(); ++code) {
+        SCOPED_TRACE(pictures[code]);
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%02zu-", code);
+        EXPECT_EQ(std::filesystem::path(pictures[code]).filename().string().rfind(prefix, 0), 0u);
+        resetMachine();
+        RenderRequest request;
+        request.design = records[code];
+        request.zoomed = hasWindow(records[code]);
+        request.steps = Steps;
+        request.scale = 2;
+        request.output = "gallery.png";
+        std::string error;
+        ASSERT_EQ(renderSystem(request, error), RenderResult::Done) << error;
+        EXPECT_TRUE(readFileBytes("gallery.png") == readFileBytes(pictures[code])) << "run make gallery";
     }
 }
 

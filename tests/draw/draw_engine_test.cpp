@@ -124,8 +124,7 @@ protected:
         resetMachine();
         ASSERT_TRUE(openDrawingScreen(run));
         workDesign.params.colorRate = 0.02L;
-        run.worldWidth = WorldPerPixel * run.maxX;
-        run.worldHeight = WorldPerPixel * run.maxY;
+        prepareDrawRun(run);
     }
     int litCount() const { return litPixelCount(); }
     uint8_t at(int x, int y) const { return graphics.pixels[size_t(y) * 800 + x]; }
