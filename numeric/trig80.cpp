@@ -15,8 +15,10 @@
 // about 2^-54 (an argument within 2^-54 of a multiple of π) fails the test every time.
 //
 // sin and cos, 2^-33 <= |x| < 2^20 (bound B = 8 u; the terms below add up to 5.8 u).
-//   Reduction: k = the integer nearest |x| · 2/π (in extended precision, so k may be the
-//   next one when |x| · 2/π is within 2^-40 of a half; then |r| <= π/4 + 2^-38). r = |x| - k·C,
+//   Reduction: k = the integer nearest |x| · 2/π, from the mantissa times 2/π · 2^64 (rounded;
+//   relative error < 2^-64) with the product's 20 lowest bits dropped (< 2^-88 absolute for
+//   |x| < 2^20), so k may be the next one when |x| · 2/π is within 2^-40 of a half; then
+//   |r| <= π/4 + 2^-38; for |x| < 1/2, k = 0. r = |x| - k·C,
 //   C = π/2 to 2^-191, in 256-bit integers: |x| · 2^190 is exact, k < 2^20 gives an error
 //   below 2^-171; r truncated to Q2.126: |r~ - r| < 1 u + 2^-45 u. sin and cos are
 //   1-Lipschitz, so this is at most 1.0001 u in the results.
@@ -79,6 +81,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace {
 
 using u128 = unsigned __int128;
@@ -103,6 +107,15 @@ inline Parts split(long double x) {
     std::memcpy(&se, reinterpret_cast<const char*>(&x) + 8, 2);
     int biased = se & 0x7fff;
     return {m, biased - 16383, (se >> 15) != 0, biased == 0x7fff, biased == 0};
+}
+
+// out = mantissa · 2^exponent, mantissa with its top bit set and a normal result, written as
+// bits in one 16-byte store (the format's size with its padding), so that a load of out that
+// follows finds it whole.
+inline void assembleInto(long double& out, uint64_t mantissa, int exponent, bool negative) {
+    static_assert(sizeof(long double) == 16);
+    uint64_t se = uint64_t((exponent + 63 + 16383) | (negative ? 0x8000 : 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), _mm_set_epi64x(int64_t(se), int64_t(mantissa)));
 }
 
 // mantissa · 2^exponent, mantissa with its top bit set and a normal result.
@@ -180,6 +193,7 @@ struct Tables {
     u128 atanAt[AtanTableLast + 1];
     u128 halfPi;            // π/2 in Q2.126
     uint64_t halfPi190[3];  // π/2 · 2^190, the nearest integer, limbs from the lowest
+    uint64_t twoOverPi64;   // 2/π · 2^64, the nearest integer
 };
 
 // The nearest integer to v · 2^shift (v >= 0, below 2^(192 - shift)), limbs from the lowest.
@@ -226,6 +240,10 @@ Tables buildTables() {
     mpfr_div_2ui(r, r, 1, MPFR_RNDN);
     t.halfPi = nearestQ(r);
     nearestScaled(r, 190, t.halfPi190);
+    uint64_t limbs[3];
+    mpfr_ui_div(r, 1, r, MPFR_RNDN);
+    nearestScaled(r, 64, limbs);
+    t.twoOverPi64 = limbs[0];
     mpfr_clear(a);
     mpfr_clear(r);
     return t;
@@ -365,14 +383,19 @@ long double exactly(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), long double x) 
 
 namespace trig80 {
 
-bool fastSinCos(long double x, Fixed& s, Fixed& c) {
+// Inline in crSinCos and crAtan, so that their Fixed values stay in registers; the exported
+// names below call the same code.
+[[gnu::always_inline]] inline bool fastSinCosInline(long double x, Fixed& s, Fixed& c) {
     Parts p = split(x);
     if (p.special || p.belowNormal || p.exponent < -33 || p.exponent >= 20) return false;
     const Tables& tab = tables();
-    constexpr long double TwoOverPi = 0.636619772367581343075535053490057448L;
-    long double scaled = fabsl(x) * TwoOverPi;
-    long long k;
-    __asm__("fistpll %0" : "=m"(k) : "t"(scaled) : "st");  // nearest, in the FPU's default mode
+    // k from |x| · 2/π in fixed point: mantissa · (2/π · 2^64) = |x| · 2/π · 2^(127 - exponent);
+    // below 1/2 (exponent < -1) k is 0.
+    long long k = 0;
+    if (p.exponent >= -1) {
+        u128 scaled = (u128(p.mantissa) * tab.twoOverPi64) >> 20;
+        k = (long long)((scaled + (u128(1) << (106 - p.exponent))) >> (107 - p.exponent));
+    }
     // |x| · 2^190 exactly, in 256 bits.
     int shift = p.exponent + 127;  // 94 .. 146
     u128 xHi, xLo;
@@ -418,7 +441,7 @@ bool fastSinCos(long double x, Fixed& s, Fixed& c) {
     return true;
 }
 
-bool fastAtan(long double x, Fixed& a) {
+[[gnu::always_inline]] inline bool fastAtanInline(long double x, Fixed& a) {
     Parts p = split(x);
     if (p.special || p.belowNormal || p.exponent < -33) return false;
     const Tables& tab = tables();
@@ -458,7 +481,7 @@ bool fastAtan(long double x, Fixed& a) {
     return true;
 }
 
-bool roundFixed(const Fixed& f, long double& out) {
+[[gnu::always_inline]] inline bool roundFixedInline(const Fixed& f, long double& out) {
     const unsigned bound = f.bound;
     if (f.mag <= u128(1) << 64) return false;  // fewer than 65 bits: not decided here
     // Mostly f.mag ± bound keep f.mag's bit length and mantissa: the bits below the mantissa
@@ -473,7 +496,7 @@ bool roundFixed(const Fixed& f, long double& out) {
             mantissa = uint64_t(1) << 63;
             ++shift;
         }
-        out = assemble(mantissa, shift - f.scale, f.negative);
+        assembleInto(out, mantissa, shift - f.scale, f.negative);
         return true;
     }
     // Otherwise both ends rounded apart (an interval across a power of two may still agree).
@@ -483,9 +506,13 @@ bool roundFixed(const Fixed& f, long double& out) {
     roundMagnitude(f.mag - bound, f.scale, low, lowExponent);
     roundMagnitude(f.mag + bound, f.scale, high, highExponent);
     if (low != high || lowExponent != highExponent) return false;
-    out = assemble(low, lowExponent, f.negative);
+    assembleInto(out, low, lowExponent, f.negative);
     return true;
 }
+
+bool fastSinCos(long double x, Fixed& s, Fixed& c) { return fastSinCosInline(x, s, c); }
+bool fastAtan(long double x, Fixed& a) { return fastAtanInline(x, a); }
+bool roundFixed(const Fixed& f, long double& out) { return roundFixedInline(f, out); }
 
 long double exactSin(long double x) { return exactly(mpfr_sin, x); }
 long double exactCos(long double x) { return exactly(mpfr_cos, x); }
@@ -503,12 +530,12 @@ inline bool tiny(const Parts& p) { return p.belowNormal || p.exponent < -33; }
 
 void crSinCos(long double x, long double& s, long double& c) {
     Fixed fs, fc;
-    if (fastSinCos(x, fs, fc)) {
-        if (!roundFixed(fs, s)) {
+    if (fastSinCosInline(x, fs, fc)) {
+        if (!roundFixedInline(fs, s)) {
             s = exactSin(x);
             slowResults.fetch_add(1, std::memory_order_relaxed);
         }
-        if (!roundFixed(fc, c)) {
+        if (!roundFixedInline(fc, c)) {
             c = exactCos(x);
             slowResults.fetch_add(1, std::memory_order_relaxed);
         }
@@ -543,8 +570,8 @@ long double crCos(long double x) {
 long double crAtan(long double x) {
     Fixed f;
     long double r;
-    if (fastAtan(x, f)) {
-        if (roundFixed(f, r)) return r;
+    if (fastAtanInline(x, f)) {
+        if (roundFixedInline(f, r)) return r;
         slowResults.fetch_add(1, std::memory_order_relaxed);
         return exactAtan(x);
     }
