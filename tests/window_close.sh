@@ -45,7 +45,7 @@ for screen in menu dialog drawing; do
         fi
         if [ $how = close ]; then python3 "$here/wm_delete_window.py" "$window"; else kill -HUP "$program"; fi
         for i in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-        if kill -0 "$program" 2>/dev/null; then fail "still running"; kill -KILL "$program"; fi
+        if kill -0 "$program" 2>/dev/null; then fail "still running"; kill -KILL "$program" 2>/dev/null || true; fi
         status=0
         wait "$program" || status=$?
         program=
@@ -118,7 +118,7 @@ if [ -n "$box" ]; then
         for i in $(seq 20); do kill -0 "$program" 2>/dev/null || break 2; sleep 0.1; done
     done
 fi
-if kill -0 "$program" 2>/dev/null; then fail "the message box did not close"; kill -KILL "$program"; fi
+if kill -0 "$program" 2>/dev/null; then fail "the message box did not close"; kill -KILL "$program" 2>/dev/null || true; fi
 status=0
 wait "$program" || status=$?
 program=

@@ -26,7 +26,7 @@ for screen in menu designer; do
     start_xvfb
     "$tav" --window --screen-at-exit exit.txt 2>stderr &
     program=$!
-    window=$(window_of "$program") || { fail "no window"; kill -KILL "$program"; program=; continue; }
+    window=$(window_of "$program") || { fail "no window"; cat stderr; kill -KILL "$program" 2>/dev/null || true; program=; continue; }
     sleep 0.5
     # The note, changed in the parameters dialog and kept: it must reach the settings file.
     xdotool key --window "$window" c
@@ -43,7 +43,7 @@ for screen in menu designer; do
     wait "$lib_xvfb" 2>/dev/null || true
     lib_xvfb=
     for i in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$program" 2>/dev/null; then fail "still running"; kill -KILL "$program"; fi
+    if kill -0 "$program" 2>/dev/null; then fail "still running"; kill -KILL "$program" 2>/dev/null || true; fi
     status=0
     wait "$program" || status=$?
     program=
