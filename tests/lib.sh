@@ -50,6 +50,15 @@ start_tmux() {
 }
 t() { tmux -L "$lib_tmux" "$@"; }
 
+# Waits up to 5 s until the tmux pane named by $case shows the text $1.
+wait_for() {
+    for i in $(seq 50); do
+        t capture-pane -p -t "$case" | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 window_of() {
     for i in $(seq 100); do
         lib_window=$(xdotool search --pid "$1" 2>/dev/null | head -n1 || true)

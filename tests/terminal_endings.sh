@@ -16,15 +16,6 @@ start_tmux tav-endings
 failed=0
 fail() { echo "FAILED $case: $*"; failed=$((failed + 1)); }
 
-# Waits until the pane shows the text $1.
-wait_for() {
-    for i in $(seq 50); do
-        t capture-pane -p -t "$case" | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # SGR mouse reports: a click of button $1 at cell ($2, $3), and motion to a cell.
 click() { t send-keys -t "$case" -l "$(printf '\033[<%d;%d;%dM\033[<%d;%d;%dm' "$1" "$2" "$3" "$1" "$2" "$3")"; sleep 0.2; }
 move() { t send-keys -t "$case" -l "$(printf '\033[<35;%d;%dM' "$1" "$2")"; sleep 0.2; }

@@ -19,13 +19,6 @@ start_tmux tav-stop
 failed=0
 fail() { echo "FAILED $case: $*"; failed=$((failed + 1)); }
 
-wait_for() {
-    for i in $(seq 50); do
-        t capture-pane -p -t "$case" | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 modes() { t display -p -t "$case" '#{alternate_on}#{mouse_any_flag}'; }
 # Types a command line into the pane's shell.
 type_line() { t send-keys -t "$case" -l "$1"; t send-keys -t "$case" Enter; }
