@@ -98,13 +98,7 @@ long long monotonicNs() {
 
 void writeAll(const std::string& s) {
     waitForPictures();  // after the picture being written, never inside it
-    size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = write(OutFd, s.data() + done, s.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone: nothing more to show
-        done += size_t(n);
-    }
+    writeAllTo(OutFd, s);
 }
 
 // ---- Taking and giving back the terminal ----
