@@ -124,6 +124,12 @@ std::string leaveSequence() {
     return pictureErasure() + "\x1b[0m" + MouseOff + "\x1b[?7h" + term.caps.showCursor + term.caps.leaveScreen + RestoreTitle;
 }
 
+// What the crash handlers write to give the terminal back (as much of it as leaveBytes holds).
+void keepForCrashes(const std::string& leave) {
+    leaveLength = leave.size() < sizeof leaveBytes ? leave.size() : sizeof leaveBytes;
+    std::memcpy(leaveBytes, leave.data(), leaveLength);
+}
+
 void crashed(int sig) {
     if (terminalTaken) {
         ssize_t ignored = write(OutFd, leaveBytes, leaveLength);
@@ -459,10 +465,7 @@ void choosePictures() {
     // A fatal signal may cut an image short: its string terminator ends it before the terminal
     // is given back, and the kitty protocol's images go with the screen.
     if (pixels) {
-        std::string leave = std::string("\x1b\\") + (way == PictureWay::Kitty ? KittyEraseAll : "") +
-                            leaveSequence();
-        leaveLength = leave.size() < sizeof leaveBytes ? leave.size() : sizeof leaveBytes;
-        std::memcpy(leaveBytes, leave.data(), leaveLength);
+        keepForCrashes(std::string("\x1b\\") + (way == PictureWay::Kitty ? KittyEraseAll : "") + leaveSequence());
     }
     std::vector<TerminalEvent> events;
     decodeTerminalInput(term.input, typed.data(), typed.size(), events);
@@ -479,9 +482,7 @@ bool openTerminal(std::string& error) {
         return false;
     }
     term.caps = readTerminalCaps(OutFd);
-    std::string leave = leaveSequence();
-    leaveLength = leave.size() < sizeof leaveBytes ? leave.size() : sizeof leaveBytes;
-    std::memcpy(leaveBytes, leave.data(), leaveLength);
+    keepForCrashes(leaveSequence());
     savedForSignals = term.saved;
     installSignalHandlers();
     termios raw = rawMode(term.saved);
