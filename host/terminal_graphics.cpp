@@ -347,6 +347,9 @@ struct Pictures {
     std::vector<uint8_t> shownImage;  // sixel, kitty: the scaled picture on the terminal
     PictureBox shownBox;
     PictureStats stats;
+    // The thread's working buffers, kept from frame to frame: the frame in colours (RGB for the
+    // pixels, RGBA for the mosaic), the scaled picture, and the last picture but one.
+    std::vector<uint8_t> colours, scaled, spareImage;
 };
 
 // Never destroyed: a process that ends without stopping the thread (exit() on some path) must
@@ -407,20 +410,24 @@ std::string render(Frame& frame, const PictureTarget& target) {
     if (box.columns <= 0 || box.rows <= 0 || frame.width <= 0 || frame.height <= 0) return out;
     size_t count = size_t(frame.width) * frame.height;
     if (target.way == PictureWay::Sixel || target.way == PictureWay::Kitty) {
-        std::vector<uint8_t> rgb(count * 3);
+        std::vector<uint8_t>& rgb = p.colours;
+        rgb.resize(count * 3);
         for (size_t i = 0; i < count; ++i) std::memcpy(&rgb[i * 3], frame.palette[frame.pixels[i]], 3);
         // The picture scaled to its pixels, in whole cells (black beyond its right and bottom edge).
-        std::vector<uint8_t> scaled(size_t(box.width) * box.height * 3);
-        scaleRgb(rgb.data(), frame.width, frame.height, scaled.data(), box.width, box.height);
+        p.scaled.resize(size_t(box.width) * box.height * 3);
+        scaleRgb(rgb.data(), frame.width, frame.height, p.scaled.data(), box.width, box.height);
         int width = box.columns * target.cellWidth;
-        std::vector<uint8_t> image(size_t(width) * box.rows * target.cellHeight * 3, 0);
+        std::vector<uint8_t> image = std::move(p.spareImage);
+        image.assign(size_t(width) * box.rows * target.cellHeight * 3, 0);
         for (int y = 0; y < box.height; ++y)
-            std::memcpy(&image[size_t(y) * width * 3], &scaled[size_t(y) * box.width * 3], size_t(box.width) * 3);
+            std::memcpy(&image[size_t(y) * width * 3], &p.scaled[size_t(y) * box.width * 3], size_t(box.width) * 3);
         appendImageChanges(out, target, box, image, whole ? nullptr : &p.shownImage);
+        p.spareImage = std::move(p.shownImage);
         p.shownImage = std::move(image);
         if (target.way == PictureWay::Kitty) p.kittyShown = true;
     } else {
-        std::vector<uint8_t> rgba(count * 4);
+        std::vector<uint8_t>& rgba = p.colours;
+        rgba.resize(count * 4);
         for (size_t i = 0; i < count; ++i) {
             std::memcpy(&rgba[i * 4], frame.palette[frame.pixels[i]], 3);
             rgba[i * 4 + 3] = 0xFF;
