@@ -221,7 +221,7 @@ bool putPartialInPlace(const std::string& partial, const std::string& path, std:
 
 RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     stopAsked = 0;
-    // The run of "Redraw" (Part of every drawing run): the graphics screen of the stored mode,
+    // The run of "Redraw": the graphics screen of the stored mode,
     // the working copy, the run's state.
     Session session;
     session.settings.design = request.design;
