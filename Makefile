@@ -88,15 +88,13 @@ bench: build
 # `make install [PREFIX=/usr/local] [DESTDIR=...]`: the program, its manual page, desktop entry,
 # icons, example systems and gallery, through CMake's install rules.
 PREFIX ?= /usr/local
-install: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
-	cmake --build $(BUILD)
+install:
+	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)"
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 # `make deb`: a Debian package of the build (installing under /usr) into $(BUILD)/.
-deb: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
-	cmake --build $(BUILD)
+deb:
+	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr"
 	cd $(BUILD) && cpack -G DEB
 
 # The package as a user gets it: unpacked (not installed) into a scratch folder, its tav run from

@@ -188,16 +188,22 @@ struct FakeTerminal {
     }
 };
 
+// The drawing loop as the draw functions run it, on an 800 × 600 graphics screen: a step, then
+// the mouse and the keyboard.
+void drawOn(benchmark::State& state) {
+    openGraphics(800, 600);
+    Bodies b;
+    for (auto _ : state) {
+        step(b);
+        benchmark::DoNotOptimize(mouseButtonState());
+        benchmark::DoNotOptimize(keyWaiting());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void drawingSteps(benchmark::State& state, PictureWay way) {
     if (way == PictureWay::Auto) {  // headless: no front-end
-        openGraphics(800, 600);
-        Bodies b;
-        for (auto _ : state) {
-            step(b);
-            benchmark::DoNotOptimize(mouseButtonState());
-            benchmark::DoNotOptimize(keyWaiting());
-        }
-        state.SetItemsProcessed(state.iterations());
+        drawOn(state);
         graphics = GraphicsDevice{};
         return;
     }
@@ -209,14 +215,7 @@ void drawingSteps(benchmark::State& state, PictureWay way) {
     std::string error;
     bool opened = terminalFrontend()->open(error);
     if (opened) useFrontend(terminalFrontend());
-    openGraphics(800, 600);
-    Bodies b;
-    for (auto _ : state) {
-        step(b);
-        benchmark::DoNotOptimize(mouseButtonState());
-        benchmark::DoNotOptimize(keyWaiting());
-    }
-    state.SetItemsProcessed(state.iterations());
+    drawOn(state);
     // What the terminal has yet to read when the drawing stops: the frame being written and
     // whatever waits in the pty.
     long long atStop = terminal.bytes;

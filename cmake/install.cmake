@@ -1,12 +1,11 @@
 # What `make install` (and the Debian package) puts where: GNUInstallDirs under CMAKE_INSTALL_PREFIX,
 # honouring DESTDIR. The installed program finds its font in console-data's folder and its example
-# systems under ${CMAKE_INSTALL_FULL_DATADIR}/tav (see app/examples.cpp), so it needs no source tree.
-include(GNUInstallDirs)
+# systems under TAV_DATA_DIR (set beside app/examples.cpp in CMakeLists.txt), so it needs no
+# source tree.
 
 install(TARGETS tav RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual page and the AppStream record carry the version and the data folder of this build.
-set(TAV_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/tav)
 configure_file(${CMAKE_SOURCE_DIR}/docs/tav.1 ${CMAKE_BINARY_DIR}/install/tav.1 @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/tav.metainfo.xml ${CMAKE_BINARY_DIR}/install/tav.metainfo.xml @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/changelog ${CMAKE_BINARY_DIR}/install/changelog @ONLY)

@@ -98,13 +98,7 @@ long long monotonicNs() {
 
 void writeAll(const std::string& s) {
     waitForPictures();  // after the picture being written, never inside it
-    size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = write(OutFd, s.data() + done, s.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone: nothing more to show
-        done += size_t(n);
-    }
+    writeAllTo(OutFd, s);
 }
 
 // ---- Taking and giving back the terminal ----
@@ -128,6 +122,12 @@ std::string enterSequence() {
 
 std::string leaveSequence() {
     return pictureErasure() + "\x1b[0m" + MouseOff + "\x1b[?7h" + term.caps.showCursor + term.caps.leaveScreen + RestoreTitle;
+}
+
+// What the crash handlers write to give the terminal back (as much of it as leaveBytes holds).
+void keepForCrashes(const std::string& leave) {
+    leaveLength = leave.size() < sizeof leaveBytes ? leave.size() : sizeof leaveBytes;
+    std::memcpy(leaveBytes, leave.data(), leaveLength);
 }
 
 void crashed(int sig) {
@@ -465,10 +465,7 @@ void choosePictures() {
     // A fatal signal may cut an image short: its string terminator ends it before the terminal
     // is given back, and the kitty protocol's images go with the screen.
     if (pixels) {
-        std::string leave = std::string("\x1b\\") + (way == PictureWay::Kitty ? KittyEraseAll : "") +
-                            leaveSequence();
-        leaveLength = leave.size() < sizeof leaveBytes ? leave.size() : sizeof leaveBytes;
-        std::memcpy(leaveBytes, leave.data(), leaveLength);
+        keepForCrashes(std::string("\x1b\\") + (way == PictureWay::Kitty ? KittyEraseAll : "") + leaveSequence());
     }
     std::vector<TerminalEvent> events;
     decodeTerminalInput(term.input, typed.data(), typed.size(), events);
@@ -485,9 +482,7 @@ bool openTerminal(std::string& error) {
         return false;
     }
     term.caps = readTerminalCaps(OutFd);
-    std::string leave = leaveSequence();
-    leaveLength = leave.size() < sizeof leaveBytes ? leave.size() : sizeof leaveBytes;
-    std::memcpy(leaveBytes, leave.data(), leaveLength);
+    keepForCrashes(leaveSequence());
     savedForSignals = term.saved;
     installSignalHandlers();
     termios raw = rawMode(term.saved);

@@ -37,16 +37,6 @@ long long monotonicMs() {
     return t.tv_sec * 1000LL + t.tv_nsec / 1'000'000;
 }
 
-void writeAllTo(int fd, const std::string& s) {
-    size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = write(fd, s.data() + done, s.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone: nothing more to show
-        done += size_t(n);
-    }
-}
-
 std::string cursorTo(int column, int row) {
     return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
 }
@@ -292,6 +282,16 @@ std::string kittyImage(const uint8_t* rgb, int width, int height, int columns, i
 }
 
 // ---- Showing ----
+
+void writeAllTo(int fd, const std::string& s) {
+    size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = write(fd, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal is gone: nothing more to show
+        done += size_t(n);
+    }
+}
 
 const char KittyEraseAll[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 

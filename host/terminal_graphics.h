@@ -60,6 +60,8 @@ struct PictureTarget {
     int cellWidth = 0, cellHeight = 0;  // pixels of a cell (sixel and kitty)
 };
 
+// Writes all of s to fd, again after an interrupted write; stops where the terminal is gone.
+void writeAllTo(int fd, const std::string& s);
 // Starts the thread that writes pictures to fd.
 void startPictures(int fd, const PictureTarget& target);
 // Waits for what was handed over and ends the thread.

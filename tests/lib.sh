@@ -8,6 +8,7 @@
 #                       next one can connect
 #   start_tmux NAME     a tmux server of the test's own, kept until the test ends; t runs a
 #                       tmux command on it
+#   wait_for TEXT       waits up to 5 s until the tmux pane named by $case shows TEXT
 #   window_of PID       the id of the program's window once it is mapped (waits up to 10 s: the
 #                       machine may be busy with other suites)
 #   ended_as_exit DIR STATUS LINE
