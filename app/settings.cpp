@@ -46,12 +46,19 @@ void loadSettings(Settings& settings) {
     decodeSettings(record, settings);
 }
 
+namespace {
+
+// Someone made the settings file read-only: it stays as it is, and the user hears why.
+bool keptReadOnly() {
+    if (!isReadOnlyFile(SettingsFileName)) return false;
+    addExitNote(std::string("T.A.V.: ") + SettingsFileName + " is read-only; the settings were not saved");
+    return true;
+}
+
+}  // namespace
+
 void saveSettings(const Settings& settings) {
-    if (isReadOnlyFile(SettingsFileName)) {
-        // Someone made it read-only: it stays as it is, and the user hears why.
-        addExitNote(std::string("T.A.V.: ") + SettingsFileName + " is read-only; the settings were not saved");
-        return;
-    }
+    if (keptReadOnly()) return;
     uint8_t record[SettingsBytes];
     encodeSettings(settings, record);
     RecordFile file;
@@ -61,10 +68,7 @@ void saveSettings(const Settings& settings) {
 }
 
 bool trySaveSettings(const Settings& settings) {
-    if (isReadOnlyFile(SettingsFileName)) {
-        addExitNote(std::string("T.A.V.: ") + SettingsFileName + " is read-only; the settings were not saved");
-        return false;
-    }
+    if (keptReadOnly()) return false;
     uint8_t record[SettingsBytes];
     encodeSettings(settings, record);
     return tryReplaceFile(SettingsFileName, record, SettingsBytes);

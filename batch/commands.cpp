@@ -207,12 +207,12 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
     bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     int err = errno;
     if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
-    if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = false, err = errno;
     if (!ok) {
         error = path + ": " + std::strerror(err ? err : EIO);
         unlink(partial.c_str());
+        return false;
     }
-    return ok;
+    return putPartialInPlace(partial, path, error);
 }
 
 int exportCommand(int argc, char** argv) {

@@ -47,13 +47,12 @@ PictureSystem shownSystem(const RenderRequest& request, uint64_t steps) {
 // Writes a picture beside its path and puts it in place only once it is complete.
 bool writePictureFile(const std::string& path, const Scaled& s, const PictureSystem& system, std::string& error) {
     std::string partial = path + ".part";
-    if (!writeIndexedPng(partial, s.width, s.height, s.pixels.data(), graphics.palette, systemPictureExtras(system)) ||
-        std::rename(partial.c_str(), path.c_str()) != 0) {
+    if (!writeIndexedPng(partial, s.width, s.height, s.pixels.data(), graphics.palette, systemPictureExtras(system))) {
         error = path + ": " + std::strerror(errno ? errno : EIO);
         unlink(partial.c_str());
         return false;
     }
-    return true;
+    return putPartialInPlace(partial, path, error);
 }
 
 // ---- The animation: one GIF image a frame, each only the rectangle that changed ----
@@ -145,12 +144,7 @@ bool closeAnimation(Animation& a, std::string& error) {
     GifFileType* gif = a.gif;
     a.gif = nullptr;
     if (EGifCloseFile(gif, &code) != GIF_OK) return gifFailed(a, error, code);
-    if (std::rename(a.partial.c_str(), a.path.c_str()) != 0) {
-        error = a.path + ": " + std::strerror(errno);
-        unlink(a.partial.c_str());
-        return false;
-    }
-    return true;
+    return putPartialInPlace(a.partial, a.path, error);
 }
 
 void dropAnimation(Animation& a) {
@@ -218,9 +212,16 @@ void scalePixels(const uint8_t* pixels, int width, int height, int scale, std::v
     }
 }
 
+bool putPartialInPlace(const std::string& partial, const std::string& path, std::string& error) {
+    if (std::rename(partial.c_str(), path.c_str()) == 0) return true;
+    error = path + ": " + std::strerror(errno);
+    unlink(partial.c_str());
+    return false;
+}
+
 RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     stopAsked = 0;
-    // The run of "Redraw" (Part of every drawing run): the graphics screen of the stored mode,
+    // The run of "Redraw": the graphics screen of the stored mode,
     // the working copy, the run's state.
     Session session;
     session.settings.design = request.design;

@@ -33,3 +33,7 @@ void stopRender();
 void scaledSize(int width, int height, int scale, int& outWidth, int& outHeight);
 // The mode's pixels at that scale: each pixel becomes a whole block of pixels.
 void scalePixels(const uint8_t* pixels, int width, int height, int scale, std::vector<uint8_t>& out);
+
+// Puts a file written completely beside its path (partial) in its place. When it cannot, the
+// partial file is removed and error names the path and the reason.
+bool putPartialInPlace(const std::string& partial, const std::string& path, std::string& error);

@@ -192,14 +192,21 @@ void Unavoidable_Atan(benchmark::State& state) {
 BENCHMARK(Unavoidable_Atan);
 
 // The angles of a pair: directionAngle gives -π/2 .. 3π/2.
-void Unavoidable_SinCos(benchmark::State& state) {
+struct Angles {
     long double theta = -1.5L;
-    for (auto _ : state) {
-        long double c = cosl(theta), s = sinl(theta);
-        benchmark::DoNotOptimize(c);
-        benchmark::DoNotOptimize(s);
+    void next() {
         theta += 0.0123L;
         if (theta > 4.7L) theta = -1.5L;
+    }
+};
+
+void Unavoidable_SinCos(benchmark::State& state) {
+    Angles a;
+    for (auto _ : state) {
+        long double c = cosl(a.theta), s = sinl(a.theta);
+        benchmark::DoNotOptimize(c);
+        benchmark::DoNotOptimize(s);
+        a.next();
     }
 }
 BENCHMARK(Unavoidable_SinCos);
@@ -215,14 +222,13 @@ void Rounded_Atan(benchmark::State& state) {
 BENCHMARK(Rounded_Atan);
 
 void Rounded_SinCos(benchmark::State& state) {
-    long double theta = -1.5L;
+    Angles a;
     for (auto _ : state) {
         long double c, s;
-        crSinCos(theta, s, c);
+        crSinCos(a.theta, s, c);
         benchmark::DoNotOptimize(c);
         benchmark::DoNotOptimize(s);
-        theta += 0.0123L;
-        if (theta > 4.7L) theta = -1.5L;
+        a.next();
     }
 }
 BENCHMARK(Rounded_SinCos);

@@ -52,6 +52,18 @@ struct Reference {
         if (x >= 0 && x <= maxX && y >= 0 && y <= maxY)
             picture[size_t(y) * size_t(maxX + 1) + size_t(x)] = uint8_t(c);
     }
+    // One attraction of increment a along (dx, dy): capped, skipped when not finite, noted as
+    // the latest, added to the velocity (the vertical term subtracted when dy points up).
+    void attract(Body& b, long double a, long double dx, long double dy, bool up) {
+        if (a > cap) a = cap;
+        if (!std::isfinite(a)) return;
+        accel = a;
+        long double theta = direction(dx, dy);
+        angle = theta;
+        b.vx += a * oracle::cos(theta);
+        if (up) b.vy -= a * oracle::sin(theta);
+        else b.vy += a * oracle::sin(theta);
+    }
     static long double wrap(long double v, long double size) { return v > size ? v - size : v < 0 ? v + size : v; }
 
     void fullStep(Kind kind) {
@@ -80,14 +92,7 @@ struct Reference {
                     continue;
                 }
                 long double a = (dt * (sun.mass * g)) / d2;
-                if (a > cap) a = cap;
-                if (!std::isfinite(a)) continue;
-                accel = a;
-                long double theta = direction(dx, dy);
-                angle = theta;
-                b.vx += a * oracle::cos(theta);
-                if (kind == TrickyEasy) b.vy -= a * oracle::sin(theta);
-                else b.vy += a * oracle::sin(theta);
+                attract(b, a, dx, dy, kind == TrickyEasy);
             }
             long double nx = b.x + dt * b.vx, ny = b.y + dt * b.vy;
             if (kind == Real) {
@@ -118,14 +123,7 @@ struct Reference {
                 long double d2 = dy * dy + dx * dx;
                 if (d2 == 0) continue;
                 long double a = kind == Quick1 ? (dt * g) / d2 : g / d2;
-                if (a > cap) a = cap;
-                if (!std::isfinite(a)) continue;
-                accel = a;
-                long double theta = direction(dx, dy);
-                angle = theta;
-                b.vx += a * oracle::cos(theta);
-                if (kind == Quick2) b.vy -= a * oracle::sin(theta);
-                else b.vy += a * oracle::sin(theta);
+                attract(b, a, dx, dy, kind == Quick2);
             }
             if (kind == Quick1) {
                 b.x = wrap(sqrtl(distSq / 10) + ((dt * b.vx) + b.x / 2), width);
