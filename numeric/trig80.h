@@ -10,6 +10,7 @@
 // analysis is in trig80.cpp, beside the code it bounds. Includes nothing of the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- The functions ----
@@ -22,6 +23,15 @@ long double crSin(long double x);
 long double crCos(long double x);
 // arctan x in [-π/2, π/2], correctly rounded.
 long double crAtan(long double x);
+
+// ---- Many arguments at once ----
+//
+// The same correctly rounded results as the calls above, for n arguments: out[k] =
+// crAtan(q[k]), and s[k], c[k] from crSinCos(x[k]). Outputs must not overlap the inputs.
+// Faster per argument than one call each; the path (vector or scalar) is chosen at run time
+// from the processor, and every path gives the same results.
+void crAtanMany(const long double* q, long double* out, std::size_t n);
+void crSinCosMany(const long double* x, long double* s, long double* c, std::size_t n);
 
 // ---- What the tests and benchmarks look at ----
 
