@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "draw/pairbatch.h"
 #include "draw/stepengine.h"
 #include "model/model.h"
 
@@ -38,61 +39,93 @@ void bounce(Body& b, long double dx, long double dy) {
     }
 }
 
-// Body i meets every sun except itself, in index order: a bounce when they touch, else an
-// attraction that changes the velocity at once.
-template <Variant V, class Trig>
-void pairLoop(SystemDesign& design, DrawState& state, int i, int lastBody, int sunCount) {
-    Body* bodies = design.bodies;
-    Body& b = bodies[i];
+// Body i meets every sun j <= suns except itself, in index order: a bounce when they touch,
+// else a pull. Measured into the batch; applied when the batch is finished.
+template <Variant V>
+void measurePairs(const SystemDesign& design, PairBatch& batch, int i, int suns) {
+    const Body* bodies = design.bodies;
+    const Body& b = bodies[i];
     const DrawParameters& p = design.params;
-    int suns = sunCount - 1 < lastBody ? sunCount - 1 : lastBody;
+    batch.beginBody(i);
+    bool measured = false;
+    long double d2 = 0;
     for (int j = 0; j <= suns; ++j) {
         if (j == i) continue;
         const Body& sun = bodies[j];
         long double dx = sun.x - b.x;
         long double dy = V == Variant::TrickyEasy ? b.y - sun.y : sun.y - b.y;
-        long double d2 = dy * dy + dx * dx;
-        state.lastDistSq = d2;
+        d2 = dy * dy + dx * dx;
+        measured = true;
         long double reach = b.radius + sun.radius;
         if (reach * reach >= d2) {
-            bounce<V, Trig>(b, dx, dy);
+            batch.addBounce(dx, dy);
             continue;
         }
         long double a = (p.dt * (sun.mass * p.g)) / d2;
-        attract<Trig>(state, b, a, p.maxPlanetVelocity, dx, dy, V == Variant::TrickyEasy);
+        batch.addPull(a, p.maxPlanetVelocity, dx, dy);
     }
+    if (measured) batch.noteDistSq(d2);
 }
 
+// The move of body k of the batch, after its pairs, and its pixel.
+template <Variant V, class Trig>
+void move(const DrawRun& run, const PairBatch& batch, int k, Body& b) {
+    const DrawParameters& p = run.workDesign.params;
+    DrawState& state = run.state;
+    long double newX, newY;
+    if constexpr (V == Variant::Real) {
+        long double c, s;
+        lastAngleCosSin<Trig>(state, c, s);
+        newX = (b.x + p.dt * b.vx) + ((p.dt * p.dt) * (state.lastAccel * c)) / 2;
+        newY = (b.y + p.dt * b.vy) + ((p.dt * p.dt) * (state.lastAccel * s)) / 2;
+    } else if constexpr (V == Variant::TrickyReal) {
+        long double c, s;
+        batch.moveSinCos(k, s, c);  // of state.lastAngle + TrickyNudge
+        newX = (b.x + p.dt * b.vx) + (p.dt * p.dt) * (state.lastAccel * c);
+        newY = (b.y + p.dt * b.vy) + (p.dt * p.dt) * (state.lastAccel * s);
+    } else {
+        newX = b.x + p.dt * b.vx;
+        newY = b.y + p.dt * b.vy;
+    }
+    newX = wrapCoordinate(newX, run.worldWidth);
+    newY = wrapCoordinate(newY, run.worldHeight);
+    plotIfMoved(run, b.x, b.y, newX, newY, b.vx, b.vy);
+    b.x = newX;
+    b.y = newY;
+}
+
+// The trigonometry of the bodies held, then each body's pairs and move in index order.
+template <Variant V, class Trig>
+void finishBodies(const DrawRun& run, PairBatch& batch) {
+    if (batch.empty()) return;
+    DrawState& state = run.state;
+    batch.solve<Trig>(state.lastAngle, V == Variant::TrickyReal);
+    auto bounceOff = [](Body& b, long double dx, long double dy) { bounce<V, Trig>(b, dx, dy); };
+    for (int k = 0; k < batch.bodyCount(); ++k) {
+        Body& b = run.workDesign.bodies[batch.bodyIndex(k)];
+        batch.apply(k, b, state, V == Variant::TrickyEasy, bounceOff);
+        move<V, Trig>(run, batch, k, b);
+    }
+    batch.clear();
+}
+
+// Every body reads the positions of the suns j <= suns and its own. So a moving sun's move
+// changes what the bodies after it read: it is a group of its own. The moving bodies after the
+// suns change nothing another reads: they are measured together, in as few batches as fit.
+// (When sunCount has wrapped, every body counts as a sun.)
 template <Variant V, class Trig = RoundedTrig>
 void step(const DrawRun& run) {
-    SystemDesign& design = run.workDesign;
-    DrawState& state = run.state;
-    const DrawParameters& p = design.params;
+    const SystemDesign& design = run.workDesign;
     int lastBody = design.lastBody;
+    int sunCount = run.sunCount;
+    int suns = sunCount - 1 < lastBody ? sunCount - 1 : lastBody;
+    PairBatch batch;
     for (int i = run.firstMoving; i <= lastBody; ++i) {
-        pairLoop<V, Trig>(design, state, i, lastBody, run.sunCount);
-        Body& b = design.bodies[i];
-        long double newX, newY;
-        if constexpr (V == Variant::Real) {
-            long double c, s;
-            lastAngleCosSin<Trig>(state, c, s);
-            newX = (b.x + p.dt * b.vx) + ((p.dt * p.dt) * (state.lastAccel * c)) / 2;
-            newY = (b.y + p.dt * b.vy) + ((p.dt * p.dt) * (state.lastAccel * s)) / 2;
-        } else if constexpr (V == Variant::TrickyReal) {
-            long double c, s;
-            Trig::sinCos(state.lastAngle + TrickyNudge, s, c);
-            newX = (b.x + p.dt * b.vx) + (p.dt * p.dt) * (state.lastAccel * c);
-            newY = (b.y + p.dt * b.vy) + (p.dt * p.dt) * (state.lastAccel * s);
-        } else {
-            newX = b.x + p.dt * b.vx;
-            newY = b.y + p.dt * b.vy;
-        }
-        newX = wrapCoordinate(newX, run.worldWidth);
-        newY = wrapCoordinate(newY, run.worldHeight);
-        plotIfMoved(run, b.x, b.y, newX, newY, b.vx, b.vy);
-        b.x = newX;
-        b.y = newY;
+        if (!batch.hasRoomFor(suns + 1)) finishBodies<V, Trig>(run, batch);
+        measurePairs<V>(design, batch, i, suns);
+        if (i <= suns) finishBodies<V, Trig>(run, batch);
     }
+    finishBodies<V, Trig>(run, batch);
 }
 
 }  // namespace

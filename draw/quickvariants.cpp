@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "draw/pairbatch.h"
 #include "draw/stepengine.h"
 #include "model/model.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 enum class Variant { Quick1, Quick2 };
 
+// Every body reads every other's position, so each body's pairs are a batch of their own:
+// measured, their trigonometry in one call each, applied in index order, then the move.
 template <Variant V, class Trig = RoundedTrig>
 void step(const DrawRun& run) {
     SystemDesign& design = run.workDesign;
@@ -16,8 +19,11 @@ void step(const DrawRun& run) {
     Body* bodies = design.bodies;
     const DrawParameters& p = design.params;
     int lastBody = design.lastBody;
+    PairBatch batch;
+    auto noBounce = [](Body&, long double, long double) {};  // Quick bodies pass through each other
     for (int i = run.firstMoving; i <= lastBody; ++i) {
         Body& b = bodies[i];
+        batch.beginBody(i);
         for (int j = 0; j <= lastBody; ++j) {
             if (j == i) continue;
             long double dx = bodies[j].x - b.x;
@@ -25,8 +31,11 @@ void step(const DrawRun& run) {
             long double d2 = dy * dy + dx * dx;
             if (d2 == 0) continue;  // two bodies on one spot: this pair is skipped for this step
             long double a = V == Variant::Quick1 ? (p.dt * p.g) / d2 : p.g / d2;
-            attract<Trig>(state, b, a, p.maxPlanetVelocity, dx, dy, V == Variant::Quick2);
+            batch.addPull(a, p.maxPlanetVelocity, dx, dy);
         }
+        batch.solve<Trig>(state.lastAngle, false);
+        batch.apply(0, b, state, V == Variant::Quick2, noBounce);
+        batch.clear();
         if constexpr (V == Variant::Quick1) {
             b.x = sqrtl(state.lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
             b.x = wrapCoordinate(b.x, run.worldWidth);

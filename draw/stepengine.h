@@ -1,12 +1,13 @@
-// What the six draw functions share: the direction of a vector, the speed colour, the wrap
-// of the world, the plot rule, the stop tests and the attraction that writes the draw state
-// (the session's, which lives for the whole program run).
+// What the six draw functions share: the trigonometry of a step, the direction of a vector, the
+// speed colour, the wrap of the world, the plot rule and the stop tests. The pulls of the pairs,
+// which write the draw state, go in batches through draw/pairbatch.h.
 // All arithmetic is 80-bit, in the order of the formulas; the trails depend on the last bits.
 // Sine, cosine and arctangent are the correctly rounded ones (numeric/trig80.h), so a trail is
 // the same with every C library and processor.
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "draw/runstate.h"
@@ -35,40 +36,49 @@ inline bool roundPixel(long double v, int32_t& out) {
 
 // ---- The trigonometry of a step ----
 
-// The draw functions' own: correctly rounded.
+// The draw functions' own: correctly rounded. The many-argument forms give the same results as
+// the single calls, faster per argument.
 struct RoundedTrig {
     static long double atan(long double q) { return crAtan(q); }
     static void sinCos(long double x, long double& s, long double& c) { crSinCos(x, s, c); }
+    static void atanMany(const long double* q, long double* out, int n) { crAtanMany(q, out, std::size_t(n)); }
+    static void sinCosMany(const long double* x, long double* s, long double* c, int n) {
+        crSinCosMany(x, s, c, std::size_t(n));
+    }
 };
 // Yardsticks for bench/draw_bench, never drawn with: the C library's functions, and none at
 // all (results that follow the argument at no cost) for the floor of the rest of a pair.
 struct LibraryTrig {
     static long double atan(long double q) { return atanl(q); }
     static void sinCos(long double x, long double& s, long double& c) { sincosl(x, &s, &c); }
+    static void atanMany(const long double* q, long double* out, int n) {
+        for (int k = 0; k < n; ++k) out[k] = atanl(q[k]);
+    }
+    static void sinCosMany(const long double* x, long double* s, long double* c, int n) {
+        for (int k = 0; k < n; ++k) sinCos(x[k], s[k], c[k]);
+    }
 };
 struct NoTrig {
     static long double atan(long double q) { return q; }
     static void sinCos(long double x, long double& s, long double& c) { s = c = x; }
+    static void atanMany(const long double* q, long double* out, int n) {
+        for (int k = 0; k < n; ++k) out[k] = q[k];
+    }
+    static void sinCosMany(const long double* x, long double* s, long double* c, int n) {
+        for (int k = 0; k < n; ++k) s[k] = c[k] = x[k];
+    }
 };
 
 // ---- Rules ----
 
 // Direction of (dx, dy) in radians, from -π/2 up to 3π/2; (0, dy) gives ±π/2, minus zero
-// counting as zero. Inline: it runs once for every pair.
+// counting as zero. The pulls compute theirs in batches (draw/pairbatch.h) by the same rule.
 template <class Trig = RoundedTrig>
 inline long double directionAngle(long double dx, long double dy) {
     if (dx < 0) return Pi + Trig::atan(dy / dx);
     if (dx > 0) return Trig::atan(dy / dx);
     return dy >= 0 ? HalfPi : -HalfPi;
 }
-// One attraction of increment a on body b along (dx, dy): capped, recorded in state as the
-// latest attraction (lastAccel, lastAngle with its cosine and sine) and added to the velocity,
-// the vertical term subtracted when dy was measured upwards. A non-finite increment (an
-// overflow) changes nothing: that pair is skipped for this step. Inline: it runs once for
-// every pair.
-template <class Trig = RoundedTrig>
-inline void attract(DrawState& state, Body& b, long double a, long double cap, long double dx, long double dy,
-                    bool verticalUp);
 // Round(colorRate × speed + colorOffset) mod colorCount of the run (the remainder takes the
 // dividend's sign). False when the value does not fit 32 bits.
 bool speedColor(const DrawRun& run, long double colorRate, long double vx, long double vy, int32_t& color);
@@ -96,22 +106,6 @@ inline void lastAngleCosSin(DrawState& state, long double& c, long double& s) {
     }
     c = t.cos;
     s = t.sin;
-}
-
-template <class Trig>
-inline void attract(DrawState& state, Body& b, long double a, long double cap, long double dx, long double dy,
-                    bool verticalUp) {
-    if (a > cap) a = cap;
-    if (!std::isfinite(a)) return;
-    state.lastAccel = a;
-    long double theta = directionAngle<Trig>(dx, dy);
-    state.lastAngle = theta;
-    long double c, s;
-    Trig::sinCos(theta, s, c);
-    state.lastAngleTrig = {theta, c, s};
-    b.vx += a * c;
-    if (verticalUp) b.vy -= a * s;
-    else b.vy += a * s;
 }
 
 // ---- Stop tests, after each complete step (each counts the step in run.steps) ----

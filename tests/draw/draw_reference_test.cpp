@@ -1,11 +1,12 @@
-// The six draw functions against a reference step written here from their formulas, with
-// MPFR's correctly rounded sine, cosine and arctangent: thousands of steps on small systems,
-// every position, velocity and shared-state value bit for bit after every step, and every
-// pixel of the picture. The draw functions' trails (and so the end-to-end pictures) are the
-// ones the formulas give, not the ones of some sine or C library.
+// The six draw functions against a reference step written here from their formulas, with MPFR's
+// correctly rounded sine, cosine and arctangent: thousands of steps on small systems and tens on
+// a crowded one, every position, velocity and shared-state value bit for bit after every step,
+// and every pixel of the picture. The draw functions' trails (and so the end-to-end pictures) are
+// the ones the formulas give, not the ones of some sine or C library.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "draw/drawrun.h"
@@ -150,11 +151,35 @@ struct System {
     uint8_t videoMode;  // 0: the 800 × 600 × 256 screen of the other draw tests
 };
 
+// Six locked suns in a cluster and 95 planets: their pairs are more than one batch holds. Three
+// planets in four start at rest in the middle of the cluster, touching every sun, so all their
+// pairs bounce and, wherever a batch ends, the next body's move reads the pull of a body before
+// it; in the Quick variants they sit on one spot. The others are spread over the screen.
+std::vector<Body> clusterAndCrowd() {
+    std::vector<Body> bodies;
+    const long double cx = 40000, cy = 30000;
+    const long double sunOffsets[][2] = {{-60, -60}, {60, -60}, {-60, 60}, {60, 60}, {0, -100}, {0, 100}};
+    for (const auto& o : sunOffsets) bodies.push_back({10000, 100, cx + o[0], cy + o[1], 0, 0});
+    for (int k = 0; k < 95; ++k) {
+        if (k % 4 != 0) {
+            bodies.push_back({40, 40, cx, cy, 0, 0});
+            continue;
+        }
+        long double x = 3000 + (k * 7919) % 74000, y = 3000 + (k * 104729) % 54000;
+        long double vx = k % 13 * 10 - 60, vy = k % 7 * 15 - 45;
+        bodies.push_back({40, 40, x, y, vx, vy});
+    }
+    return bodies;
+}
+
 // The system of the end-to-end drawing (tests/e2e/draw_every_function): the designer's sun
 // at the centre of 640 × 480 × 16 and a planet 100 pixels above it launched 200 pixels' worth
 // to the right, G = 1E4, for more steps than that run draws. A sun at the centre of 800 × 600
 // with a planet at the speed of a circle (G·M/d² = 1 at d = 10000, so v = 100); three unlocked
-// suns and six planets that pass close and bounce; the defaults' capped pull.
+// suns and six planets that pass close and bounce; the defaults' capped pull; more planets than
+// bodies, so the 16-bit sun count wraps and every unlocked body counts as a sun; an uncapped
+// pull where the second sun's mass × G overflows, so the last pair of every body is skipped;
+// the cluster above.
 const System Systems[] = {
     {"end-to-end", {{10000, 100, 31900, 23900, 0, 0}, {40, 40, 31900, 13900, 100, 0}}, 1, 'Y', 1e4L, 2000, 6000, 4},
     {"orbit", {{10000, 100, 40000, 30000, 0, 0}, {40, 40, 40000, 20000, 100, 0}}, 1, 'Y', 1e4L, 2000, 3000, 0},
@@ -171,6 +196,17 @@ const System Systems[] = {
      6, 'N', 1e4L, 2000, 400, 0},
     {"capped", {{10000, 100, 40000, 30000, 0, 0}, {40, 40, 12000, 9000, 5, 5}, {40, 40, 70000, 55000, -5, 0}}, 2, 'Y',
      1e25L, 2000, 400, 0},
+    {"wrapped counts",
+     {{10000, 100, 30000, 30000, 0, 5}, {40, 40, 42000, 30000, 0, 80}, {400, 60, 30000, 14000, -70, 0}},
+     5, 'N', 1e4L, 2000, 400, 0},
+    {"overflow",
+     {{10000, 100, 40000, 30000, 0, 0},
+      {1e4930L, 100, 60000, 45000, 0, 0},
+      {40, 40, 40000, 20000, 100, 0},
+      {40, 40, 60000, 44900, 0, 0},
+      {40, 40, 20000, 40000, 0, -90}},
+     3, 'N', 1e4L, std::numeric_limits<long double>::infinity(), 400, 0},
+    {"cluster and crowd", clusterAndCrowd(), 95, 'Y', 1e4L, 2000, 40, 0},
 };
 
 class AgainstTheReference : public ::testing::TestWithParam<Kind> {};
