@@ -27,7 +27,8 @@ long double crAtan(long double x);
 // ---- Many arguments at once ----
 //
 // The same correctly rounded results as the calls above, for n arguments: out[k] =
-// crAtan(q[k]), and s[k], c[k] from crSinCos(x[k]). Outputs must not overlap the inputs.
+// crAtan(q[k]), and s[k], c[k] from crSinCos(x[k]). An output may be its input array (the
+// same places), not a shifted part of it.
 // Faster per argument than one call each; the path (vector or scalar) is chosen at run time
 // from the processor, and every path gives the same results.
 void crAtanMany(const long double* q, long double* out, std::size_t n);
@@ -39,6 +40,13 @@ void crSinCosMany(const long double* x, long double* s, long double* c, std::siz
 uint64_t crSlowPathResults();
 
 namespace trig80 {
+
+// The path of crAtanMany and crSinCosMany: AVX2 and FMA vectors, or the single-argument
+// functions one by one. The processor decides unless a test or benchmark has chosen; choosing
+// the vector path fails (false) on a processor without it.
+enum class ManyPath { Scalar, Vector };
+ManyPath manyPath();
+bool useManyPath(ManyPath path);
 
 // A fast-path value before rounding: ±mag · 2^-scale, within `bound` units of 2^-scale of the
 // exact value. Mostly Q2.126 (scale 126); a sine next to a multiple of π carries a larger scale.

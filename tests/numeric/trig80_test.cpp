@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "numeric/trig80.h"
+#include "numeric/trig80_vector.h"
 #include "tests/mpfr_oracle.h"
 
 namespace {
@@ -44,22 +45,64 @@ struct Tally {
             examples.push_back(line);
         }
     }
-    void sinCos(long double x) {
-        long double s, c, ws, wc;
-        crSinCos(x, s, c);
-        oracle::sinCos(x, ws, wc);
-        check("sin", x, s, ws);
-        check("cos", x, c, wc);
-        arguments.fetch_add(1, std::memory_order_relaxed);
-    }
-    void atan(long double x) {
-        check("atan", x, crAtan(x), oracle::atan(x));
-        arguments.fetch_add(1, std::memory_order_relaxed);
-    }
     std::string report() const {
         std::string r;
         for (const std::string& e : examples) r += "  " + e + "\n";
         return r;
+    }
+};
+
+// One thread's share of a sweep: each argument through the single-argument functions at once,
+// and gathered to go through crSinCosMany and crAtanMany (the vector path where the processor
+// has it) in runs of up to 256, with their lengths varying so that short final groups occur.
+struct Checker {
+    Tally& tally;
+    std::vector<long double> sinArgs, sinWant, cosWant, atanArgs, atanWant;
+    size_t runLength = 256;
+
+    explicit Checker(Tally& t) : tally(t) {}
+    ~Checker() {
+        flushSinCos();
+        flushAtan();
+    }
+    void sinCos(long double x) {
+        long double s, c, ws, wc;
+        crSinCos(x, s, c);
+        oracle::sinCos(x, ws, wc);
+        tally.check("sin", x, s, ws);
+        tally.check("cos", x, c, wc);
+        tally.arguments.fetch_add(1, std::memory_order_relaxed);
+        sinArgs.push_back(x);
+        sinWant.push_back(ws);
+        cosWant.push_back(wc);
+        if (sinArgs.size() >= runLength) flushSinCos();
+    }
+    void atan(long double x) {
+        long double want = oracle::atan(x);
+        tally.check("atan", x, crAtan(x), want);
+        tally.arguments.fetch_add(1, std::memory_order_relaxed);
+        atanArgs.push_back(x);
+        atanWant.push_back(want);
+        if (atanArgs.size() >= runLength) flushAtan();
+    }
+    void flushSinCos() {
+        std::vector<long double> s(sinArgs.size()), c(sinArgs.size());
+        crSinCosMany(sinArgs.data(), s.data(), c.data(), sinArgs.size());
+        for (size_t k = 0; k < sinArgs.size(); ++k) {
+            tally.check("sin (many)", sinArgs[k], s[k], sinWant[k]);
+            tally.check("cos (many)", sinArgs[k], c[k], cosWant[k]);
+        }
+        sinArgs.clear();
+        sinWant.clear();
+        cosWant.clear();
+        runLength = runLength % 13 + 244;
+    }
+    void flushAtan() {
+        std::vector<long double> a(atanArgs.size());
+        crAtanMany(atanArgs.data(), a.data(), atanArgs.size());
+        for (size_t k = 0; k < atanArgs.size(); ++k) tally.check("atan (many)", atanArgs[k], a[k], atanWant[k]);
+        atanArgs.clear();
+        atanWant.clear();
     }
 };
 
@@ -74,7 +117,7 @@ long double direction(long double dx, long double dy) {
 // on whole pixels as the designer places them or anywhere as they move, now and then nearly
 // level or plumb; velocities up to the usual caps. Feeds the quotients to atan and the
 // attraction, bounce and nudged angles to sin and cos: five arguments.
-void programPair(std::mt19937_64& random, Tally& tally) {
+void programPair(std::mt19937_64& random, Checker& checker) {
     static const long double Worlds[][2] = {{63900, 47900}, {79900, 59900}, {102300, 76700}};
     const long double* world = Worlds[random() % 3];
     std::uniform_real_distribution<double> unit(0, 1);
@@ -92,12 +135,12 @@ void programPair(std::mt19937_64& random, Tally& tally) {
     long double dx = jx - ix, dy = random() % 2 ? jy - iy : iy - jy;
     long double cap = random() % 2 ? 2000 : 150;
     long double vx = cap * (long double)(2 * unit(random) - 1), vy = cap * (long double)(2 * unit(random) - 1);
-    if (dx != 0) tally.atan(dy / dx);
-    if (vx != 0) tally.atan(vy / vx);
+    if (dx != 0) checker.atan(dy / dx);
+    if (vx != 0) checker.atan(vy / vx);
     long double theta = direction(dx, dy), phi = direction(vx, vy);
-    tally.sinCos(theta);
-    tally.sinCos(Pi + (2.0L * theta - phi));
-    tally.sinCos(theta + Nudge);
+    checker.sinCos(theta);
+    checker.sinCos(Pi + (2.0L * theta - phi));
+    checker.sinCos(theta + Nudge);
 }
 
 // Any extended real: random sign, exponent and mantissa (subnormals included).
@@ -180,6 +223,32 @@ std::vector<long double> hardCases() {
             around(edge, 8);
             if (edge != 0) around(1 / edge, 8);
         }
+    // The vector kernels' edges: where k = rint(x · 512/π) changes, next to the zeros where
+    // they decline below 2^-40, their atan table's edges and range limits, the edges of the
+    // double range the 80-bit values are split into.
+    mpfr_t v;
+    mpfr_init2(v, 256);
+    for (long long k = -1400; k <= 4300; ++k) {
+        mpfr_const_pi(v, MPFR_RNDN);
+        mpfr_mul_si(v, v, long(k), MPFR_RNDN);
+        mpfr_div_2ui(v, v, 10, MPFR_RNDN);  // kπ/1024: odd k are the edges
+        around(mpfr_get_ld(v, MPFR_RNDN), k % 512 == 0 ? 64 : 2);
+    }
+    mpfr_clear(v);
+    for (int quadrant = -2; quadrant <= 8; ++quadrant)
+        for (long double r : {0x1p-40L, 0x1p-39L, 0x1p-41L}) {
+            around(nearestMultipleOfHalfPi(quadrant) + r, 2);
+            around(nearestMultipleOfHalfPi(quadrant) - r, 2);
+        }
+    for (int i = 0; i <= 256; ++i)
+        for (long double edge : {(i + 0.5L) / 256, i / 256.0L}) {
+            around(edge, 2);
+            if (edge != 0) around(1 / edge, 2);
+        }
+    for (long double t : {40.0L, 0x1p-300L, 0x1p300L, 0x1p-900L, 0x1p1000L, 0x1p-1022L, 0x1p1023L}) {
+        around(t, 8);
+        around(-t, 8);
+    }
     for (long double t : {0x1p-33L, 0x1p20L, 0x1p63L, 0x1p64L, 1.0L, 0x1p-16382L}) {
         around(t, 64);
         around(-t, 64);
@@ -202,27 +271,31 @@ TEST(Trig80, ProgramArgumentsUniformAndHardCasesAllCorrectlyRounded) {
     const uint64_t pairs = sweepSize() / 5, chunkPairs = 1 << 14;
     onEveryCore((pairs + chunkPairs - 1) / chunkPairs, [&](uint64_t chunk) {
         std::mt19937_64 random(0x7a11ull + chunk);
+        Checker checker(tally);
         for (uint64_t k = chunk * chunkPairs; k < pairs && k < (chunk + 1) * chunkPairs; ++k)
-            programPair(random, tally);
+            programPair(random, checker);
         // Beside the pairs: uniform angles of the program's range and any extended real.
         std::uniform_real_distribution<double> angle(-4.7, 14.2);
         for (int k = 0; k < 64; ++k) {
             long double x = (long double)angle(random) + (long double)angle(random) * 0x1p-50L;
-            tally.sinCos(x);
-            tally.atan(x * 1e7L);
-            tally.sinCos(anyFinite(random));
-            tally.atan(anyFinite(random));
+            checker.sinCos(x);
+            checker.atan(x * 1e7L);
+            checker.sinCos(anyFinite(random));
+            checker.atan(anyFinite(random));
         }
     });
     std::vector<long double> hard = hardCases();
     onEveryCore((hard.size() + 4095) / 4096, [&](uint64_t chunk) {
+        Checker checker(tally);
         for (size_t k = chunk * 4096; k < hard.size() && k < (chunk + 1) * 4096; ++k) {
-            tally.sinCos(hard[k]);
-            tally.atan(hard[k]);
+            checker.sinCos(hard[k]);
+            checker.atan(hard[k]);
         }
     });
-    std::printf("%llu arguments (%zu hard cases), %llu misses, %llu results from the slow path\n",
-                (unsigned long long)tally.arguments.load(), hard.size(), (unsigned long long)tally.misses.load(),
+    std::printf("%llu arguments (%zu hard cases), each one by one and many at once (%s path), %llu misses, "
+                "%llu results from the slow path\n",
+                (unsigned long long)tally.arguments.load(), hard.size(),
+                trig80::manyPath() == trig80::ManyPath::Vector ? "vector" : "scalar", (unsigned long long)tally.misses.load(),
                 (unsigned long long)crSlowPathResults());
     EXPECT_GE(tally.arguments.load(), sweepSize());
     EXPECT_EQ(tally.misses.load(), 0u) << tally.report();
@@ -362,6 +435,111 @@ TEST(Trig80, NonFiniteAndSignedZerosAsTheCLibrary) {
         EXPECT_EQ(c, 1);
         EXPECT_EQ(std::signbit(crAtan(z)), std::signbit(z));
     }
+}
+
+// The vector kernels' double-double values before rounding, against MPFR at 300 bits: within
+// the bound their analysis proves (below 2^-86 for sin and cos, 2^-87 for atan; the rounding
+// test assumes 2^-80), and deciding nearly every argument of the program's kind.
+TEST(Trig80, VectorKernelsErrorWithinTheProvenBound) {
+    if (!trig80::vec::haveAvx2Fma()) GTEST_SKIP() << "no AVX2 and FMA here";
+    const trig80::vec::Tables& t = trig80::vec::tables();
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> angle(-4.7, 14.2), exponent(-60, 60);
+    std::vector<long double> args = hardCases();
+    args.resize(60000);
+    size_t programKind = 0;
+    for (int k = 0; k < 100000; ++k) {
+        args.push_back((long double)angle(random) + (long double)angle(random) * 0x1p-50L);
+        args.push_back(copysignl(exp2l((long double)exponent(random)), angle(random)) * (1 + 0x1p-30L * angle(random)));
+        programKind += 2;
+    }
+    mpfr_t x, exact, got;
+    mpfr_inits2(300, x, exact, got, (mpfr_ptr)nullptr);
+    auto relative = [&](double hi, double lo) {
+        mpfr_set_d(got, hi, MPFR_RNDN);
+        mpfr_add_d(got, got, lo, MPFR_RNDN);
+        mpfr_sub(got, got, exact, MPFR_RNDN);
+        mpfr_div(got, got, exact, MPFR_RNDN);
+        return fabs(mpfr_get_d(got, MPFR_RNDN));
+    };
+    double worstSinCos = 0, worstAtan = 0;
+    size_t sinCosDecided = 0, atanDecided = 0, programSinCos = 0, programAtan = 0;
+    for (size_t k = 0; k + 4 <= args.size(); k += 4) {
+        double hi[4], lo[4], sh[4], sl[4], ch[4], cl[4], ah[4], al[4];
+        for (int b = 0; b < 4; ++b) {
+            hi[b] = double(args[k + b]);
+            lo[b] = double(args[k + b] - hi[b]);
+        }
+        unsigned sc = trig80::vec::sinCosPairsAvx2(t, hi, lo, sh, sl, ch, cl);
+        unsigned at = trig80::vec::atanPairsAvx2(t, hi, lo, ah, al);
+        for (int b = 0; b < 4; ++b) {
+            bool program = k + b >= args.size() - programKind;
+            mpfr_set_d(x, hi[b], MPFR_RNDN);
+            mpfr_add_d(x, x, lo[b], MPFR_RNDN);
+            if (sc >> b & 1) {
+                ++sinCosDecided;
+                programSinCos += program;
+                mpfr_sin(exact, x, MPFR_RNDN);
+                worstSinCos = std::max(worstSinCos, relative(sh[b], sl[b]));
+                mpfr_cos(exact, x, MPFR_RNDN);
+                worstSinCos = std::max(worstSinCos, relative(ch[b], cl[b]));
+            }
+            if (at >> b & 1) {
+                ++atanDecided;
+                programAtan += program;
+                mpfr_atan(exact, x, MPFR_RNDN);
+                worstAtan = std::max(worstAtan, relative(ah[b], al[b]));
+            }
+        }
+    }
+    mpfr_clears(x, exact, got, (mpfr_ptr)nullptr);
+    std::printf("vector kernels: worst relative error sin/cos 2^%.2f over %zu, atan 2^%.2f over %zu\n",
+                std::log2(worstSinCos), sinCosDecided, std::log2(worstAtan), atanDecided);
+    EXPECT_LT(worstSinCos, 0x1p-86);
+    EXPECT_LT(worstAtan, 0x1p-87);
+    // The angles lie in the kernel's range, the quotients too: nearly all decided.
+    EXPECT_GT(double(programSinCos), 0.49 * double(programKind));  // half are angles
+    EXPECT_GT(double(programAtan), 0.999 * double(programKind));
+}
+
+// The two paths of crSinCosMany and crAtanMany give the same results as the single calls, for
+// every count around the kernels' groups of four and blocks of 256, with arguments the kernels
+// decline mixed in, and with the outputs written over the inputs.
+TEST(Trig80, ManyAtOnceEveryPathEveryCountInPlace) {
+    constexpr long double Inf = std::numeric_limits<long double>::infinity();
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> angle(-4.7, 14.2);
+    std::vector<long double> pool;
+    for (int k = 0; k < 700; ++k) pool.push_back((long double)angle(random) * (1 + 0x1p-40L * angle(random)));
+    const long double odd[] = {0.0L, -0.0L, Inf, -Inf, std::numeric_limits<long double>::quiet_NaN(), 1e-300L,
+                               0x1p-16445L, 1e30L, -3e6L, nearestMultipleOfHalfPi(2), 0x1p-41L};
+    for (size_t k = 0; k < pool.size(); k += 37) pool[k] = odd[(k / 37) % (sizeof odd / sizeof odd[0])];
+    const trig80::ManyPath paths[] = {trig80::ManyPath::Scalar, trig80::ManyPath::Vector};
+    for (trig80::ManyPath path : paths) {
+        if (!trig80::useManyPath(path)) continue;  // no vector path on this processor
+        for (size_t n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 255, 256, 257, 600}) {
+            std::vector<long double> s(n), c(n), a(n), inPlace(pool.begin(), pool.begin() + long(n)),
+                inPlaceAtan = inPlace;
+            crSinCosMany(pool.data(), s.data(), c.data(), n);
+            crAtanMany(pool.data(), a.data(), n);
+            std::vector<long double> cosInPlace(n);
+            crSinCosMany(inPlace.data(), inPlace.data(), cosInPlace.data(), n);
+            crAtanMany(inPlaceAtan.data(), inPlaceAtan.data(), n);
+            for (size_t k = 0; k < n; ++k) {
+                long double ws, wc;
+                crSinCos(pool[k], ws, wc);
+                long double wa = crAtan(pool[k]);
+                auto same = [](long double u, long double v) {
+                    return (std::isnan(u) && std::isnan(v)) || (u == v && std::signbit(u) == std::signbit(v));
+                };
+                EXPECT_TRUE(same(s[k], ws) && same(c[k], wc) && same(a[k], wa))
+                    << "path " << int(path) << " n " << n << " k " << k << " x " << pool[k];
+                EXPECT_TRUE(same(inPlace[k], ws) && same(cosInPlace[k], wc) && same(inPlaceAtan[k], wa))
+                    << "in place, path " << int(path) << " n " << n << " k " << k;
+            }
+        }
+    }
+    trig80::useManyPath(trig80::vec::haveAvx2Fma() ? trig80::ManyPath::Vector : trig80::ManyPath::Scalar);
 }
 
 }  // namespace

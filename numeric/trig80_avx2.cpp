@@ -1,0 +1,410 @@
+// The vector fast path: sin, cos and atan of 80-bit reals in double-double arithmetic, four at
+// a time with AVX2 and FMA. Compiled with -mavx2 -mfma -ffp-contract=off (every fused
+// multiply-add below is written out; no other is made) and called only where the processor
+// has both. It includes nothing but the intrinsics, so no inline function of another header
+// is compiled here with instructions other processors lack.
+//
+// ==== Error analysis ====
+//
+// Notation: u = 2^-53, the unit roundoff of a double. An 80-bit argument is exactly x = xh + xl
+// (64 bits fit in 106). twoSum and twoProd (with FMA) are exact; fastTwoSum is exact when the
+// first operand's exponent is not below the second's. Every other operation errs by at most
+// u times its result. "rel" is relative to the exact function value. Table entries and
+// constants are the nearest doubles (hi) and the nearest double to the remainder (lo): a
+// table pair errs by < u² · |value|.
+//
+// sin and cos, 2^-300 <= |xh| <= 40.
+//   k = rint(xh · 512/π), |k| < 2^13; r = x - k·π/512, |r| <= π/1024 + 2^-40 < 2^-8.3.
+//   π/512 = P0 + P1 + P2 + P3, P0 of 40 bits (so k·P0 is exact), |P3| < 2^-153.
+//   t = xh - k·P0 is exact (one fma: the exact difference is a multiple of min(ulp xh, 2^-47)
+//   below 2^-8.3, so it fits 53 bits). t + xl and (t + xl)hi - k·P1 are taken by twoSum and
+//   twoProd exactly; the three small terms left (< 2^-52 |r| + 2^-85 together) are added with
+//   three roundings: |r~ - r| < 2^-103 |r| + 2^-135 (k·P3 and k·P2's rounding included).
+//   With j = k mod 256 and the quadrant (k div 256) mod 4, sin x and cos x are ±S and ±C,
+//   S = sin(jπ/512 + r), C = cos(jπ/512 + r). For j = 0 and |r| < 2^-40 the kernel declines
+//   (there sin r or the cosine next to π/2 is small, and 2^-135 would be a large relative
+//   error); elsewhere the reduction's error is < 2^-94 rel.
+//   sin r = r + r·w, w = -z/6 + z²(1/120 - z/5040 + z²/362880), left out < 2^-108 rel;
+//   cos r = 1 + c2, c2 = -z/2 + z²(1/24 - z/720 + z²/40320), left out < 2^-105; z = r².
+//   The leading terms -z/6 and -z/2 are double-double (z by twoProd, 1/6 as a pair); the
+//   tails (< 2^-37.7 of 1) are evaluated in doubles from z's high part: < 2^-89.5 each
+//   (their five roundings and z's dropped low part, 2^-52 of the tail).
+//   S = Sj + Cj·(r + r·w) + Sj·c2, C = Cj - Sj·(r + r·w) + Cj·c2, Sj, Cj = sin, cos jπ/512.
+//   For j >= 1 both lie in [sin(π/1024), 1] and S >= Sj/2, C >= Cj/2 (jπ/512 + r stays in
+//   [π/1024, π/2 - π/1024]); for j = 0, S = sin r. So each term's absolute error, divided by
+//   the result, is at most twice its error relative to that term: the tails give < 2^-88,
+//   the products (twoProd plus two cross terms, < 2u² rel of the term) and the final sum
+//   (two twoSums, four low parts added with four roundings, < 2^-102) < 2^-100.
+//   In all: < 2^-86 rel, and ErrorBound is 2^-80.
+//
+// atan, 2^-300 <= |qh| <= 2^300 (odd: computed for |q|).
+//   |q| > 1: y = 1/|q| as yh = 1/ah, e = 1 - ah·yh exact by fma, y = yh + yh·(e - al·yh):
+//   rel error < 2^-103 (the series' e'² and two roundings); atan|q| = π/2 - atan y, and since
+//   atan y <= π/4 <= π/2 - atan y, y's error passes on at most halved. Otherwise y = |q|.
+//   c = i/256 nearest y (i <= 256), atan y = atan c + atan v, v = (y - c)/(1 + y·c), |v| <=
+//   2^-9. y - c is exact (Sterbenz for i >= 1), 1 + y·c by twoProd and fastTwoSum, and the
+//   quotient as vh = nh/dh, remainder nh - vh·dh exact by fma, vl = remainder'/dh: < 2^-103
+//   rel of v. atan v = v + v·w, w = -z/3 + z²(1/5 - z/7 + z²/9 - z³/11) (left out < 2^-108),
+//   -z/3 double-double, the tail (< 2^-38.3) in doubles from zh: < 2^-90.
+//   For i >= 1 atan c >= 2^-8 while |atan v| <= 2^-9, so the sum is at least half of atan c and
+//   |v| <= the sum: errors relative to v or atan c are at most doubled; for i = 0 the sum is
+//   atan v. The final sums as above, < 2^-102; π/2 - s (s <= π/4) at most doubles nothing.
+//   In all: < 2^-87 rel, and ErrorBound is 2^-80.
+//
+// Rounding test. Let (h, l) be the normalised result, |l| <= ulp(h)/2, 2^e <= |h| < 2^(e+1).
+// The 80-bit values there are spaced U = 2^(e-63) apart. l/U is exact; with m its nearest
+// integer and f = l/U - m, the exact value lies within ErrorBound·|h| < 2^(e+1-80) = 2^-16 U
+// of h + l, so when |f| < 1/2 - 2^-16 no midpoint lies between them and (long double)h + l,
+// one rounding of the exact h + l, is the correctly rounded result. When h is a power of two
+// and l < 0 the spacing below h is U/2: those lanes decline.
+#include "numeric/trig80_vector.h"
+
+#include <immintrin.h>
+
+namespace trig80::vec {
+
+namespace {
+
+using V = __m256d;
+
+[[gnu::always_inline]] inline V add(V a, V b) { return _mm256_add_pd(a, b); }
+[[gnu::always_inline]] inline V sub(V a, V b) { return _mm256_sub_pd(a, b); }
+[[gnu::always_inline]] inline V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+[[gnu::always_inline]] inline V fma(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }   // a·b + c, one rounding
+[[gnu::always_inline]] inline V fms(V a, V b, V c) { return _mm256_fmsub_pd(a, b, c); }   // a·b - c, one rounding
+[[gnu::always_inline]] inline V set(double v) { return _mm256_set1_pd(v); }
+[[gnu::always_inline]] inline V absV(V a) { return _mm256_andnot_pd(set(-0.0), a); }
+[[gnu::always_inline]] inline V signOf(V a) { return _mm256_and_pd(set(-0.0), a); }
+[[gnu::always_inline]] inline V flip(V a, V signMask) { return _mm256_xor_pd(a, signMask); }
+[[gnu::always_inline]] inline V select(V mask, V ifTrue, V ifFalse) { return _mm256_blendv_pd(ifFalse, ifTrue, mask); }
+[[gnu::always_inline]] inline V lessThan(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+[[gnu::always_inline]] inline V lessEqual(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+[[gnu::always_inline]] inline V nearestInteger(V a) { return _mm256_round_pd(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+
+// Exact sums and products: s + e is exactly a + b, p + e exactly a·b.
+[[gnu::always_inline]] inline void twoSum(V a, V b, V& s, V& e) {
+    s = add(a, b);
+    V bb = sub(s, a);
+    e = add(sub(a, sub(s, bb)), sub(b, bb));
+}
+[[gnu::always_inline]] inline void fastTwoSum(V a, V b, V& s, V& e) {
+    s = add(a, b);
+    e = sub(b, sub(s, a));
+}
+[[gnu::always_inline]] inline void twoProd(V a, V b, V& p, V& e) {
+    p = mul(a, b);
+    e = fms(a, b, p);
+}
+
+// (ah + al)·(bh + bl) as hi + lo, the product of the lows left out (< u² rel).
+[[gnu::always_inline]] inline void ddMul(V ah, V al, V bh, V bl, V& h, V& l) {
+    V e;
+    twoProd(ah, bh, h, e);
+    l = fma(ah, bl, fma(al, bh, e));
+}
+
+// The rounding test of the analysis: all ones in lanes where (h, l) rounds safely.
+[[gnu::always_inline]] inline V roundsSafely(V h, V l) {
+    const __m256i expMask = _mm256_set1_epi64x(0x7ff0000000000000LL);
+    __m256i bits = _mm256_castpd_si256(h);
+    __m256i e = _mm256_and_si256(bits, expMask);
+    // 2^(63 - e) from the biased exponent B of h: biased 2109 - B.
+    V scale = _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(0x83d0000000000000LL), e));
+    V t = mul(l, scale);
+    V f = absV(sub(t, nearestInteger(t)));
+    V safe = lessThan(f, set(0.5 - 0x1p-16));
+    // A power of two with a negative low part: the spacing halves below it.
+    __m256i fraction = _mm256_and_si256(bits, _mm256_set1_epi64x(0x000fffffffffffffLL));
+    V powerOfTwo = _mm256_castsi256_pd(_mm256_cmpeq_epi64(fraction, _mm256_setzero_si256()));
+    V lowNegative = lessThan(flip(l, signOf(h)), set(0.0));  // towards zero: a smaller magnitude
+    return _mm256_andnot_pd(_mm256_and_pd(powerOfTwo, lowNegative), safe);
+}
+
+[[gnu::always_inline]] inline V gather(const double* base, __m128i index) {
+    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), base, index, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+}
+
+// ---- sin and cos ----
+
+// S = A + B·(sr) + A·c2 with the sign of the middle term given: the two shapes of the analysis.
+[[gnu::always_inline]] inline void combine(V ah, V al, V bh, V bl, V srh, V srl, V c2h, V c2l, bool minus, V& h, V& l) {
+    V p1h, p1l, p2h, p2l;
+    ddMul(bh, bl, srh, srl, p1h, p1l);
+    ddMul(ah, al, c2h, c2l, p2h, p2l);
+    if (minus) {
+        p1h = flip(p1h, set(-0.0));
+        p1l = flip(p1l, set(-0.0));
+    }
+    V a, e1, b, e2;
+    twoSum(ah, p1h, a, e1);
+    twoSum(a, p2h, b, e2);
+    V low = add(add(add(e1, e2), al), add(p1l, p2l));
+    fastTwoSum(b, low, h, l);
+}
+
+[[gnu::always_inline]] inline void sinCos4(const Tables& t, V xh, V xl, V& sh, V& sl, V& ch, V& cl, V& ok) {
+    V ax = absV(xh);
+    ok = _mm256_and_pd(lessEqual(ax, set(40.0)), lessEqual(set(0x1p-300), ax));
+    xh = select(ok, xh, set(0.0));  // keeps the lanes outside the range harmless
+    xl = select(ok, xl, set(0.0));
+
+    V k = nearestInteger(mul(xh, set(162.97466172610083)));  // 512/π
+    V tt = fma(k, set(-t.pi512[0]), xh);                      // exact
+    V p, pe;
+    twoProd(k, set(t.pi512[1]), p, pe);
+    V u, ue, r0, re;
+    twoSum(tt, xl, u, ue);
+    twoSum(u, flip(p, set(-0.0)), r0, re);
+    V rlow = sub(sub(add(ue, re), pe), mul(k, set(t.pi512[2])));
+    V rh, rl;
+    twoSum(r0, rlow, rh, rl);
+
+    __m128i ki = _mm256_cvtpd_epi32(k);
+    __m128i j = _mm_and_si128(ki, _mm_set1_epi32(255));
+    __m128i quadrant = _mm_and_si128(_mm_srai_epi32(ki, 8), _mm_set1_epi32(3));
+    __m128i jc = _mm_sub_epi32(_mm_set1_epi32(256), j);
+    V sjh = gather(t.sinHi, j), sjl = gather(t.sinLo, j);
+    V cjh = gather(t.sinHi, jc), cjl = gather(t.sinLo, jc);
+
+    // j = 0 next to a zero of sin or cos: declined.
+    V jZero = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(j, _mm_setzero_si128())));
+    ok = _mm256_andnot_pd(_mm256_and_pd(jZero, lessThan(absV(rh), set(0x1p-40))), ok);
+
+    // z = r², w = -z/6 + z²·tail, c2 = -z/2 + z²·tail.
+    V zh, ze;
+    twoProd(rh, rh, zh, ze);
+    V zl = fma(add(rh, rh), rl, ze);
+    V z2 = mul(zh, zh);
+    V sinTail = fma(zh, fma(zh, set(1.0 / 362880), set(-1.0 / 5040)), set(1.0 / 120));
+    V cosTail = fma(zh, fma(zh, set(1.0 / 40320), set(-1.0 / 720)), set(1.0 / 24));
+    const double sixthHi = -0x1.5555555555555p-3, sixthLo = -0x1.5555555555555p-57;  // -1/6
+    V wh, we;
+    twoProd(zh, set(sixthHi), wh, we);
+    V wl = fma(z2, sinTail, fma(zl, set(sixthHi), fma(zh, set(sixthLo), we)));
+    V c2h = mul(zh, set(-0.5));  // exact
+    V c2l = fma(z2, cosTail, mul(zl, set(-0.5)));
+    // sr = r + r·w.
+    V s3h, s3l;
+    ddMul(rh, rl, wh, wl, s3h, s3l);
+    V srh, sre;
+    fastTwoSum(rh, s3h, srh, sre);
+    V srl = add(sre, add(rl, s3l));
+
+    V bigSh, bigSl, bigCh, bigCl;
+    combine(sjh, sjl, cjh, cjl, srh, srl, c2h, c2l, false, bigSh, bigSl);
+    combine(cjh, cjl, sjh, sjl, srh, srl, c2h, c2l, true, bigCh, bigCl);
+
+    // Quadrant q: sin = S, C, -S, -C; cos = C, -S, -C, S.
+    V odd = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(_mm_and_si128(quadrant, _mm_set1_epi32(1)),
+                                                                      _mm_set1_epi32(1))));
+    __m256i q64 = _mm256_cvtepi32_epi64(quadrant);
+    V sinNeg = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q64, _mm256_set1_epi64x(2)), 62));
+    V cosNeg = _mm256_castsi256_pd(
+        _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(q64, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(2)), 62));
+    sh = flip(select(odd, bigCh, bigSh), sinNeg);
+    sl = flip(select(odd, bigCl, bigSl), sinNeg);
+    ch = flip(select(odd, bigSh, bigCh), cosNeg);
+    cl = flip(select(odd, bigSl, bigCl), cosNeg);
+    ok = _mm256_and_pd(ok, _mm256_and_pd(roundsSafely(sh, sl), roundsSafely(ch, cl)));
+}
+
+// ---- atan ----
+
+[[gnu::always_inline]] inline void atan4(const Tables& t, V qh, V ql, V& ah, V& al, V& ok) {
+    V sign = signOf(qh);
+    V yh = absV(qh), yl = flip(ql, sign);
+    ok = _mm256_and_pd(lessEqual(yh, set(0x1p300)), lessEqual(set(0x1p-300), yh));
+    yh = select(ok, yh, set(0.5));
+    yl = select(ok, yl, set(0.0));
+
+    // |q| > 1: y = 1/|q|.
+    V big = lessThan(set(1.0), yh);
+    V rh = _mm256_div_pd(set(1.0), yh);
+    V e = fma(flip(yh, set(-0.0)), rh, set(1.0));  // exact
+    V rl = mul(rh, fma(flip(yl, set(-0.0)), rh, e));
+    yh = select(big, rh, yh);
+    yl = select(big, rl, yl);
+
+    V i = nearestInteger(mul(yh, set(256.0)));
+    V c = mul(i, set(1.0 / 256));
+    V nh, nl;
+    twoSum(sub(yh, c), yl, nh, nl);  // y - c, the first difference exact
+    V pc, pce;
+    twoProd(yh, c, pc, pce);
+    V dh, de;
+    fastTwoSum(set(1.0), pc, dh, de);
+    V dl = fma(yl, c, add(de, pce));
+    V vh = _mm256_div_pd(nh, dh);
+    V rem = fma(flip(vh, set(-0.0)), dh, nh);  // exact
+    V vl = _mm256_div_pd(fma(flip(vh, set(-0.0)), dl, add(rem, nl)), dh);
+
+    // atan v = v + v·w, w = -z/3 + z²·tail.
+    V zh, ze;
+    twoProd(vh, vh, zh, ze);
+    V zl = fma(add(vh, vh), vl, ze);
+    V z2 = mul(zh, zh);
+    V tail = fma(zh, fma(zh, fma(zh, set(-1.0 / 11), set(1.0 / 9)), set(-1.0 / 7)), set(1.0 / 5));
+    const double thirdHi = -0x1.5555555555555p-2, thirdLo = -0x1.5555555555555p-56;  // -1/3
+    V wh, we;
+    twoProd(zh, set(thirdHi), wh, we);
+    V wl = fma(z2, tail, fma(zl, set(thirdHi), fma(zh, set(thirdLo), we)));
+    V s3h, s3l;
+    ddMul(vh, vl, wh, wl, s3h, s3l);
+
+    __m128i index = _mm256_cvtpd_epi32(i);
+    V th = gather(t.atanHi, index), tl = gather(t.atanLo, index);
+    V a, e1, b, e2;
+    twoSum(th, vh, a, e1);
+    twoSum(a, s3h, b, e2);
+    V low = add(add(add(e1, e2), tl), add(vl, s3l));
+    V sh, sl;
+    fastTwoSum(b, low, sh, sl);
+
+    // π/2 - s for |q| > 1.
+    V bh, be;
+    twoSum(set(t.halfPi[0]), flip(sh, set(-0.0)), bh, be);
+    V bigH, bigL;
+    fastTwoSum(bh, sub(add(be, set(t.halfPi[1])), sl), bigH, bigL);
+    ah = flip(select(big, bigH, sh), sign);
+    al = flip(select(big, bigL, sl), sign);
+    ok = _mm256_and_pd(ok, roundsSafely(ah, al));
+}
+
+// ---- 80-bit reals in and out ----
+
+// Four 80-bit reals (16 bytes apart) as their mantissas and sign-and-exponent fields; only the
+// first `count` are read, the others come out as zeros (which toPair makes (0, 0)).
+[[gnu::always_inline]] inline void load80(const long double* p, std::size_t count, __m256i& mantissa,
+                                          __m256i& signExp) {
+    __m256i a, b;
+    if (count >= 4) {
+        a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
+    } else {
+        const long long all = -1;
+        a = _mm256_maskload_epi64(reinterpret_cast<const long long*>(p),
+                                  _mm256_set_epi64x(count > 1 ? all : 0, count > 1 ? all : 0, all, all));
+        b = _mm256_maskload_epi64(reinterpret_cast<const long long*>(p + 2),
+                                  _mm256_set_epi64x(0, 0, count > 2 ? all : 0, count > 2 ? all : 0));
+    }
+    mantissa = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xd8);
+    signExp = _mm256_and_si256(_mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xd8), _mm256_set1_epi64x(0xffff));
+}
+
+// The exact pair hi + lo of an 80-bit real: hi its top 53 bits, lo the other 11 (so 0 <=
+// |lo| < ulp hi). Values outside 2^-900 .. 2^1000 and non-normal ones give (0, 0), which every
+// kernel declines.
+[[gnu::always_inline]] inline void toPair(__m256i mantissa, __m256i signExp, V& hi, V& lo) {
+    __m256i exponent = _mm256_and_si256(signExp, _mm256_set1_epi64x(0x7fff));
+    __m256i sign = _mm256_slli_epi64(_mm256_srli_epi64(signExp, 15), 63);
+    // hi's biased double exponent is the extended one minus 16383 - 1023.
+    __m256i biased = _mm256_sub_epi64(exponent, _mm256_set1_epi64x(16383 - 1023));
+    __m256i fraction = _mm256_and_si256(_mm256_srli_epi64(mantissa, 11), _mm256_set1_epi64x(0x000fffffffffffffLL));
+    V h = _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(_mm256_slli_epi64(biased, 52), fraction), sign));
+    // lo = (mantissa mod 2^11) · 2^(exponent - 63), the integer made exact with 2^52's bits.
+    const V two52 = set(0x1p52);
+    V low11 = sub(_mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(mantissa, _mm256_set1_epi64x(0x7ff)),
+                                                      _mm256_castpd_si256(two52))),
+                  two52);
+    V scale = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_sub_epi64(biased, _mm256_set1_epi64x(63)), 52));
+    V l = _mm256_castsi256_pd(_mm256_or_si256(_mm256_castpd_si256(mul(low11, scale)), sign));
+    __m256i inRange = _mm256_and_si256(_mm256_cmpgt_epi64(biased, _mm256_set1_epi64x(1023 - 900)),
+                                       _mm256_cmpgt_epi64(_mm256_set1_epi64x(1023 + 1000), biased));
+    inRange = _mm256_and_si256(inRange, _mm256_cmpgt_epi64(_mm256_setzero_si256(), mantissa));  // top bit set
+    hi = _mm256_and_pd(h, _mm256_castsi256_pd(inRange));
+    lo = _mm256_and_pd(l, _mm256_castsi256_pd(inRange));
+}
+
+// The 80-bit real nearest h + l (the rounding test passed: l/U is not near a half), written
+// to the lanes of p where ok is set.
+[[gnu::always_inline]] inline void store80(long double* p, V h, V l, V ok) {
+    __m256i bits = _mm256_castpd_si256(h);
+    __m256i e = _mm256_and_si256(bits, _mm256_set1_epi64x(0x7ff0000000000000LL));
+    V scale = _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(0x83d0000000000000LL), e));
+    // The nearest integer to l/U (|l/U| <= 1024) as a 64-bit integer, through 1.5 · 2^52.
+    const V magic = set(0x1.8p52);
+    // l counted towards h's magnitude: the mantissa is the magnitude's.
+    V towards = flip(l, signOf(h));
+    __m256i lowUnits = _mm256_sub_epi64(_mm256_castpd_si256(add(nearestInteger(mul(towards, scale)), magic)),
+                                        _mm256_castpd_si256(magic));
+    __m256i fraction = _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x(0x000fffffffffffffLL)),
+                                       _mm256_set1_epi64x(0x0010000000000000LL));
+    __m256i mantissa = _mm256_add_epi64(_mm256_slli_epi64(fraction, 11), lowUnits);
+    __m256i signExp = _mm256_add_epi64(_mm256_srli_epi64(e, 52), _mm256_set1_epi64x(16383 - 1023));
+    signExp = _mm256_or_si256(signExp, _mm256_slli_epi64(_mm256_srli_epi64(bits, 63), 15));
+    __m256i a = _mm256_unpacklo_epi64(mantissa, signExp), b = _mm256_unpackhi_epi64(mantissa, signExp);
+    __m256i first = _mm256_permute2x128_si256(a, b, 0x20), second = _mm256_permute2x128_si256(a, b, 0x31);
+    if (_mm256_movemask_pd(ok) == 0xf) {  // nearly always
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 2), second);
+        return;
+    }
+    // Otherwise each written lane on its own (masked stores are slow on some processors).
+    int lanes = _mm256_movemask_pd(ok);
+    if (lanes & 1) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(first));
+    if (lanes & 2) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 1), _mm256_extracti128_si256(first, 1));
+    if (lanes & 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2), _mm256_castsi256_si128(second));
+    if (lanes & 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 3), _mm256_extracti128_si256(second, 1));
+}
+
+}  // namespace
+
+// Two groups of four per round where there are two: their chains of dependent operations
+// are long, and side by side the processor overlaps them. The last group may be short.
+void sinCosAvx2(const Tables& t, const long double* x, std::size_t n, long double* s, long double* c, uint8_t* written) {
+    auto group = [&](std::size_t k) {
+        __m256i m, se;
+        load80(x + k, n - k, m, se);
+        V xh, xl, sh, sl, ch, cl, ok;
+        toPair(m, se, xh, xl);
+        sinCos4(t, xh, xl, sh, sl, ch, cl, ok);
+        store80(s + k, sh, sl, ok);
+        store80(c + k, ch, cl, ok);
+        written[k / 4] = uint8_t(_mm256_movemask_pd(ok));
+    };
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        group(k);
+        group(k + 4);
+    }
+    for (; k < n; k += 4) group(k);
+}
+
+void atanAvx2(const Tables& t, const long double* q, std::size_t n, long double* out, uint8_t* written) {
+    auto group = [&](std::size_t k) {
+        __m256i m, se;
+        load80(q + k, n - k, m, se);
+        V qh, ql, ah, al, ok;
+        toPair(m, se, qh, ql);
+        atan4(t, qh, ql, ah, al, ok);
+        store80(out + k, ah, al, ok);
+        written[k / 4] = uint8_t(_mm256_movemask_pd(ok));
+    };
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        group(k);
+        group(k + 4);
+    }
+    for (; k < n; k += 4) group(k);
+}
+
+unsigned sinCosPairsAvx2(const Tables& t, const double* xHi, const double* xLo, double* sHi, double* sLo, double* cHi,
+                         double* cLo) {
+    V sh, sl, ch, cl, ok;
+    sinCos4(t, _mm256_loadu_pd(xHi), _mm256_loadu_pd(xLo), sh, sl, ch, cl, ok);
+    _mm256_storeu_pd(sHi, sh);
+    _mm256_storeu_pd(sLo, sl);
+    _mm256_storeu_pd(cHi, ch);
+    _mm256_storeu_pd(cLo, cl);
+    return unsigned(_mm256_movemask_pd(ok));
+}
+
+unsigned atanPairsAvx2(const Tables& t, const double* qHi, const double* qLo, double* aHi, double* aLo) {
+    V ah, al, ok;
+    atan4(t, _mm256_loadu_pd(qHi), _mm256_loadu_pd(qLo), ah, al, ok);
+    _mm256_storeu_pd(aHi, ah);
+    _mm256_storeu_pd(aLo, al);
+    return unsigned(_mm256_movemask_pd(ok));
+}
+
+}  // namespace trig80::vec

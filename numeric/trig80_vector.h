@@ -1,0 +1,41 @@
+// The vector fast path of crSinCosMany and crAtanMany: double-double arithmetic, four
+// arguments at a time with AVX2 and FMA. Inside numeric/ only (and its tests): the callers
+// use trig80.h. The error analysis heads trig80_avx2.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace trig80::vec {
+
+// The constants and tables the kernels read, computed with MPFR when first used.
+struct Tables {
+    double sinHi[257], sinLo[257];    // sin(jπ/512), j = 0..256, as a double-double
+    double atanHi[257], atanLo[257];  // atan(i/256), i = 0..256
+    double pi512[3];                  // π/512 = [0] + [1] + [2] to 2^-153; [0] has 40 bits
+    double halfPi[2];                 // π/2 to 2^-107
+};
+const Tables& tables();
+
+// The proven relative error bound of the kernels' double-double results (before rounding).
+constexpr double ErrorBound = 0x1p-80;
+
+// n arguments, their correctly rounded results written to the same
+// places of the outputs (which may be the inputs). written[g] (for g < (n + 3) / 4) has bit b
+// set when result 4g + b
+// was written; a clear bit means the argument is outside the kernel's range or the rounding
+// test could not decide, and the caller takes the scalar path for it (its outputs untouched).
+void sinCosAvx2(const Tables& t, const long double* x, std::size_t n, long double* s, long double* c, uint8_t* written);
+void atanAvx2(const Tables& t, const long double* q, std::size_t n, long double* out, uint8_t* written);
+
+// The same kernels on arguments given as exact pairs x = hi + lo of doubles, with their
+// results as pairs before rounding, for the tests of the error bound: bit k set when result k
+// is within ErrorBound and passed the rounding test.
+unsigned sinCosPairsAvx2(const Tables& t, const double* xHi, const double* xLo, double* sHi, double* sLo, double* cHi,
+                         double* cLo);
+unsigned atanPairsAvx2(const Tables& t, const double* qHi, const double* qLo, double* aHi, double* aLo);
+
+// The processor has AVX2 and FMA.
+bool haveAvx2Fma();
+
+}  // namespace trig80::vec
