@@ -20,18 +20,19 @@
 //   below 2^-8.3, so it fits 53 bits). t + xl and (t + xl)hi - k·P1 are taken by twoSum and
 //   twoProd exactly; the three small terms left (< 2^-52 |r| + 2^-85 together) are added with
 //   three roundings: |r~ - r| < 2^-103 |r| + 2^-135 (k·P3 and k·P2's rounding included).
-//   With j = k mod 256 and the quadrant (k div 256) mod 4, sin x and cos x are ±S and ±C,
-//   S = sin(jπ/512 + r), C = cos(jπ/512 + r). For j = 0 and |r| < 2^-40 the kernel declines
-//   (there sin r or the cosine next to π/2 is small, and 2^-135 would be a large relative
-//   error); elsewhere the reduction's error is < 2^-94 rel.
+//   With j = k mod 1024, sin x = S = sin(jπ/512 + r) and cos x = C = cos(jπ/512 + r). For j a
+//   multiple of 256 and |r| < 2^-40 the kernel declines (there sin r or the cosine next to
+//   π/2 is small, and 2^-135 would be a large relative error); elsewhere the reduction's error
+//   is < 2^-94 rel.
 //   sin r = r + r·w, w = -z/6 + z²(1/120 - z/5040 + z²/362880), left out < 2^-108 rel;
 //   cos r = 1 + c2, c2 = -z/2 + z²(1/24 - z/720 + z²/40320), left out < 2^-105; z = r².
 //   The leading terms -z/6 and -z/2 are double-double (z by twoProd, 1/6 as a pair); the
 //   tails (< 2^-37.7 of 1) are evaluated in doubles from z's high part: < 2^-89.5 each
 //   (their five roundings and z's dropped low part, 2^-52 of the tail).
 //   S = Sj + Cj·(r + r·w) + Sj·c2, C = Cj - Sj·(r + r·w) + Cj·c2, Sj, Cj = sin, cos jπ/512.
-//   For j >= 1 both lie in [sin(π/1024), 1] and S >= Sj/2, C >= Cj/2 (jπ/512 + r stays in
-//   [π/1024, π/2 - π/1024]); for j = 0, S = sin r. So each term's absolute error, divided by
+//   Where j is not a multiple of 256, |Sj| and |Cj| lie in [sin(π/512), 1] and |S| >= |Sj|/2,
+//   |C| >= |Cj|/2 (jπ/512 + r stays π/1024 or more from every multiple of π/2); where it is,
+//   one of S, C is ±sin r and the other ±cos r. So each term's absolute error, divided by
 //   the result, is at most twice its error relative to that term: the tails give < 2^-88,
 //   the products (twoProd plus two cross terms, < 2u² rel of the term) and the final sum
 //   (two twoSums, four low parts added with four roundings, < 2^-102) < 2^-100.
@@ -103,23 +104,6 @@ using V = __m256d;
     l = fma(ah, bl, fma(al, bh, e));
 }
 
-// The rounding test of the analysis: all ones in lanes where (h, l) rounds safely.
-[[gnu::always_inline]] inline V roundsSafely(V h, V l) {
-    const __m256i expMask = _mm256_set1_epi64x(0x7ff0000000000000LL);
-    __m256i bits = _mm256_castpd_si256(h);
-    __m256i e = _mm256_and_si256(bits, expMask);
-    // 2^(63 - e) from the biased exponent B of h: biased 2109 - B.
-    V scale = _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(0x83d0000000000000LL), e));
-    V t = mul(l, scale);
-    V f = absV(sub(t, nearestInteger(t)));
-    V safe = lessThan(f, set(0.5 - 0x1p-16));
-    // A power of two with a negative low part: the spacing halves below it.
-    __m256i fraction = _mm256_and_si256(bits, _mm256_set1_epi64x(0x000fffffffffffffLL));
-    V powerOfTwo = _mm256_castsi256_pd(_mm256_cmpeq_epi64(fraction, _mm256_setzero_si256()));
-    V lowNegative = lessThan(flip(l, signOf(h)), set(0.0));  // towards zero: a smaller magnitude
-    return _mm256_andnot_pd(_mm256_and_pd(powerOfTwo, lowNegative), safe);
-}
-
 [[gnu::always_inline]] inline V gather(const double* base, __m128i index) {
     return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), base, index, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
 }
@@ -159,15 +143,16 @@ using V = __m256d;
     V rh, rl;
     twoSum(r0, rlow, rh, rl);
 
-    __m128i ki = _mm256_cvtpd_epi32(k);
-    __m128i j = _mm_and_si128(ki, _mm_set1_epi32(255));
-    __m128i quadrant = _mm_and_si128(_mm_srai_epi32(ki, 8), _mm_set1_epi32(3));
-    __m128i jc = _mm_sub_epi32(_mm_set1_epi32(256), j);
+    // j = k mod 1024 (the mask gives it for negative k too); cos is sin a
+    // quarter turn on.
+    __m128i j = _mm_and_si128(_mm256_cvtpd_epi32(k), _mm_set1_epi32(1023));
     V sjh = gather(t.sinHi, j), sjl = gather(t.sinLo, j);
+    __m128i jc = _mm_add_epi32(j, _mm_set1_epi32(256));
     V cjh = gather(t.sinHi, jc), cjl = gather(t.sinLo, jc);
 
-    // j = 0 next to a zero of sin or cos: declined.
-    V jZero = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(j, _mm_setzero_si128())));
+    // j a multiple of 256, next to a zero of sin or cos: declined.
+    V jZero = _mm256_castsi256_pd(
+        _mm256_cvtepi32_epi64(_mm_cmpeq_epi32(_mm_and_si128(j, _mm_set1_epi32(255)), _mm_setzero_si128())));
     ok = _mm256_andnot_pd(_mm256_and_pd(jZero, lessThan(absV(rh), set(0x1p-40))), ok);
 
     // z = r², w = -z/6 + z²·tail, c2 = -z/2 + z²·tail.
@@ -190,22 +175,8 @@ using V = __m256d;
     fastTwoSum(rh, s3h, srh, sre);
     V srl = add(sre, add(rl, s3l));
 
-    V bigSh, bigSl, bigCh, bigCl;
-    combine(sjh, sjl, cjh, cjl, srh, srl, c2h, c2l, false, bigSh, bigSl);
-    combine(cjh, cjl, sjh, sjl, srh, srl, c2h, c2l, true, bigCh, bigCl);
-
-    // Quadrant q: sin = S, C, -S, -C; cos = C, -S, -C, S.
-    V odd = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(_mm_and_si128(quadrant, _mm_set1_epi32(1)),
-                                                                      _mm_set1_epi32(1))));
-    __m256i q64 = _mm256_cvtepi32_epi64(quadrant);
-    V sinNeg = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q64, _mm256_set1_epi64x(2)), 62));
-    V cosNeg = _mm256_castsi256_pd(
-        _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(q64, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(2)), 62));
-    sh = flip(select(odd, bigCh, bigSh), sinNeg);
-    sl = flip(select(odd, bigCl, bigSl), sinNeg);
-    ch = flip(select(odd, bigSh, bigCh), cosNeg);
-    cl = flip(select(odd, bigSl, bigCl), cosNeg);
-    ok = _mm256_and_pd(ok, _mm256_and_pd(roundsSafely(sh, sl), roundsSafely(ch, cl)));
+    combine(sjh, sjl, cjh, cjl, srh, srl, c2h, c2l, false, sh, sl);
+    combine(cjh, cjl, sjh, sjl, srh, srl, c2h, c2l, true, ch, cl);
 }
 
 // ---- atan ----
@@ -267,7 +238,6 @@ using V = __m256d;
     fastTwoSum(bh, sub(add(be, set(t.halfPi[1])), sl), bigH, bigL);
     ah = flip(select(big, bigH, sh), sign);
     al = flip(select(big, bigL, sl), sign);
-    ok = _mm256_and_pd(ok, roundsSafely(ah, al));
 }
 
 // ---- 80-bit reals in and out ----
@@ -315,32 +285,50 @@ using V = __m256d;
     lo = _mm256_and_pd(l, _mm256_castsi256_pd(inRange));
 }
 
-// The 80-bit real nearest h + l (the rounding test passed: l/U is not near a half), written
-// to the lanes of p where ok is set.
-[[gnu::always_inline]] inline void store80(long double* p, V h, V l, V ok) {
+// A result rounded to 80 bits: mantissa and sign-and-exponent fields of the nearest value to
+// h + l, and the rounding test of the analysis (all ones where that is the correctly rounded
+// result of the exact value h + l stands for).
+struct Extended {
+    __m256i mantissa, signExp;
+    V safe;
+};
+
+[[gnu::always_inline]] inline Extended rounded(V h, V l) {
     __m256i bits = _mm256_castpd_si256(h);
     __m256i e = _mm256_and_si256(bits, _mm256_set1_epi64x(0x7ff0000000000000LL));
-    V scale = _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(0x83d0000000000000LL), e));
-    // The nearest integer to l/U (|l/U| <= 1024) as a 64-bit integer, through 1.5 · 2^52.
-    const V magic = set(0x1.8p52);
-    // l counted towards h's magnitude: the mantissa is the magnitude's.
+    // U = 2^(e - 63) (e unbiased); 1/U from the biased exponent B of h: biased 2109 - B.
+    V perU = _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(0x83d0000000000000LL), e));
+    // l counted towards h's magnitude, in units U: the mantissa is the magnitude's.
     V towards = flip(l, signOf(h));
-    __m256i lowUnits = _mm256_sub_epi64(_mm256_castpd_si256(add(nearestInteger(mul(towards, scale)), magic)),
-                                        _mm256_castpd_si256(magic));
-    __m256i fraction = _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x(0x000fffffffffffffLL)),
-                                       _mm256_set1_epi64x(0x0010000000000000LL));
-    __m256i mantissa = _mm256_add_epi64(_mm256_slli_epi64(fraction, 11), lowUnits);
-    __m256i signExp = _mm256_add_epi64(_mm256_srli_epi64(e, 52), _mm256_set1_epi64x(16383 - 1023));
-    signExp = _mm256_or_si256(signExp, _mm256_slli_epi64(_mm256_srli_epi64(bits, 63), 15));
-    __m256i a = _mm256_unpacklo_epi64(mantissa, signExp), b = _mm256_unpackhi_epi64(mantissa, signExp);
+    V units = mul(towards, perU);  // exact, |units| <= 1024
+    V nearest = nearestInteger(units);
+    Extended r;
+    r.safe = lessThan(absV(sub(units, nearest)), set(0.5 - 0x1p-16));
+    // A power of two with l towards zero: the spacing halves below it.
+    __m256i fraction = _mm256_and_si256(bits, _mm256_set1_epi64x(0x000fffffffffffffLL));
+    V powerOfTwo = _mm256_castsi256_pd(_mm256_cmpeq_epi64(fraction, _mm256_setzero_si256()));
+    r.safe = _mm256_andnot_pd(_mm256_and_pd(powerOfTwo, lessThan(towards, set(0.0))), r.safe);
+    // The integer `nearest` in 64 bits, through 1.5 · 2^52.
+    const V magic = set(0x1.8p52);
+    __m256i lowUnits = _mm256_sub_epi64(_mm256_castpd_si256(add(nearest, magic)), _mm256_castpd_si256(magic));
+    __m256i implicit = _mm256_or_si256(fraction, _mm256_set1_epi64x(0x0010000000000000LL));
+    r.mantissa = _mm256_add_epi64(_mm256_slli_epi64(implicit, 11), lowUnits);
+    r.signExp = _mm256_add_epi64(_mm256_srli_epi64(e, 52), _mm256_set1_epi64x(16383 - 1023));
+    r.signExp = _mm256_or_si256(r.signExp, _mm256_slli_epi64(_mm256_srli_epi64(bits, 63), 15));
+    return r;
+}
+
+// Writes the lanes of x where ok is set to p[0..3].
+[[gnu::always_inline]] inline void store80(long double* p, const Extended& x, V ok) {
+    __m256i a = _mm256_unpacklo_epi64(x.mantissa, x.signExp), b = _mm256_unpackhi_epi64(x.mantissa, x.signExp);
     __m256i first = _mm256_permute2x128_si256(a, b, 0x20), second = _mm256_permute2x128_si256(a, b, 0x31);
-    if (_mm256_movemask_pd(ok) == 0xf) {  // nearly always
+    int lanes = _mm256_movemask_pd(ok);
+    if (lanes == 0xf) {  // nearly always
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), first);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 2), second);
         return;
     }
     // Otherwise each written lane on its own (masked stores are slow on some processors).
-    int lanes = _mm256_movemask_pd(ok);
     if (lanes & 1) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(first));
     if (lanes & 2) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 1), _mm256_extracti128_si256(first, 1));
     if (lanes & 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2), _mm256_castsi256_si128(second));
@@ -349,49 +337,62 @@ using V = __m256d;
 
 }  // namespace
 
+namespace {
+
+[[gnu::always_inline]] inline void sinCosGroup(const Tables& t, const long double* x, std::size_t count, long double* s,
+                                               long double* c, uint8_t& written) {
+    __m256i m, se;
+    load80(x, count, m, se);
+    V xh, xl, sh, sl, ch, cl, ok;
+    toPair(m, se, xh, xl);
+    sinCos4(t, xh, xl, sh, sl, ch, cl, ok);
+    Extended sine = rounded(sh, sl), cosine = rounded(ch, cl);
+    ok = _mm256_and_pd(ok, _mm256_and_pd(sine.safe, cosine.safe));
+    store80(s, sine, ok);
+    store80(c, cosine, ok);
+    written = uint8_t(_mm256_movemask_pd(ok));
+}
+
+[[gnu::always_inline]] inline void atanGroup(const Tables& t, const long double* q, std::size_t count, long double* out,
+                                             uint8_t& written) {
+    __m256i m, se;
+    load80(q, count, m, se);
+    V qh, ql, ah, al, ok;
+    toPair(m, se, qh, ql);
+    atan4(t, qh, ql, ah, al, ok);
+    Extended result = rounded(ah, al);
+    ok = _mm256_and_pd(ok, result.safe);
+    store80(out, result, ok);
+    written = uint8_t(_mm256_movemask_pd(ok));
+}
+
+}  // namespace
+
 // Two groups of four per round where there are two: their chains of dependent operations
 // are long, and side by side the processor overlaps them. The last group may be short.
 void sinCosAvx2(const Tables& t, const long double* x, std::size_t n, long double* s, long double* c, uint8_t* written) {
-    auto group = [&](std::size_t k) {
-        __m256i m, se;
-        load80(x + k, n - k, m, se);
-        V xh, xl, sh, sl, ch, cl, ok;
-        toPair(m, se, xh, xl);
-        sinCos4(t, xh, xl, sh, sl, ch, cl, ok);
-        store80(s + k, sh, sl, ok);
-        store80(c + k, ch, cl, ok);
-        written[k / 4] = uint8_t(_mm256_movemask_pd(ok));
-    };
     std::size_t k = 0;
     for (; k + 8 <= n; k += 8) {
-        group(k);
-        group(k + 4);
+        sinCosGroup(t, x + k, 4, s + k, c + k, written[k / 4]);
+        sinCosGroup(t, x + k + 4, 4, s + k + 4, c + k + 4, written[k / 4 + 1]);
     }
-    for (; k < n; k += 4) group(k);
+    for (; k < n; k += 4) sinCosGroup(t, x + k, n - k, s + k, c + k, written[k / 4]);
 }
 
 void atanAvx2(const Tables& t, const long double* q, std::size_t n, long double* out, uint8_t* written) {
-    auto group = [&](std::size_t k) {
-        __m256i m, se;
-        load80(q + k, n - k, m, se);
-        V qh, ql, ah, al, ok;
-        toPair(m, se, qh, ql);
-        atan4(t, qh, ql, ah, al, ok);
-        store80(out + k, ah, al, ok);
-        written[k / 4] = uint8_t(_mm256_movemask_pd(ok));
-    };
     std::size_t k = 0;
     for (; k + 8 <= n; k += 8) {
-        group(k);
-        group(k + 4);
+        atanGroup(t, q + k, 4, out + k, written[k / 4]);
+        atanGroup(t, q + k + 4, 4, out + k + 4, written[k / 4 + 1]);
     }
-    for (; k < n; k += 4) group(k);
+    for (; k < n; k += 4) atanGroup(t, q + k, n - k, out + k, written[k / 4]);
 }
 
 unsigned sinCosPairsAvx2(const Tables& t, const double* xHi, const double* xLo, double* sHi, double* sLo, double* cHi,
                          double* cLo) {
     V sh, sl, ch, cl, ok;
     sinCos4(t, _mm256_loadu_pd(xHi), _mm256_loadu_pd(xLo), sh, sl, ch, cl, ok);
+    ok = _mm256_and_pd(ok, _mm256_and_pd(rounded(sh, sl).safe, rounded(ch, cl).safe));
     _mm256_storeu_pd(sHi, sh);
     _mm256_storeu_pd(sLo, sl);
     _mm256_storeu_pd(cHi, ch);
@@ -402,6 +403,7 @@ unsigned sinCosPairsAvx2(const Tables& t, const double* xHi, const double* xLo, 
 unsigned atanPairsAvx2(const Tables& t, const double* qHi, const double* qLo, double* aHi, double* aLo) {
     V ah, al, ok;
     atan4(t, _mm256_loadu_pd(qHi), _mm256_loadu_pd(qLo), ah, al, ok);
+    ok = _mm256_and_pd(ok, rounded(ah, al).safe);
     _mm256_storeu_pd(aHi, ah);
     _mm256_storeu_pd(aLo, al);
     return unsigned(_mm256_movemask_pd(ok));

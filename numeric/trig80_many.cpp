@@ -27,16 +27,18 @@ Tables build() {
     Tables t{};
     mpfr_t a, r, pi;
     mpfr_inits2(400, a, r, pi, (mpfr_ptr) nullptr);
-    for (int j = 0; j <= 256; ++j) {
+    for (int j = 0; j < 1280; ++j) {
         mpfr_const_pi(a, MPFR_RNDN);
         mpfr_mul_ui(a, a, unsigned(j), MPFR_RNDN);
         mpfr_div_2ui(a, a, 9, MPFR_RNDN);
         mpfr_sin(r, a, MPFR_RNDN);
         splitNearest(r, t.sinHi[j], t.sinLo[j]);
-        mpfr_set_ui(a, unsigned(j), MPFR_RNDN);
+    }
+    for (int i = 0; i <= 256; ++i) {
+        mpfr_set_ui(a, unsigned(i), MPFR_RNDN);
         mpfr_div_2ui(a, a, 8, MPFR_RNDN);
         mpfr_atan(r, a, MPFR_RNDN);
-        splitNearest(r, t.atanHi[j], t.atanLo[j]);
+        splitNearest(r, t.atanHi[i], t.atanLo[i]);
     }
     // π/512: a first part of 40 bits, so that k times it is exact for |k| < 2^13.
     mpfr_const_pi(pi, MPFR_RNDN);

@@ -10,7 +10,7 @@ namespace trig80::vec {
 
 // The constants and tables the kernels read, computed with MPFR when first used.
 struct Tables {
-    double sinHi[257], sinLo[257];    // sin(jπ/512), j = 0..256, as a double-double
+    double sinHi[1280], sinLo[1280];  // sin(jπ/512), j = 0..1279 (a turn and a quarter), as a double-double
     double atanHi[257], atanLo[257];  // atan(i/256), i = 0..256
     double pi512[3];                  // π/512 = [0] + [1] + [2] to 2^-153; [0] has 40 bits
     double halfPi[2];                 // π/2 to 2^-107
