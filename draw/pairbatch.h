@@ -97,18 +97,27 @@ public:
     template <class Bounce>
     void apply(int k, Body& b, DrawState& state, bool verticalUp, Bounce bounce) const {
         const BodyEntry& e = bodies_[k];
+        // The velocity stays in registers across the pulls: 80-bit loads and stores cost
+        // several cycles each.
+        long double vx = b.vx, vy = b.vy;
         for (int pair = e.firstPair; pair < e.endPair; ++pair) {
             int slot = slot_[pair];
             if (kind_[pair] == PairKind::Bounce) {
+                b.vx = vx;
+                b.vy = vy;
                 bounce(b, bounceDx_[slot], bounceDy_[slot]);
+                vx = b.vx;
+                vy = b.vy;
                 continue;
             }
             int pull = slot;
             long double a = accel_[pull];
-            b.vx += a * cosines_[pull];
-            if (verticalUp) b.vy -= a * sines_[pull];
-            else b.vy += a * sines_[pull];
+            vx += a * cosines_[pull];
+            if (verticalUp) vy -= a * sines_[pull];
+            else vy += a * sines_[pull];
         }
+        b.vx = vx;
+        b.vy = vy;
         if (e.hasDistSq) state.lastDistSq = e.distSq;
         if (e.lastPull >= 0) {
             int pull = e.lastPull;

@@ -368,24 +368,14 @@ namespace {
 
 }  // namespace
 
-// Two groups of four per round where there are two: their chains of dependent operations
-// are long, and side by side the processor overlaps them. The last group may be short.
+// The last group may be short. (Two groups side by side gained nothing measurable: the
+// kernels are bound by the processor's vector ports, not by their chains' latency.)
 void sinCosAvx2(const Tables& t, const long double* x, std::size_t n, long double* s, long double* c, uint8_t* written) {
-    std::size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        sinCosGroup(t, x + k, 4, s + k, c + k, written[k / 4]);
-        sinCosGroup(t, x + k + 4, 4, s + k + 4, c + k + 4, written[k / 4 + 1]);
-    }
-    for (; k < n; k += 4) sinCosGroup(t, x + k, n - k, s + k, c + k, written[k / 4]);
+    for (std::size_t k = 0; k < n; k += 4) sinCosGroup(t, x + k, n - k, s + k, c + k, written[k / 4]);
 }
 
 void atanAvx2(const Tables& t, const long double* q, std::size_t n, long double* out, uint8_t* written) {
-    std::size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        atanGroup(t, q + k, 4, out + k, written[k / 4]);
-        atanGroup(t, q + k + 4, 4, out + k + 4, written[k / 4 + 1]);
-    }
-    for (; k < n; k += 4) atanGroup(t, q + k, n - k, out + k, written[k / 4]);
+    for (std::size_t k = 0; k < n; k += 4) atanGroup(t, q + k, n - k, out + k, written[k / 4]);
 }
 
 unsigned sinCosPairsAvx2(const Tables& t, const double* xHi, const double* xLo, double* sHi, double* sLo, double* cHi,
