@@ -10,28 +10,39 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "draw/stepengine.h"
 #include "model/model.h"
 #include "model/session.h"
 
+// to = from, bit for bit, without the FPU: its 80-bit loads and stores cost several cycles
+// each, an ordinary copy of the 16 bytes next to nothing.
+inline void copy80(long double& to, const long double& from) { std::memcpy(&to, &from, sizeof(long double)); }
+
 class PairBatch {
 public:
-    // Pairs plus move angles held at once. A body meets at most 255 others (lastBody is 8-bit),
-    // so one whole body with its move angle always fits an empty batch.
+    // Pairs held at once. A body meets at most 255 others (lastBody is 8-bit), so one whole
+    // body always fits an empty batch.
     static constexpr int Capacity = 512;
     static constexpr int MaxBodiesHeld = 256;
-    static_assert(Capacity >= 255 + 1, "an empty batch must take any one body");
+    static_assert(Capacity >= 255, "an empty batch must take any one body");
 
     bool empty() const { return bodyCount_ == 0; }
     // Whether a body of at most `pairs` pairs still fits beside those held.
     bool hasRoomFor(int pairs) const {
-        return bodyCount_ < MaxBodiesHeld && pairCount_ + pairs + bodyCount_ + 1 <= Capacity;
+        return bodyCount_ < MaxBodiesHeld && pairCount_ + pairs <= Capacity;
     }
 
     // ---- Measuring, body by body (the caller checks hasRoomFor first) ----
 
-    void beginBody(int index) { bodies_[bodyCount_++] = {index, pairCount_, pairCount_, -1, false, 0}; }
+    void beginBody(int index) {
+        BodyEntry& e = bodies_[bodyCount_++];
+        e.index = index;
+        e.firstPair = e.endPair = pairCount_;
+        e.lastPull = -1;
+        e.hasDistSq = false;  // distSq is set with it
+    }
     // The squared distance of the body's last pair: the full variants' lastDistSq.
     void noteDistSq(long double d2) {
         BodyEntry& e = bodies_[bodyCount_ - 1];
@@ -55,35 +66,32 @@ public:
         accel_[pull] = a;
         bodies_[bodyCount_ - 1].lastPull = pull;
         addPair(PairKind::Pull, pull);
-        // The rule of directionAngle: an arctangent to come unless dx is zero.
+        // The rule of directionAngle: Pi + atan(dy/dx) left, atan(dy/dx) right, ±HalfPi
+        // straight up or down.
         if (dx < 0 || dx > 0) {
-            int quotient = quotientCount_++;
-            quotients_[quotient] = dy / dx;
-            pullOfQuotient_[quotient] = pull;
-            quotientLeft_[quotient] = dx < 0;
+            angleFrom_[pull] = dy / dx;
+            how_[pull] = dx < 0 ? AngleOf::PiPlusAtan : AngleOf::Atan;
         } else {
-            angles_[pull] = dy >= 0 ? HalfPi : -HalfPi;
+            angleFrom_[pull] = dy >= 0 ? HalfPi : -HalfPi;
+            how_[pull] = AngleOf::Given;
         }
     }
 
-    // ---- The trigonometry of every pull held, in one call each ----
+    // ---- The trigonometry of every pull held, in one call ----
 
-    // The direction of every pull, then its sine and cosine; with moveAngles, also those of each
+    // The direction of every pull with its sine and cosine; with moveAngles, then those of each
     // body's lastAngle + TrickyNudge after its pairs ("Tricky real"), starting from lastAngle, the
     // draw state's value before the first body held.
     template <class Trig>
     void solve(long double lastAngle, bool moveAngles) {
-        Trig::atanMany(quotients_, atans_, quotientCount_);
-        for (int k = 0; k < quotientCount_; ++k)
-            angles_[pullOfQuotient_[k]] = quotientLeft_[k] ? Pi + atans_[k] : atans_[k];
-        int angleCount = pullCount_;
+        Trig::angleSinCosMany(angleFrom_, how_, angles_, sines_, cosines_, pullCount_);
         if (moveAngles) {
             for (int k = 0; k < bodyCount_; ++k) {
                 if (bodies_[k].lastPull >= 0) lastAngle = angles_[bodies_[k].lastPull];
-                angles_[angleCount++] = lastAngle + TrickyNudge;
+                moveAngles_[k] = lastAngle + TrickyNudge;
             }
+            Trig::sinCosMany(moveAngles_, moveSines_, moveCosines_, bodyCount_);
         }
-        Trig::sinCosMany(angles_, sines_, cosines_, angleCount);
     }
 
     // ---- Applying, body by body in the order held ----
@@ -118,21 +126,23 @@ public:
         }
         b.vx = vx;
         b.vy = vy;
-        if (e.hasDistSq) state.lastDistSq = e.distSq;
+        if (e.hasDistSq) copy80(state.lastDistSq, e.distSq);
         if (e.lastPull >= 0) {
             int pull = e.lastPull;
-            state.lastAccel = accel_[pull];
-            state.lastAngle = angles_[pull];
-            state.lastAngleTrig = {angles_[pull], cosines_[pull], sines_[pull]};
+            copy80(state.lastAccel, accel_[pull]);
+            copy80(state.lastAngle, angles_[pull]);
+            copy80(state.lastAngleTrig.angle, angles_[pull]);
+            copy80(state.lastAngleTrig.cos, cosines_[pull]);
+            copy80(state.lastAngleTrig.sin, sines_[pull]);
         }
     }
     // Sine and cosine of body k's move angle (solve with moveAngles).
     void moveSinCos(int k, long double& s, long double& c) const {
-        s = sines_[pullCount_ + k];
-        c = cosines_[pullCount_ + k];
+        s = moveSines_[k];
+        c = moveCosines_[k];
     }
 
-    void clear() { bodyCount_ = pairCount_ = bounceCount_ = pullCount_ = quotientCount_ = 0; }
+    void clear() { bodyCount_ = pairCount_ = bounceCount_ = pullCount_ = 0; }
 
 private:
     enum class PairKind : uint8_t { Bounce, Pull };
@@ -155,13 +165,14 @@ private:
     int slot_[Capacity];
     // Per bounce: the offset of the sun.
     long double bounceDx_[Capacity], bounceDy_[Capacity];
-    // Per pull, then the move angles after them.
+    // Per pull: the increment, what its angle is made from (the quotient dy / dx, or the
+    // angle itself) and how, the angle, its sine and cosine.
     long double accel_[Capacity];
+    long double angleFrom_[Capacity];
+    AngleOf how_[Capacity];
     long double angles_[Capacity], sines_[Capacity], cosines_[Capacity];
-    // Per pull with dx != 0: the quotient dy / dx, its arctangent, its pull and whether dx < 0.
-    long double quotients_[Capacity], atans_[Capacity];
-    int pullOfQuotient_[Capacity];
-    bool quotientLeft_[Capacity];
+    // Per body: "Tricky real"'s move angle, its sine and cosine.
+    long double moveAngles_[MaxBodiesHeld], moveSines_[MaxBodiesHeld], moveCosines_[MaxBodiesHeld];
     BodyEntry bodies_[MaxBodiesHeld];
-    int bodyCount_ = 0, pairCount_ = 0, bounceCount_ = 0, pullCount_ = 0, quotientCount_ = 0;
+    int bodyCount_ = 0, pairCount_ = 0, bounceCount_ = 0, pullCount_ = 0;
 };

@@ -7,7 +7,8 @@
 #include "pc/mouse.h"
 #include "pc/pace.h"
 
-bool speedColor(const DrawRun& run, long double colorRate, long double vx, long double vy, int32_t& color) {
+bool speedColor(const DrawRun& run, const long double& colorRate, const long double& vx, const long double& vy,
+                int32_t& color) {
     int32_t rounded;
     if (!roundPixel(colorRate * sqrtl(vx * vx + vy * vy) + run.colorOffset, rounded)) return false;
     color = rounded % int32_t(run.colorCount);
@@ -20,8 +21,8 @@ void plotSpeedPixel(int32_t px, int32_t py, int32_t color) {
     putPixel(int16_t(px), int16_t(py), uint16_t(color));
 }
 
-void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long double newX, long double newY,
-                 long double vx, long double vy) {
+void plotIfMoved(const DrawRun& run, const long double& oldX, const long double& oldY, const long double& newX,
+                 const long double& newY, const long double& vx, const long double& vy) {
     int32_t px, py, oldPx, oldPy;
     if (!roundPixel(newX / 100, px) || !roundPixel(newY / 100, py) || !roundPixel(oldX / 100, oldPx) ||
         !roundPixel(oldY / 100, oldPy))

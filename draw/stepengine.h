@@ -9,13 +9,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "draw/runstate.h"
 #include "model/model.h"
 #include "model/session.h"
 #include "numeric/trig80.h"
 
-constexpr long double Pi = 3.14159265358979323846264338327950288L;
+constexpr long double Pi = Pi80;  // the 80-bit value nearest π (numeric/trig80.h)
 constexpr long double HalfPi = Pi / 2;  // exact: halving changes only the exponent
 // The turn of the acceleration term in "Tricky real", the 80-bit value nearest to π/1000.
 constexpr long double TrickyNudge = 0.00314159265358979323846264338327950288L;
@@ -38,12 +39,17 @@ inline bool roundPixel(long double v, int32_t& out) {
 
 // The draw functions' own: correctly rounded. The many-argument forms give the same results as
 // the single calls, faster per argument.
+// angleSinCosMany: the angles of many pulls (atan q, Pi + atan q, or an angle given, as
+// AngleOf says: the rule of directionAngle) with their sines and cosines, all at once.
 struct RoundedTrig {
     static long double atan(long double q) { return crAtan(q); }
     static void sinCos(long double x, long double& s, long double& c) { crSinCos(x, s, c); }
-    static void atanMany(const long double* q, long double* out, int n) { crAtanMany(q, out, std::size_t(n)); }
     static void sinCosMany(const long double* x, long double* s, long double* c, int n) {
         crSinCosMany(x, s, c, std::size_t(n));
+    }
+    static void angleSinCosMany(const long double* q, const AngleOf* how, long double* theta, long double* s,
+                                long double* c, int n) {
+        crAngleSinCosMany(q, how, theta, s, c, std::size_t(n));
     }
 };
 // Yardsticks for bench/draw_bench, never drawn with: the C library's functions, and none at
@@ -51,21 +57,26 @@ struct RoundedTrig {
 struct LibraryTrig {
     static long double atan(long double q) { return atanl(q); }
     static void sinCos(long double x, long double& s, long double& c) { sincosl(x, &s, &c); }
-    static void atanMany(const long double* q, long double* out, int n) {
-        for (int k = 0; k < n; ++k) out[k] = atanl(q[k]);
-    }
     static void sinCosMany(const long double* x, long double* s, long double* c, int n) {
         for (int k = 0; k < n; ++k) sinCos(x[k], s[k], c[k]);
+    }
+    static void angleSinCosMany(const long double* q, const AngleOf* how, long double* theta, long double* s,
+                                long double* c, int n) {
+        for (int k = 0; k < n; ++k) {
+            theta[k] = how[k] == AngleOf::Given ? q[k] : how[k] == AngleOf::PiPlusAtan ? Pi + atanl(q[k]) : atanl(q[k]);
+            sinCos(theta[k], s[k], c[k]);
+        }
     }
 };
 struct NoTrig {
     static long double atan(long double q) { return q; }
     static void sinCos(long double x, long double& s, long double& c) { s = c = x; }
-    static void atanMany(const long double* q, long double* out, int n) {
-        for (int k = 0; k < n; ++k) out[k] = q[k];
-    }
     static void sinCosMany(const long double* x, long double* s, long double* c, int n) {
         for (int k = 0; k < n; ++k) s[k] = c[k] = x[k];
+    }
+    static void angleSinCosMany(const long double* q, const AngleOf*, long double* theta, long double* s,
+                                long double* c, int n) {
+        for (int k = 0; k < n; ++k) theta[k] = s[k] = c[k] = q[k];
     }
 };
 
@@ -81,7 +92,8 @@ inline long double directionAngle(long double dx, long double dy) {
 }
 // Round(colorRate × speed + colorOffset) mod colorCount of the run (the remainder takes the
 // dividend's sign). False when the value does not fit 32 bits.
-bool speedColor(const DrawRun& run, long double colorRate, long double vx, long double vy, int32_t& color);
+bool speedColor(const DrawRun& run, const long double& colorRate, const long double& vx, const long double& vy,
+                int32_t& color);
 // One wrap into 0..size: above size subtract it, below 0 add it; 0 and size stay.
 inline long double wrapCoordinate(long double v, long double size) {
     if (v > size) return v - size;
@@ -92,15 +104,19 @@ inline long double wrapCoordinate(long double v, long double size) {
 void plotSpeedPixel(int32_t px, int32_t py, int32_t color);
 // The plot rule of the full variants: when the body has reached another pixel of the
 // unzoomed screen, a pixel in its speed colour, inside the zoom window when `zoomed` is set.
-// Values that do not fit 32 bits skip the pixel.
-void plotIfMoved(const DrawRun& run, long double oldX, long double oldY, long double newX, long double newY,
-                 long double vx, long double vy);
+// Values that do not fit 32 bits skip the pixel. (The reals by reference: an 80-bit value
+// passed by value is stored and loaded again, several cycles each.)
+void plotIfMoved(const DrawRun& run, const long double& oldX, const long double& oldY, const long double& newX,
+                 const long double& newY, const long double& vx, const long double& vy);
 // cos and sin of state.lastAngle: those noted with it, or computed afresh when lastAngle has
 // changed since (minus zero counting as an angle of its own).
 template <class Trig = RoundedTrig>
 inline void lastAngleCosSin(DrawState& state, long double& c, long double& s) {
     AngleTrig& t = state.lastAngleTrig;
-    if (!(state.lastAngle == t.angle) || std::signbit(state.lastAngle) != std::signbit(t.angle)) {
+    // The same 80 bits: the same angle (and minus zero not plus zero). Compared as bytes, not
+    // with the FPU, whose 80-bit loads cost several cycles; values equal in other encodings
+    // are merely computed afresh.
+    if (std::memcmp(&state.lastAngle, &t.angle, 10) != 0) {
         t.angle = state.lastAngle;
         Trig::sinCos(t.angle, t.sin, t.cos);
     }

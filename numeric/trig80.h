@@ -34,6 +34,16 @@ long double crAtan(long double x);
 void crAtanMany(const long double* q, long double* out, std::size_t n);
 void crSinCosMany(const long double* x, long double* s, long double* c, std::size_t n);
 
+// Angles made from arctangents, and their sines and cosines, many at once: for each k,
+// theta[k] = atan q[k] (AngleOf::Atan), the 80-bit value nearest Pi80 + atan q[k]
+// (AngleOf::PiPlusAtan: one rounding of the exact sum, as an 80-bit addition gives it), or
+// q[k] itself (AngleOf::Given); then s[k], c[k] = sin and cos of theta[k]. Every arctangent,
+// sine and cosine correctly rounded. theta, s and c must not overlap q.
+constexpr long double Pi80 = 3.14159265358979323846264338327950288L;  // the 80-bit value nearest π
+enum class AngleOf : uint8_t { Atan, PiPlusAtan, Given };
+void crAngleSinCosMany(const long double* q, const AngleOf* how, long double* theta, long double* s, long double* c,
+                       std::size_t n);
+
 // ---- What the tests and benchmarks look at ----
 
 // How many results so far came from the exact slow path (all threads).

@@ -291,6 +291,7 @@ using V = __m256d;
 struct Extended {
     __m256i mantissa, signExp;
     V safe;
+    V high, low;  // the result exactly as a pair: h and what rounding added to it
 };
 
 [[gnu::always_inline]] inline Extended rounded(V h, V l) {
@@ -315,7 +316,58 @@ struct Extended {
     r.mantissa = _mm256_add_epi64(_mm256_slli_epi64(implicit, 11), lowUnits);
     r.signExp = _mm256_add_epi64(_mm256_srli_epi64(e, 52), _mm256_set1_epi64x(16383 - 1023));
     r.signExp = _mm256_or_si256(r.signExp, _mm256_slli_epi64(_mm256_srli_epi64(bits, 63), 15));
+    V unit = _mm256_castsi256_pd(_mm256_sub_epi64(e, _mm256_set1_epi64x(63LL << 52)));  // U
+    r.low = flip(mul(nearest, unit), signOf(h));
+    r.high = h;
     return r;
+}
+
+// The 80-bit real nearest the exact h + m + l, ties to even, where |m| <= ulp(h)/2 and
+// |l| < 2^-38 U: m decides, except on a half exactly, where l's sign does (none: the even
+// one). safe is clear where it cannot tell: m within 2^-36 U of a half but not on it, or |h| a
+// power of two with m towards zero.
+[[gnu::always_inline]] inline Extended roundedSum(V h, V m, V l) {
+    __m256i bits = _mm256_castpd_si256(h);
+    __m256i e = _mm256_and_si256(bits, _mm256_set1_epi64x(0x7ff0000000000000LL));
+    V perU = _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(0x83d0000000000000LL), e));
+    V towards = flip(m, signOf(h)), rest = flip(l, signOf(h));
+    V units = mul(towards, perU);
+    V nearest = nearestInteger(units);
+    V d = sub(units, nearest);
+    V onHalf = _mm256_cmp_pd(absV(d), set(0.5), _CMP_EQ_OQ);
+    V restBeyond = lessThan(set(0.0), mul(d, rest));  // the rest points away from nearest
+    nearest = add(nearest, _mm256_and_pd(_mm256_and_pd(onHalf, restBeyond), flip(set(1.0), signOf(d))));
+    Extended r;
+    r.safe = _mm256_or_pd(lessThan(absV(d), set(0.5 - 0x1p-36)), onHalf);
+    __m256i fraction = _mm256_and_si256(bits, _mm256_set1_epi64x(0x000fffffffffffffLL));
+    V powerOfTwo = _mm256_castsi256_pd(_mm256_cmpeq_epi64(fraction, _mm256_setzero_si256()));
+    r.safe = _mm256_andnot_pd(_mm256_and_pd(powerOfTwo, lessThan(towards, set(0.0))), r.safe);
+    const V magic = set(0x1.8p52);
+    __m256i lowUnits = _mm256_sub_epi64(_mm256_castpd_si256(add(nearest, magic)), _mm256_castpd_si256(magic));
+    __m256i implicit = _mm256_or_si256(fraction, _mm256_set1_epi64x(0x0010000000000000LL));
+    r.mantissa = _mm256_add_epi64(_mm256_slli_epi64(implicit, 11), lowUnits);
+    r.signExp = _mm256_add_epi64(_mm256_srli_epi64(e, 52), _mm256_set1_epi64x(16383 - 1023));
+    r.signExp = _mm256_or_si256(r.signExp, _mm256_slli_epi64(_mm256_srli_epi64(bits, 63), 15));
+    V unit = _mm256_castsi256_pd(_mm256_sub_epi64(e, _mm256_set1_epi64x(63LL << 52)));
+    r.low = flip(mul(nearest, unit), signOf(h));
+    r.high = h;
+    return r;
+}
+
+// π80 + a, π80 the 80-bit π (piHi + piLo exactly) and a = ah + al exactly (an 80-bit value):
+// the sum's exact pieces by twoSum, |a| <= π/2 so that every piece below the leading pair is
+// under 2^-102 while U >= 2^-63 there, then rounded once.
+[[gnu::always_inline]] inline Extended piPlus(const Tables& t, V ah, V al) {
+    V s, e1, u, e2, v, e3, h, m;
+    twoSum(set(t.pi80[0]), ah, s, e1);
+    twoSum(e1, set(t.pi80[1]), u, e2);
+    twoSum(u, al, v, e3);
+    twoSum(s, v, h, m);
+    return roundedSum(h, m, add(e2, e3));  // the sign of e2 + e3 survives its rounding
+}
+
+[[gnu::always_inline]] inline __m256i blend64(V mask, __m256i ifTrue, __m256i ifFalse) {
+    return _mm256_blendv_epi8(ifFalse, ifTrue, _mm256_castpd_si256(mask));
 }
 
 // Writes the lanes of x where ok is set to p[0..3].
@@ -366,7 +418,86 @@ namespace {
     written = uint8_t(_mm256_movemask_pd(ok));
 }
 
+// Angles of the three kinds (crAngleSinCosMany), first pass: the angle of four pulls, written
+// as 80 bits to theta and as an exact pair to xh, xl; its mask says which were decided.
+[[gnu::always_inline]] inline int angleGroup(const Tables& t, const long double* q, const uint8_t* how,
+                                             std::size_t count, long double* theta, double* xhOut, double* xlOut) {
+    __m256i m, se;
+    load80(q, count, m, se);
+    V qh, ql;
+    toPair(m, se, qh, ql);
+    int kinds = 0;
+    __builtin_memcpy(&kinds, how, count < 4 ? count : 4);
+    __m256i kind = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(kinds));
+    V given = _mm256_castsi256_pd(_mm256_cmpeq_epi64(kind, _mm256_set1_epi64x(2)));
+    V turned = _mm256_castsi256_pd(_mm256_cmpeq_epi64(kind, _mm256_set1_epi64x(1)));
+
+    V ah, al, ok;
+    atan4(t, qh, ql, ah, al, ok);
+    Extended a = rounded(ah, al);
+    Extended p = piPlus(t, ah, a.low);
+    ok = _mm256_and_pd(ok, _mm256_and_pd(a.safe, select(turned, p.safe, ok)));
+    ok = _mm256_or_pd(given, ok);
+    // Lanes past the count hold zeros, and no angle of zero is given: they stay undecided.
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(qh, set(0.0), _CMP_NEQ_OQ));
+    Extended angle;
+    angle.mantissa = blend64(given, m, blend64(turned, p.mantissa, a.mantissa));
+    angle.signExp = blend64(given, se, blend64(turned, p.signExp, a.signExp));
+    store80(theta, angle, ok);
+    _mm256_storeu_pd(xhOut, select(given, qh, select(turned, p.high, ah)));
+    _mm256_storeu_pd(xlOut, select(given, ql, select(turned, p.low, a.low)));
+    return _mm256_movemask_pd(ok);
+}
+
+// Second pass: the sines and cosines of four angles given as exact pairs.
+[[gnu::always_inline]] inline int sinCosOfPairs(const Tables& t, const double* xh, const double* xl, V ok,
+                                                long double* s, long double* c) {
+    V sh, sl, ch, cl, okSinCos;
+    sinCos4(t, _mm256_loadu_pd(xh), _mm256_loadu_pd(xl), sh, sl, ch, cl, okSinCos);
+    Extended sine = rounded(sh, sl), cosine = rounded(ch, cl);
+    ok = _mm256_and_pd(_mm256_and_pd(ok, okSinCos), _mm256_and_pd(sine.safe, cosine.safe));
+    store80(s, sine, ok);
+    store80(c, cosine, ok);
+    return _mm256_movemask_pd(ok);
+}
+
+// A lane mask from the four bits of a movemask.
+[[gnu::always_inline]] inline V laneMask(int bits) {
+    __m256i lane = _mm256_set_epi64x(8, 4, 2, 1);
+    __m256i set = _mm256_and_si256(_mm256_set1_epi64x(bits), lane);
+    return _mm256_castsi256_pd(_mm256_cmpeq_epi64(set, lane));
+}
+
 }  // namespace
+
+// In two passes over up to 64 angles at a time, so that each pass's groups are independent
+// of one another and overlap in the processor (one pass from arctangent to sine makes every
+// group one long chain). Between them the angles stay exact pairs of doubles.
+void angleSinCosAvx2(const Tables& t, const long double* q, const uint8_t* how, std::size_t n, long double* theta,
+                     long double* s, long double* c, uint8_t* written) {
+    constexpr std::size_t Chunk = 64;
+    alignas(32) double xh[Chunk], xl[Chunk];
+    for (std::size_t start = 0; start < n; start += Chunk) {
+        std::size_t count = n - start < Chunk ? n - start : Chunk;
+        uint8_t* mask = written + start / 4;
+        for (std::size_t k = 0; k < count; k += 4)
+            mask[k / 4] = uint8_t(angleGroup(t, q + start + k, how + start + k, count - k, theta + start + k, xh + k, xl + k));
+        for (std::size_t k = 0; k < count; k += 4) {
+            if (count - k < 4) {  // the short last group: its outputs only where they exist
+                alignas(16) long double ls[4], lc[4];
+                int bits = sinCosOfPairs(t, xh + k, xl + k, laneMask(mask[k / 4]), ls, lc);
+                for (std::size_t b = 0; b < count - k; ++b)
+                    if (bits >> b & 1) {
+                        s[start + k + b] = ls[b];
+                        c[start + k + b] = lc[b];
+                    }
+                mask[k / 4] = uint8_t(bits);
+            } else {
+                mask[k / 4] = uint8_t(sinCosOfPairs(t, xh + k, xl + k, laneMask(mask[k / 4]), s + start + k, c + start + k));
+            }
+        }
+    }
+}
 
 // The last group may be short. (Two groups side by side gained nothing measurable: the
 // kernels are bound by the processor's vector ports, not by their chains' latency.)

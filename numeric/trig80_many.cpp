@@ -52,6 +52,9 @@ Tables build() {
     mpfr_clear(head);
     mpfr_div_2ui(r, pi, 1, MPFR_RNDN);
     splitNearest(r, t.halfPi[0], t.halfPi[1]);
+    long double pi80 = mpfr_get_ld(pi, MPFR_RNDN);
+    t.pi80[0] = double(pi80);
+    t.pi80[1] = double(pi80 - t.pi80[0]);  // exact: 64 bits fit two doubles
     mpfr_clears(a, r, pi, (mpfr_ptr) nullptr);
     return t;
 }
@@ -136,5 +139,28 @@ void crSinCosMany(const long double* x, long double* s, long double* c, std::siz
         std::size_t count = n - start < Block ? n - start : Block;
         trig80::vec::sinCosAvx2(t, x + start, count, s + start, c + start, written);
         finishDeclined(written, count, [&](std::size_t k) { crSinCos(x[start + k], s[start + k], c[start + k]); });
+    }
+}
+
+void crAngleSinCosMany(const long double* q, const AngleOf* how, long double* theta, long double* s, long double* c,
+                       std::size_t n) {
+    static_assert(sizeof(AngleOf) == 1);
+    auto single = [&](std::size_t k) {
+        if (how[k] == AngleOf::Given) theta[k] = q[k];
+        else if (how[k] == AngleOf::PiPlusAtan) theta[k] = Pi80 + crAtan(q[k]);
+        else theta[k] = crAtan(q[k]);
+        crSinCos(theta[k], s[k], c[k]);
+    };
+    if (trig80::manyPath() == trig80::ManyPath::Scalar) {
+        for (std::size_t k = 0; k < n; ++k) single(k);
+        return;
+    }
+    const trig80::vec::Tables& t = trig80::vec::tables();
+    uint8_t written[Block / Group];
+    for (std::size_t start = 0; start < n; start += Block) {
+        std::size_t count = n - start < Block ? n - start : Block;
+        trig80::vec::angleSinCosAvx2(t, q + start, reinterpret_cast<const uint8_t*>(how + start), count, theta + start,
+                                     s + start, c + start, written);
+        finishDeclined(written, count, [&](std::size_t k) { single(start + k); });
     }
 }

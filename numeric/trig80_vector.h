@@ -14,6 +14,7 @@ struct Tables {
     double atanHi[257], atanLo[257];  // atan(i/256), i = 0..256
     double pi512[3];                  // π/512 = [0] + [1] + [2] to 2^-153; [0] has 40 bits
     double halfPi[2];                 // π/2 to 2^-107
+    double pi80[2];                   // the 80-bit π (the one nearest π) exactly, as hi + lo
 };
 const Tables& tables();
 
@@ -27,6 +28,12 @@ constexpr double ErrorBound = 0x1p-80;
 // test could not decide, and the caller takes the scalar path for it (its outputs untouched).
 void sinCosAvx2(const Tables& t, const long double* x, std::size_t n, long double* s, long double* c, uint8_t* written);
 void atanAvx2(const Tables& t, const long double* q, std::size_t n, long double* out, uint8_t* written);
+
+// θ and the sine and cosine of θ for n angles given as q[k] and how[k]: θ = atan q (how 0),
+// the 80-bit value nearest π80 + atan q (1), or q itself (2); every atan, sum, sine and cosine
+// correctly rounded. written as above (θ, s and c of a lane written together, or none).
+void angleSinCosAvx2(const Tables& t, const long double* q, const uint8_t* how, std::size_t n, long double* theta,
+                     long double* s, long double* c, uint8_t* written);
 
 // The same kernels on arguments given as exact pairs x = hi + lo of doubles, with their
 // results as pairs before rounding, for the tests of the error bound: bit k set when result k

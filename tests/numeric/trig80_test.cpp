@@ -58,12 +58,44 @@ struct Tally {
 struct Checker {
     Tally& tally;
     std::vector<long double> sinArgs, sinWant, cosWant, atanArgs, atanWant;
+    std::vector<long double> angleArgs, angleWant, angleSinWant, angleCosWant;
+    std::vector<AngleOf> angleHow;
     size_t runLength = 256;
 
     explicit Checker(Tally& t) : tally(t) {}
     ~Checker() {
         flushSinCos();
         flushAtan();
+        flushAngles();
+    }
+    // An angle made as the draw functions make one (atan q, Pi80 + atan q, or given), judged
+    // with MPFR's arctangent and the 80-bit addition.
+    void angle(long double q, AngleOf how) {
+        long double theta = how == AngleOf::Given ? q : oracle::atan(q);
+        if (how == AngleOf::PiPlusAtan) theta = Pi80 + theta;
+        long double ws, wc;
+        oracle::sinCos(theta, ws, wc);
+        angleArgs.push_back(q);
+        angleHow.push_back(how);
+        angleWant.push_back(theta);
+        angleSinWant.push_back(ws);
+        angleCosWant.push_back(wc);
+        if (angleArgs.size() >= runLength) flushAngles();
+    }
+    void flushAngles() {
+        size_t n = angleArgs.size();
+        std::vector<long double> theta(n), s(n), c(n);
+        crAngleSinCosMany(angleArgs.data(), angleHow.data(), theta.data(), s.data(), c.data(), n);
+        for (size_t k = 0; k < n; ++k) {
+            const char* what = angleHow[k] == AngleOf::Atan ? "angle atan" : angleHow[k] == AngleOf::PiPlusAtan
+                                                                                  ? "angle pi+atan"
+                                                                                  : "angle given";
+            tally.check(what, angleArgs[k], theta[k], angleWant[k]);
+            tally.check("sin of angle", angleArgs[k], s[k], angleSinWant[k]);
+            tally.check("cos of angle", angleArgs[k], c[k], angleCosWant[k]);
+        }
+        for (auto* v : {&angleArgs, &angleWant, &angleSinWant, &angleCosWant}) v->clear();
+        angleHow.clear();
     }
     void sinCos(long double x) {
         long double s, c, ws, wc;
@@ -137,6 +169,11 @@ void programPair(std::mt19937_64& random, Checker& checker) {
     long double vx = cap * (long double)(2 * unit(random) - 1), vy = cap * (long double)(2 * unit(random) - 1);
     if (dx != 0) checker.atan(dy / dx);
     if (vx != 0) checker.atan(vy / vx);
+    for (long double* d : {&dx, &vx}) {
+        long double x = d[0], y = d == &dx ? dy : vy;
+        if (x != 0) checker.angle(y / x, x < 0 ? AngleOf::PiPlusAtan : AngleOf::Atan);
+        else checker.angle(y >= 0 ? Pi / 2 : -Pi / 2, AngleOf::Given);
+    }
     long double theta = direction(dx, dy), phi = direction(vx, vy);
     checker.sinCos(theta);
     checker.sinCos(Pi + (2.0L * theta - phi));
@@ -290,6 +327,7 @@ TEST(Trig80, ProgramArgumentsUniformAndHardCasesAllCorrectlyRounded) {
         for (size_t k = chunk * 4096; k < hard.size() && k < (chunk + 1) * 4096; ++k) {
             checker.sinCos(hard[k]);
             checker.atan(hard[k]);
+            checker.angle(hard[k], AngleOf(k % 3));
         }
     });
     std::printf("%llu arguments (%zu hard cases), each one by one and many at once (%s path), %llu misses, "
