@@ -41,28 +41,34 @@ void bounce(Body& b, long double dx, long double dy) {
 
 // Body i meets every sun j <= suns except itself, in index order: a bounce when they touch,
 // else a pull. Measured into the batch; applied when the batch is finished.
+// The numerator of each sun's pull, p.dt × (mass × p.g): the same for every body during a
+// step, so computed once (the same operations, the same value).
+struct SunPulls {
+    long double numerator[MaxBodies];
+};
+
 template <Variant V>
-void measurePairs(const SystemDesign& design, PairBatch& batch, int i, int suns) {
+void measurePairs(const SystemDesign& design, const SunPulls& pulls, PairBatch& batch, int i, int suns) {
     const Body* bodies = design.bodies;
     const Body& b = bodies[i];
-    const DrawParameters& p = design.params;
+    const long double cap = design.params.maxPlanetVelocity;
+    const long double bx = b.x, by = b.y, radius = b.radius;  // read once: the batch's stores might alias them
     batch.beginBody(i);
     bool measured = false;
     long double d2 = 0;
     for (int j = 0; j <= suns; ++j) {
         if (j == i) continue;
         const Body& sun = bodies[j];
-        long double dx = sun.x - b.x;
-        long double dy = V == Variant::TrickyEasy ? b.y - sun.y : sun.y - b.y;
+        long double dx = sun.x - bx;
+        long double dy = V == Variant::TrickyEasy ? by - sun.y : sun.y - by;
         d2 = dy * dy + dx * dx;
         measured = true;
-        long double reach = b.radius + sun.radius;
+        long double reach = radius + sun.radius;
         if (reach * reach >= d2) {
             batch.addBounce(dx, dy);
             continue;
         }
-        long double a = (p.dt * (sun.mass * p.g)) / d2;
-        batch.addPull(a, p.maxPlanetVelocity, dx, dy);
+        batch.addPull(pulls.numerator[j] / d2, cap, dx, dy);
     }
     if (measured) batch.noteDistSq(d2);
 }
@@ -119,10 +125,13 @@ void step(const DrawRun& run) {
     int lastBody = design.lastBody;
     int sunCount = run.sunCount;
     int suns = sunCount - 1 < lastBody ? sunCount - 1 : lastBody;
+    const DrawParameters& p = design.params;
+    SunPulls pulls;
+    for (int j = 0; j <= suns; ++j) pulls.numerator[j] = p.dt * (design.bodies[j].mass * p.g);
     PairBatch batch;
     for (int i = run.firstMoving; i <= lastBody; ++i) {
         if (!batch.hasRoomFor(suns + 1)) finishBodies<V, Trig>(run, batch);
-        measurePairs<V>(design, batch, i, suns);
+        measurePairs<V>(design, pulls, batch, i, suns);
         if (i <= suns) finishBodies<V, Trig>(run, batch);
     }
     finishBodies<V, Trig>(run, batch);

@@ -21,17 +21,19 @@ void step(const DrawRun& run) {
     int lastBody = design.lastBody;
     PairBatch batch;
     auto noBounce = [](Body&, long double, long double) {};  // Quick bodies pass through each other
+    // The pull's numerator and the cap, read once (the batch's stores might alias them).
+    const long double numerator = V == Variant::Quick1 ? p.dt * p.g : p.g, cap = p.maxPlanetVelocity;
     for (int i = run.firstMoving; i <= lastBody; ++i) {
         Body& b = bodies[i];
+        const long double bx = b.x, by = b.y;
         batch.beginBody(i);
         for (int j = 0; j <= lastBody; ++j) {
             if (j == i) continue;
-            long double dx = bodies[j].x - b.x;
-            long double dy = V == Variant::Quick1 ? bodies[j].y - b.y : b.y - bodies[j].y;
+            long double dx = bodies[j].x - bx;
+            long double dy = V == Variant::Quick1 ? bodies[j].y - by : by - bodies[j].y;
             long double d2 = dy * dy + dx * dx;
             if (d2 == 0) continue;  // two bodies on one spot: this pair is skipped for this step
-            long double a = V == Variant::Quick1 ? (p.dt * p.g) / d2 : p.g / d2;
-            batch.addPull(a, p.maxPlanetVelocity, dx, dy);
+            batch.addPull(numerator / d2, cap, dx, dy);
         }
         batch.solve<Trig>(state.lastAngle, false);
         batch.apply(0, b, state, V == Variant::Quick2, noBounce);
