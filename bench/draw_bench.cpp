@@ -1,7 +1,9 @@
 // Speed of the draw functions: steps per second and nanoseconds per pair interaction for a
 // small system (2 suns, 8 planets), a full one (10 suns, 91 planets) and the Quick variants
-// with 101 bodies, each beside the same step with the C library's sincosl and atanl ("libc")
-// and with no trigonometry at all ("floor"), and a table of the ratios at the end; the 80-bit
+// with 101 bodies, each beside the same step on the scalar path of the correctly rounded
+// functions (as on a processor without AVX2 and FMA), with the C library's sincosl and atanl
+// ("libc") and with no trigonometry at all ("floor"), and a table of the ratios at the end; the
+// many-argument functions per argument; the 80-bit
 // operations a pair cannot avoid; and the stop test with its platform tick, which must stay
 // small beside a step.
 #include <benchmark/benchmark.h>
@@ -70,15 +72,17 @@ struct Ratios {
     std::map<std::string, double> nsPerPair;
     ~Ratios() {
         if (nsPerPair.empty()) return;
-        std::printf("\n%-28s %10s %10s %10s %12s %12s\n", "ns per pair", "rounded", "libc", "floor",
-                    "rounded/libc", "rounded/floor");
+        std::printf("\n%-28s %8s %8s %8s %8s %8s %8s %8s\n", "ns per pair", "rounded", "scalar", "libc", "floor",
+                    "r/libc", "r/floor", "s/libc");
         for (const auto& [name, ns] : nsPerPair) {
             if (name.size() < 8 || name.compare(name.size() - 8, 8, "/rounded") != 0) continue;
             std::string base = name.substr(0, name.size() - 8);
+            auto scalar = nsPerPair.find(base + "/rounded-scalar");
             auto libc = nsPerPair.find(base + "/libc"), floor = nsPerPair.find(base + "/floor");
             if (libc == nsPerPair.end() || floor == nsPerPair.end()) continue;
-            std::printf("%-28s %10.1f %10.1f %10.1f %12.2f %12.2f\n", base.c_str(), ns, libc->second,
-                        floor->second, ns / libc->second, ns / floor->second);
+            double sc = scalar == nsPerPair.end() ? 0 : scalar->second;
+            std::printf("%-28s %8.1f %8.1f %8.1f %8.1f %8.2f %8.2f %8.2f\n", base.c_str(), ns, sc, libc->second,
+                        floor->second, ns / libc->second, ns / floor->second, sc / libc->second);
         }
     }
 } ratios;
@@ -139,11 +143,15 @@ int registerSteps() {
         struct Kind {
             const char* suffix;
             void (*step)(const DrawRun&);
+            bool scalarPath = false;  // the rounded step on the scalar path, as without AVX2 and FMA
         };
         auto yardstick = [&](bool library) {
             return v.quick ? quickStepYardstick(v.drawFunction, library) : fullStepYardstick(v.drawFunction, library);
         };
-        const Kind kinds[] = {{"/rounded", v.step}, {"/libc", yardstick(true)}, {"/floor", yardstick(false)}};
+        const Kind kinds[] = {{"/rounded", v.step},
+                              {"/rounded-scalar", v.step, true},
+                              {"/libc", yardstick(true)},
+                              {"/floor", yardstick(false)}};
         struct Sized {
             const char* name;
             const SystemDesign* system;
@@ -156,9 +164,12 @@ int registerSteps() {
                 std::string name = std::string("Step/") + v.name + sys.name + k.suffix;
                 auto step = k.step;
                 const SystemDesign* system = sys.system;
-                bool quick = v.quick;
+                bool quick = v.quick, scalar = k.scalarPath;
                 benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                    trig80::ManyPath before = trig80::manyPath();
+                    if (scalar) trig80::useManyPath(trig80::ManyPath::Scalar);
                     runSteps(s, step, *system, quick, name.substr(5));
+                    trig80::useManyPath(before);
                 });
             }
     }

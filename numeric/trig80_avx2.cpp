@@ -6,8 +6,8 @@
 //
 // ==== Error analysis ====
 //
-// Notation: u = 2^-53, the unit roundoff of a double. An 80-bit argument is exactly x = xh + xl
-// (64 bits fit in 106). twoSum and twoProd (with FMA) are exact; fastTwoSum is exact when the
+// Notation: u = 2^-53, the unit roundoff of a double. An 80-bit argument is exactly x = xh + xl,
+// xh its top 53 bits and xl the other 11 (so |xl| < ulp xh). twoSum and twoProd (with FMA) are exact; fastTwoSum is exact when the
 // first operand's exponent is not below the second's. Every other operation errs by at most
 // u times its result. "rel" is relative to the exact function value. Table entries and
 // constants are the nearest doubles (hi) and the nearest double to the remainder (lo): a
@@ -55,9 +55,20 @@
 // Rounding test. Let (h, l) be the normalised result, |l| <= ulp(h)/2, 2^e <= |h| < 2^(e+1).
 // The 80-bit values there are spaced U = 2^(e-63) apart. l/U is exact; with m its nearest
 // integer and f = l/U - m, the exact value lies within ErrorBound·|h| < 2^(e+1-80) = 2^-16 U
-// of h + l, so when |f| < 1/2 - 2^-16 no midpoint lies between them and (long double)h + l,
-// one rounding of the exact h + l, is the correctly rounded result. When h is a power of two
-// and l < 0 the spacing below h is U/2: those lanes decline.
+// of h + l, so when |f| < 1/2 - 2^-16 no midpoint lies between them and h + m·U (with h's
+// sign) is the correctly rounded result: its 64-bit mantissa is h's 53 bits, 11 zeros, plus
+// m. When |h| is a power of two and l points towards zero the spacing there is U/2: those
+// lanes decline.
+//
+// π80 + a (the angles of crAngleSinCosMany), a an 80-bit arctangent, |a| <= π/2: no error
+// to bound, an exact sum rounded once as an 80-bit addition rounds it (nearest, ties to
+// even). π80 = P + p and a = A + α exactly as pairs; twoSum gives s + e1 = P + A, then e1 + p =
+// u + e2 and u + α = v + e3, and s + v = h + m: the sum is exactly h + m + (e2 + e3), with
+// |m| <= ulp(h)/2 and |e2|, |e3| < 2^-103 (u and v are below 2^-49) while U >= 2^-63 (the sum
+// is at least π/2). So m/U decides, except exactly on a half, where the sign of e2 + e3 does
+// (a rounded sum keeps the sign of the exact one), and where e2 + e3 is zero the half is a
+// tie, which the nearest-even integer of m/U settles as the addition does. Lanes within
+// 2^-36 U of a half but not on it, or next to a power of two from above, decline.
 #include "numeric/trig80_vector.h"
 
 #include <immintrin.h>
