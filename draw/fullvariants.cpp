@@ -75,7 +75,7 @@ void measurePairs(const SystemDesign& design, const SunPulls& pulls, PairBatch& 
 
 // The move of body k of the batch, after its pairs, and its pixel.
 template <Variant V, class Trig>
-void move(const DrawRun& run, const PairBatch& batch, int k, Body& b) {
+[[gnu::always_inline]] inline void move(const DrawRun& run, const PairBatch& batch, int k, Body& b) {
     const DrawParameters& p = run.workDesign.params;
     DrawState& state = run.state;
     long double newX, newY;

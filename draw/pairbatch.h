@@ -105,6 +105,17 @@ public:
     template <class Bounce>
     void apply(int k, Body& b, DrawState& state, bool verticalUp, Bounce bounce) const {
         const BodyEntry& e = bodies_[k];
+        // The draw state first (the pulls do not read it), so that the velocity's last store
+        // is the last thing here and the move after it can take the value from a register.
+        if (e.hasDistSq) copy80(state.lastDistSq, e.distSq);
+        if (e.lastPull >= 0) {
+            int pull = e.lastPull;
+            copy80(state.lastAccel, accel_[pull]);
+            copy80(state.lastAngle, angles_[pull]);
+            copy80(state.lastAngleTrig.angle, angles_[pull]);
+            copy80(state.lastAngleTrig.cos, cosines_[pull]);
+            copy80(state.lastAngleTrig.sin, sines_[pull]);
+        }
         // The velocity stays in registers across the pulls: 80-bit loads and stores cost
         // several cycles each.
         long double vx = b.vx, vy = b.vy;
@@ -126,15 +137,6 @@ public:
         }
         b.vx = vx;
         b.vy = vy;
-        if (e.hasDistSq) copy80(state.lastDistSq, e.distSq);
-        if (e.lastPull >= 0) {
-            int pull = e.lastPull;
-            copy80(state.lastAccel, accel_[pull]);
-            copy80(state.lastAngle, angles_[pull]);
-            copy80(state.lastAngleTrig.angle, angles_[pull]);
-            copy80(state.lastAngleTrig.cos, cosines_[pull]);
-            copy80(state.lastAngleTrig.sin, sines_[pull]);
-        }
     }
     // Sine and cosine of body k's move angle (solve with moveAngles).
     void moveSinCos(int k, long double& s, long double& c) const {
