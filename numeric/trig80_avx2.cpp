@@ -305,21 +305,28 @@ struct Extended {
     V high, low;  // the result exactly as a pair: h and what rounding added to it
 };
 
-[[gnu::always_inline]] inline Extended rounded(V h, V l) {
+// m counted towards h's magnitude, in units U = 2^(e - 63) of the 80-bit values next to h
+// (e the exponent of h): exact, since |m| <= ulp(h)/2 makes it at most 1024.
+[[gnu::always_inline]] inline V unitsOf(V h, V m) {
+    __m256i e = _mm256_and_si256(_mm256_castpd_si256(h), _mm256_set1_epi64x(0x7ff0000000000000LL));
+    // 1/U from the biased exponent B of h: biased 2109 - B.
+    V perU = _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(0x83d0000000000000LL), e));
+    return mul(flip(m, signOf(h)), perU);
+}
+
+// |h| a power of two with `towards` below zero: the 80-bit values there are spaced U/2, not U.
+[[gnu::always_inline]] inline V belowPowerOfTwo(V h, V towards) {
+    __m256i fraction = _mm256_and_si256(_mm256_castpd_si256(h), _mm256_set1_epi64x(0x000fffffffffffffLL));
+    V powerOfTwo = _mm256_castsi256_pd(_mm256_cmpeq_epi64(fraction, _mm256_setzero_si256()));
+    return _mm256_and_pd(powerOfTwo, lessThan(towards, set(0.0)));
+}
+
+// The fields of h + nearest·U (nearest an integer counted towards h's magnitude, |nearest| <=
+// 1025): the 64-bit mantissa is h's 53 bits, 11 zeros, plus nearest; and the pair.
+[[gnu::always_inline]] inline void encode(V h, V nearest, Extended& r) {
     __m256i bits = _mm256_castpd_si256(h);
     __m256i e = _mm256_and_si256(bits, _mm256_set1_epi64x(0x7ff0000000000000LL));
-    // U = 2^(e - 63) (e unbiased); 1/U from the biased exponent B of h: biased 2109 - B.
-    V perU = _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(0x83d0000000000000LL), e));
-    // l counted towards h's magnitude, in units U: the mantissa is the magnitude's.
-    V towards = flip(l, signOf(h));
-    V units = mul(towards, perU);  // exact, |units| <= 1024
-    V nearest = nearestInteger(units);
-    Extended r;
-    r.safe = lessThan(absV(sub(units, nearest)), set(0.5 - 0x1p-16));
-    // A power of two with l towards zero: the spacing halves below it.
     __m256i fraction = _mm256_and_si256(bits, _mm256_set1_epi64x(0x000fffffffffffffLL));
-    V powerOfTwo = _mm256_castsi256_pd(_mm256_cmpeq_epi64(fraction, _mm256_setzero_si256()));
-    r.safe = _mm256_andnot_pd(_mm256_and_pd(powerOfTwo, lessThan(towards, set(0.0))), r.safe);
     // The integer `nearest` in 64 bits, through 1.5 · 2^52.
     const V magic = set(0x1.8p52);
     __m256i lowUnits = _mm256_sub_epi64(_mm256_castpd_si256(add(nearest, magic)), _mm256_castpd_si256(magic));
@@ -330,6 +337,14 @@ struct Extended {
     V unit = _mm256_castsi256_pd(_mm256_sub_epi64(e, _mm256_set1_epi64x(63LL << 52)));  // U
     r.low = flip(mul(nearest, unit), signOf(h));
     r.high = h;
+}
+
+[[gnu::always_inline]] inline Extended rounded(V h, V l) {
+    V units = unitsOf(h, l);
+    V nearest = nearestInteger(units);
+    Extended r;
+    r.safe = _mm256_andnot_pd(belowPowerOfTwo(h, units), lessThan(absV(sub(units, nearest)), set(0.5 - 0x1p-16)));
+    encode(h, nearest, r);
     return r;
 }
 
@@ -338,30 +353,16 @@ struct Extended {
 // one). safe is clear where it cannot tell: m within 2^-36 U of a half but not on it, or |h| a
 // power of two with m towards zero.
 [[gnu::always_inline]] inline Extended roundedSum(V h, V m, V l) {
-    __m256i bits = _mm256_castpd_si256(h);
-    __m256i e = _mm256_and_si256(bits, _mm256_set1_epi64x(0x7ff0000000000000LL));
-    V perU = _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(0x83d0000000000000LL), e));
-    V towards = flip(m, signOf(h)), rest = flip(l, signOf(h));
-    V units = mul(towards, perU);
+    V units = unitsOf(h, m), rest = flip(l, signOf(h));
     V nearest = nearestInteger(units);
     V d = sub(units, nearest);
     V onHalf = _mm256_cmp_pd(absV(d), set(0.5), _CMP_EQ_OQ);
     V restBeyond = lessThan(set(0.0), mul(d, rest));  // the rest points away from nearest
     nearest = add(nearest, _mm256_and_pd(_mm256_and_pd(onHalf, restBeyond), flip(set(1.0), signOf(d))));
     Extended r;
-    r.safe = _mm256_or_pd(lessThan(absV(d), set(0.5 - 0x1p-36)), onHalf);
-    __m256i fraction = _mm256_and_si256(bits, _mm256_set1_epi64x(0x000fffffffffffffLL));
-    V powerOfTwo = _mm256_castsi256_pd(_mm256_cmpeq_epi64(fraction, _mm256_setzero_si256()));
-    r.safe = _mm256_andnot_pd(_mm256_and_pd(powerOfTwo, lessThan(towards, set(0.0))), r.safe);
-    const V magic = set(0x1.8p52);
-    __m256i lowUnits = _mm256_sub_epi64(_mm256_castpd_si256(add(nearest, magic)), _mm256_castpd_si256(magic));
-    __m256i implicit = _mm256_or_si256(fraction, _mm256_set1_epi64x(0x0010000000000000LL));
-    r.mantissa = _mm256_add_epi64(_mm256_slli_epi64(implicit, 11), lowUnits);
-    r.signExp = _mm256_add_epi64(_mm256_srli_epi64(e, 52), _mm256_set1_epi64x(16383 - 1023));
-    r.signExp = _mm256_or_si256(r.signExp, _mm256_slli_epi64(_mm256_srli_epi64(bits, 63), 15));
-    V unit = _mm256_castsi256_pd(_mm256_sub_epi64(e, _mm256_set1_epi64x(63LL << 52)));
-    r.low = flip(mul(nearest, unit), signOf(h));
-    r.high = h;
+    r.safe = _mm256_andnot_pd(belowPowerOfTwo(h, units),
+                              _mm256_or_pd(lessThan(absV(d), set(0.5 - 0x1p-36)), onHalf));
+    encode(h, nearest, r);
     return r;
 }
 
