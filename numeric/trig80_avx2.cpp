@@ -60,15 +60,15 @@
 // m. When |h| is a power of two and l points towards zero the spacing there is U/2: those
 // lanes decline.
 //
-// π80 + a (the angles of crAngleSinCosMany), a an 80-bit arctangent, |a| <= π/2: no error
-// to bound, an exact sum rounded once as an 80-bit addition rounds it (nearest, ties to
-// even). π80 = P + p and a = A + α exactly as pairs; twoSum gives s + e1 = P + A, then e1 + p =
-// u + e2 and u + α = v + e3, and s + v = h + m: the sum is exactly h + m + (e2 + e3), with
-// |m| <= ulp(h)/2 and |e2|, |e3| < 2^-103 (u and v are below 2^-49) while U >= 2^-63 (the sum
-// is at least π/2). So m/U decides, except exactly on a half, where the sign of e2 + e3 does
-// (a rounded sum keeps the sign of the exact one), and where e2 + e3 is zero the half is a
-// tie, which the nearest-even integer of m/U settles as the addition does. Lanes within
-// 2^-36 U of a half but not on it, or next to a power of two from above, decline.
+// π80 + a (the angles of crAngleSinCosMany), a an 80-bit arctangent, 2^-39 <= |a| <= π/2: no
+// error to bound, an exact sum rounded once as an 80-bit addition rounds it (nearest, ties to
+// even). π80 = P + p and a = A + α exactly as pairs. twoSum gives s + e1 = P + A. Every piece
+// is a multiple of 2^(ea - 63) at least (ea the exponent of a, ulp P = 2^-51, p a multiple of
+// 2^-62) and below 2^-49 in size (|e1| <= ulp(s)/2 <= 2^-51, |p| < 2^-52, |α| <= 2^(ea-52)),
+// so e1 + p and then + α span at most 14 - ea <= 53 bits: both additions are exact, and the
+// sum is exactly s + v = h + m (twoSum again, |m| <= ulp(h)/2). m/U is then exact, and its
+// nearest integer, ties to even, gives the rounded sum (h's part of the mantissa is even).
+// Lanes with |a| < 2^-39, or next to a power of two from above, decline.
 #include "numeric/trig80_vector.h"
 
 #include <immintrin.h>
@@ -348,34 +348,28 @@ struct Extended {
     return r;
 }
 
-// The 80-bit real nearest the exact h + m + l, ties to even, where |m| <= ulp(h)/2 and
-// |l| < 2^-38 U: m decides, except on a half exactly, where l's sign does (none: the even
-// one). safe is clear where it cannot tell: m within 2^-36 U of a half but not on it, or |h| a
-// power of two with m towards zero.
-[[gnu::always_inline]] inline Extended roundedSum(V h, V m, V l) {
-    V units = unitsOf(h, m), rest = flip(l, signOf(h));
-    V nearest = nearestInteger(units);
-    V d = sub(units, nearest);
-    V onHalf = _mm256_cmp_pd(absV(d), set(0.5), _CMP_EQ_OQ);
-    V restBeyond = lessThan(set(0.0), mul(d, rest));  // the rest points away from nearest
-    nearest = add(nearest, _mm256_and_pd(_mm256_and_pd(onHalf, restBeyond), flip(set(1.0), signOf(d))));
+// The 80-bit real nearest h + m, which is exact (|m| <= ulp(h)/2), ties to even: m/U's nearest
+// integer, ties to even, since h's part of the mantissa (its 53 bits and 11 zeros) is even.
+// safe is clear only next to a power of two from above.
+[[gnu::always_inline]] inline Extended roundedExact(V h, V m) {
+    V units = unitsOf(h, m);
     Extended r;
-    r.safe = _mm256_andnot_pd(belowPowerOfTwo(h, units),
-                              _mm256_or_pd(lessThan(absV(d), set(0.5 - 0x1p-36)), onHalf));
-    encode(h, nearest, r);
+    r.safe = _mm256_xor_pd(belowPowerOfTwo(h, units), _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));
+    encode(h, nearestInteger(units), r);
     return r;
 }
 
-// π80 + a, π80 the 80-bit π (piHi + piLo exactly) and a = ah + al exactly (an 80-bit value):
-// the sum's exact pieces by twoSum, |a| <= π/2 so that every piece below the leading pair is
-// under 2^-102 while U >= 2^-63 there, then rounded once.
+// π80 + a, π80 the 80-bit π (piHi + piLo exactly) and a = ah + al exactly (an 80-bit value,
+// 2^-39 <= |a| <= π/2): exactly s + v by twoSum and two additions that are exact there (the
+// analysis), then h + m by twoSum, rounded once. Smaller |a| declines.
 [[gnu::always_inline]] inline Extended piPlus(const Tables& t, V ah, V al) {
-    V s, e1, u, e2, v, e3, h, m;
+    V s, e1, h, m;
     twoSum(set(t.pi80[0]), ah, s, e1);
-    twoSum(e1, set(t.pi80[1]), u, e2);
-    twoSum(u, al, v, e3);
+    V v = add(add(e1, set(t.pi80[1])), al);
     twoSum(s, v, h, m);
-    return roundedSum(h, m, add(e2, e3));  // the sign of e2 + e3 survives its rounding
+    Extended r = roundedExact(h, m);
+    r.safe = _mm256_and_pd(r.safe, lessEqual(set(0x1p-39), absV(ah)));
+    return r;
 }
 
 [[gnu::always_inline]] inline __m256i blend64(V mask, __m256i ifTrue, __m256i ifFalse) {
