@@ -247,23 +247,26 @@ void Rounded_SinCos(benchmark::State& state) {
 BENCHMARK(Rounded_SinCos);
 
 // Many at once, as the draw functions call them: per argument, in runs of 4, 16 and 100, on
-// the vector path (where the processor has it) and on the scalar one.
-void manyArguments(benchmark::State& state, bool atan, trig80::ManyPath path) {
+// the vector path (where the processor has it) and on the scalar one; the sines and cosines of
+// angles, and the angles of pulls (an arctangent, half of them plus π) with theirs.
+void manyArguments(benchmark::State& state, bool angles, trig80::ManyPath path) {
     if (!trig80::useManyPath(path)) {
         state.SkipWithError("no vector path on this processor");
         return;
     }
     size_t n = size_t(state.range(0));
-    std::vector<long double> x(n), s(n), c(n);
+    std::vector<long double> x(n), theta(n), s(n), c(n);
+    std::vector<AngleOf> how(n);
     Angles a;
     Operands o;
     for (size_t k = 0; k < n; ++k) {
-        x[k] = atan ? o.b / o.a : a.theta;
+        x[k] = angles ? o.b / o.a : a.theta;
+        how[k] = k % 2 ? AngleOf::PiPlusAtan : AngleOf::Atan;
         a.next();
         o.next();
     }
     for (auto _ : state) {
-        if (atan) crAtanMany(x.data(), s.data(), n);
+        if (angles) crAngleSinCosMany(x.data(), how.data(), theta.data(), s.data(), c.data(), n);
         else crSinCosMany(x.data(), s.data(), c.data(), n);
         benchmark::DoNotOptimize(s.data());
         benchmark::ClobberMemory();
@@ -273,13 +276,13 @@ void manyArguments(benchmark::State& state, bool atan, trig80::ManyPath path) {
     trig80::useManyPath(trig80::vec::haveAvx2Fma() ? trig80::ManyPath::Vector : trig80::ManyPath::Scalar);
 }
 void Rounded_SinCosMany_Vector(benchmark::State& s) { manyArguments(s, false, trig80::ManyPath::Vector); }
-void Rounded_AtanMany_Vector(benchmark::State& s) { manyArguments(s, true, trig80::ManyPath::Vector); }
+void Rounded_AngleSinCosMany_Vector(benchmark::State& s) { manyArguments(s, true, trig80::ManyPath::Vector); }
 void Rounded_SinCosMany_Scalar(benchmark::State& s) { manyArguments(s, false, trig80::ManyPath::Scalar); }
-void Rounded_AtanMany_Scalar(benchmark::State& s) { manyArguments(s, true, trig80::ManyPath::Scalar); }
+void Rounded_AngleSinCosMany_Scalar(benchmark::State& s) { manyArguments(s, true, trig80::ManyPath::Scalar); }
 BENCHMARK(Rounded_SinCosMany_Vector)->Arg(4)->Arg(16)->Arg(100);
-BENCHMARK(Rounded_AtanMany_Vector)->Arg(4)->Arg(16)->Arg(100);
+BENCHMARK(Rounded_AngleSinCosMany_Vector)->Arg(4)->Arg(16)->Arg(100);
 BENCHMARK(Rounded_SinCosMany_Scalar)->Arg(16);
-BENCHMARK(Rounded_AtanMany_Scalar)->Arg(16);
+BENCHMARK(Rounded_AngleSinCosMany_Scalar)->Arg(16);
 
 void Unavoidable_Sqrt(benchmark::State& state) {
     Operands o;

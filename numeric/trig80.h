@@ -26,12 +26,10 @@ long double crAtan(long double x);
 
 // ---- Many arguments at once ----
 //
-// The same correctly rounded results as the calls above, for n arguments: out[k] =
-// crAtan(q[k]), and s[k], c[k] from crSinCos(x[k]). An output may be its input array (the
-// same places), not a shifted part of it.
-// Faster per argument than one call each; the path (vector or scalar) is chosen at run time
-// from the processor, and every path gives the same results.
-void crAtanMany(const long double* q, long double* out, std::size_t n);
+// The same correctly rounded results as the calls above, for n arguments: s[k], c[k] from
+// crSinCos(x[k]). An output may be its input array (the same places), not a shifted part of
+// it. Faster per argument than one call each; the path (vector or scalar) is chosen at run
+// time from the processor, and every path gives the same results.
 void crSinCosMany(const long double* x, long double* s, long double* c, std::size_t n);
 
 // Angles made from arctangents, and their sines and cosines, many at once: for each k,
@@ -51,7 +49,7 @@ uint64_t crSlowPathResults();
 
 namespace trig80 {
 
-// The path of crAtanMany and crSinCosMany: AVX2 and FMA vectors, or the single-argument
+// The path of crSinCosMany and crAngleSinCosMany: AVX2 and FMA vectors, or the single-argument
 // functions one by one. The processor decides unless a test or benchmark has chosen; choosing
 // the vector path fails (false) on a processor without it.
 enum class ManyPath { Scalar, Vector };

@@ -411,19 +411,6 @@ namespace {
     written = uint8_t(_mm256_movemask_pd(ok));
 }
 
-[[gnu::always_inline]] inline void atanGroup(const Tables& t, const long double* q, std::size_t count, long double* out,
-                                             uint8_t& written) {
-    __m256i m, se;
-    load80(q, count, m, se);
-    V qh, ql, ah, al, ok;
-    toPair(m, se, qh, ql);
-    atan4(t, qh, ql, ah, al, ok);
-    Extended result = rounded(ah, al);
-    ok = _mm256_and_pd(ok, result.safe);
-    store80(out, result, ok);
-    written = uint8_t(_mm256_movemask_pd(ok));
-}
-
 // Angles of the three kinds (crAngleSinCosMany), first pass: the angle of four pulls, written
 // as 80 bits to theta and as an exact pair to xh, xl; its mask says which were decided.
 [[gnu::always_inline]] inline int angleGroup(const Tables& t, const long double* q, const uint8_t* how,
@@ -511,9 +498,6 @@ void sinCosAvx2(const Tables& t, const long double* x, std::size_t n, long doubl
     for (std::size_t k = 0; k < n; k += 4) sinCosGroup(t, x + k, n - k, s + k, c + k, written[k / 4]);
 }
 
-void atanAvx2(const Tables& t, const long double* q, std::size_t n, long double* out, uint8_t* written) {
-    for (std::size_t k = 0; k < n; k += 4) atanGroup(t, q + k, n - k, out + k, written[k / 4]);
-}
 
 unsigned sinCosPairsAvx2(const Tables& t, const double* xHi, const double* xLo, double* sHi, double* sLo, double* cHi,
                          double* cLo) {

@@ -114,20 +114,6 @@ bool useManyPath(ManyPath path) {
 
 }  // namespace trig80
 
-void crAtanMany(const long double* q, long double* out, std::size_t n) {
-    if (trig80::manyPath() == trig80::ManyPath::Scalar) {
-        for (std::size_t k = 0; k < n; ++k) out[k] = crAtan(q[k]);
-        return;
-    }
-    const trig80::vec::Tables& t = trig80::vec::tables();
-    uint8_t written[Block / Group];
-    for (std::size_t start = 0; start < n; start += Block) {
-        std::size_t count = n - start < Block ? n - start : Block;
-        trig80::vec::atanAvx2(t, q + start, count, out + start, written);
-        finishDeclined(written, count, [&](std::size_t k) { out[start + k] = crAtan(q[start + k]); });
-    }
-}
-
 void crSinCosMany(const long double* x, long double* s, long double* c, std::size_t n) {
     if (trig80::manyPath() == trig80::ManyPath::Scalar) {
         for (std::size_t k = 0; k < n; ++k) crSinCos(x[k], s[k], c[k]);

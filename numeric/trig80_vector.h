@@ -1,4 +1,4 @@
-// The vector fast path of crSinCosMany and crAtanMany: double-double arithmetic, four
+// The vector fast path of crSinCosMany and crAngleSinCosMany: double-double arithmetic, four
 // arguments at a time with AVX2 and FMA. Inside numeric/ only (and its tests): the callers
 // use trig80.h. The error analysis heads trig80_avx2.cpp.
 #pragma once
@@ -27,7 +27,6 @@ constexpr double ErrorBound = 0x1p-80;
 // was written; a clear bit means the argument is outside the kernel's range or the rounding
 // test could not decide, and the caller takes the scalar path for it (its outputs untouched).
 void sinCosAvx2(const Tables& t, const long double* x, std::size_t n, long double* s, long double* c, uint8_t* written);
-void atanAvx2(const Tables& t, const long double* q, std::size_t n, long double* out, uint8_t* written);
 
 // θ and the sine and cosine of θ for n angles given as q[k] and how[k]: θ = atan q (how 0),
 // the 80-bit value nearest π80 + atan q (1), or q itself (2); every atan, sum, sine and cosine

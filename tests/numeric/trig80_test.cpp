@@ -53,11 +53,12 @@ struct Tally {
 };
 
 // One thread's share of a sweep: each argument through the single-argument functions at once,
-// and gathered to go through crSinCosMany and crAtanMany (the vector path where the processor
-// has it) in runs of up to 256, with their lengths varying so that short final groups occur.
+// and gathered to go through crSinCosMany and crAngleSinCosMany (the vector path where the
+// processor has it) in runs of up to 256, with their lengths varying so that short final
+// groups occur.
 struct Checker {
     Tally& tally;
-    std::vector<long double> sinArgs, sinWant, cosWant, atanArgs, atanWant;
+    std::vector<long double> sinArgs, sinWant, cosWant;
     std::vector<long double> angleArgs, angleWant, angleSinWant, angleCosWant;
     std::vector<AngleOf> angleHow;
     size_t runLength = 256;
@@ -65,7 +66,6 @@ struct Checker {
     explicit Checker(Tally& t) : tally(t) {}
     ~Checker() {
         flushSinCos();
-        flushAtan();
         flushAngles();
     }
     // An angle made as the draw functions make one (atan q, Pi80 + atan q, or given), judged
@@ -113,9 +113,7 @@ struct Checker {
         long double want = oracle::atan(x);
         tally.check("atan", x, crAtan(x), want);
         tally.arguments.fetch_add(1, std::memory_order_relaxed);
-        atanArgs.push_back(x);
-        atanWant.push_back(want);
-        if (atanArgs.size() >= runLength) flushAtan();
+        angle(x, AngleOf::Atan);  // and many at once, as an angle
     }
     void flushSinCos() {
         std::vector<long double> s(sinArgs.size()), c(sinArgs.size());
@@ -128,13 +126,6 @@ struct Checker {
         sinWant.clear();
         cosWant.clear();
         runLength = runLength % 13 + 244;
-    }
-    void flushAtan() {
-        std::vector<long double> a(atanArgs.size());
-        crAtanMany(atanArgs.data(), a.data(), atanArgs.size());
-        for (size_t k = 0; k < atanArgs.size(); ++k) tally.check("atan (many)", atanArgs[k], a[k], atanWant[k]);
-        atanArgs.clear();
-        atanWant.clear();
     }
 };
 
@@ -540,9 +531,10 @@ TEST(Trig80, VectorKernelsErrorWithinTheProvenBound) {
     EXPECT_GT(double(programAtan), 0.999 * double(programKind));
 }
 
-// The two paths of crSinCosMany and crAtanMany give the same results as the single calls, for
-// every count around the kernels' groups of four and blocks of 256, with arguments the kernels
-// decline mixed in, and with the outputs written over the inputs.
+// The two paths of crSinCosMany and crAngleSinCosMany give the same results as the single
+// calls, for every count around the kernels' groups of four and chunks of 64 and blocks of
+// 256, with arguments the kernels decline mixed in, angles of every kind, and the outputs of
+// crSinCosMany written over its inputs.
 TEST(Trig80, ManyAtOnceEveryPathEveryCountInPlace) {
     constexpr long double Inf = std::numeric_limits<long double>::infinity();
     std::mt19937_64 random(11);
@@ -552,28 +544,32 @@ TEST(Trig80, ManyAtOnceEveryPathEveryCountInPlace) {
     const long double odd[] = {0.0L, -0.0L, Inf, -Inf, std::numeric_limits<long double>::quiet_NaN(), 1e-300L,
                                0x1p-16445L, 1e30L, -3e6L, nearestMultipleOfHalfPi(2), 0x1p-41L};
     for (size_t k = 0; k < pool.size(); k += 37) pool[k] = odd[(k / 37) % (sizeof odd / sizeof odd[0])];
+    std::vector<AngleOf> how(pool.size());
+    for (size_t k = 0; k < how.size(); ++k) how[k] = AngleOf((k * 7 / 3) % 3);
+    auto same = [](long double u, long double v) {
+        return (std::isnan(u) && std::isnan(v)) || (u == v && std::signbit(u) == std::signbit(v));
+    };
     const trig80::ManyPath paths[] = {trig80::ManyPath::Scalar, trig80::ManyPath::Vector};
     for (trig80::ManyPath path : paths) {
         if (!trig80::useManyPath(path)) continue;  // no vector path on this processor
-        for (size_t n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 255, 256, 257, 600}) {
-            std::vector<long double> s(n), c(n), a(n), inPlace(pool.begin(), pool.begin() + long(n)),
-                inPlaceAtan = inPlace;
+        for (size_t n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 63, 64, 65, 255, 256, 257, 600}) {
+            std::vector<long double> s(n), c(n), inPlace(pool.begin(), pool.begin() + long(n)), cosInPlace(n);
             crSinCosMany(pool.data(), s.data(), c.data(), n);
-            crAtanMany(pool.data(), a.data(), n);
-            std::vector<long double> cosInPlace(n);
             crSinCosMany(inPlace.data(), inPlace.data(), cosInPlace.data(), n);
-            crAtanMany(inPlaceAtan.data(), inPlaceAtan.data(), n);
+            std::vector<long double> theta(n), as(n), ac(n);
+            crAngleSinCosMany(pool.data(), how.data(), theta.data(), as.data(), ac.data(), n);
             for (size_t k = 0; k < n; ++k) {
                 long double ws, wc;
                 crSinCos(pool[k], ws, wc);
-                long double wa = crAtan(pool[k]);
-                auto same = [](long double u, long double v) {
-                    return (std::isnan(u) && std::isnan(v)) || (u == v && std::signbit(u) == std::signbit(v));
-                };
-                EXPECT_TRUE(same(s[k], ws) && same(c[k], wc) && same(a[k], wa))
+                EXPECT_TRUE(same(s[k], ws) && same(c[k], wc))
                     << "path " << int(path) << " n " << n << " k " << k << " x " << pool[k];
-                EXPECT_TRUE(same(inPlace[k], ws) && same(cosInPlace[k], wc) && same(inPlaceAtan[k], wa))
+                EXPECT_TRUE(same(inPlace[k], ws) && same(cosInPlace[k], wc))
                     << "in place, path " << int(path) << " n " << n << " k " << k;
+                long double a = crAtan(pool[k]);
+                long double wt = how[k] == AngleOf::Atan ? a : how[k] == AngleOf::PiPlusAtan ? Pi80 + a : pool[k];
+                crSinCos(wt, ws, wc);
+                EXPECT_TRUE(same(theta[k], wt) && same(as[k], ws) && same(ac[k], wc))
+                    << "angles, path " << int(path) << " n " << n << " k " << k << " how " << int(how[k]);
             }
         }
     }
