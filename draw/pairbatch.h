@@ -1,6 +1,6 @@
 // The pairs of a group of bodies, measured before any of them is applied, so that their
-// arctangents and then their sines and cosines go to the trigonometry in one call each (the
-// many-argument functions are faster per argument than one call each). A group holds bodies
+// directions with their sines and cosines go to the trigonometry in one call (the
+// many-argument functions are several times faster per argument than one call each). A group holds bodies
 // whose moves do not change what the others of the group read, so measuring them all first
 // gives the same 80-bit values as the pair loop body by body; and every result of the
 // trigonometry is the one correctly rounded value of its argument, so computing it earlier and
