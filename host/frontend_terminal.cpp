@@ -90,11 +90,6 @@ char leaveBytes[256];
 size_t leaveLength = 0;
 termios savedForSignals{};
 
-long long monotonicNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
-}
 
 void writeAll(const std::string& s) {
     waitForPictures();  // after the picture being written, never inside it
@@ -237,7 +232,7 @@ void presentGraphics() {
     bool full = term.showing != TerminalState::Graphics;
     bool cycling = currentActivity() == Activity::PaletteCycle;
     if (!full && graphics.generation == term.shownGeneration && !cycling) return;
-    const PaletteColours& palette = presentedPalette(term.paletteView, graphics.palette, cycling, monotonicNs() / 1'000'000);
+    const PaletteColours& palette = presentedPalette(term.paletteView, graphics.palette, cycling, platformMonotonicNs() / 1'000'000);
     std::string before = full ? "\x1b[0m\x1b[2J" + term.caps.hideCursor : "";
     if (!showPicture(full, before, palette)) return;
     term.shownGeneration = graphics.generation;
@@ -264,7 +259,7 @@ void showNow() {
 
 void present() {
     if (!term.open) return;
-    long long now = monotonicNs();
+    long long now = platformMonotonicNs();
     if (now - term.lastFrameNs < FrameNs) return;  // at most one frame a refresh
     term.lastFrameNs = now;
     showNow();
@@ -410,9 +405,9 @@ void pumpEvents() {
             break;
         }
         decodeTerminalInput(term.input, buffer, size_t(n), events);
-        term.lastInputNs = monotonicNs();
+        term.lastInputNs = platformMonotonicNs();
     }
-    if (!term.input.pending.empty() && monotonicNs() - term.lastInputNs >= LoneEscNs)
+    if (!term.input.pending.empty() && platformMonotonicNs() - term.lastInputNs >= LoneEscNs)
         flushTerminalInput(term.input, events);
     for (const TerminalEvent& e : events) deliver(e);
     // A new mode or terminal size moves the picture under the pointer: the cross-hair follows.
@@ -430,7 +425,7 @@ void pumpEvents() {
 void waitForEvent(int timeoutMs) {
     if (!term.open) return;
     if (!term.input.pending.empty()) {
-        long long leftMs = (LoneEscNs - (monotonicNs() - term.lastInputNs)) / 1'000'000 + 1;
+        long long leftMs = (LoneEscNs - (platformMonotonicNs() - term.lastInputNs)) / 1'000'000 + 1;
         if (leftMs < timeoutMs) timeoutMs = leftMs < 0 ? 0 : int(leftMs);
     }
     pollfd p{InFd, POLLIN, 0};

@@ -12,12 +12,12 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <numeric>
 #include <thread>
 #include <vector>
 
+#include "pc/frontend.h"
 #include "pc/graphics.h"
 #include "host/terminal_mosaic.h"
 
@@ -31,11 +31,6 @@ constexpr size_t LongestReply = 256;
 constexpr int TileGapCells = 4;   // unchanged cells between two changed ones that still make one tile
 constexpr int PicturesNice = 10;  // the pictures' thread's nice value
 
-long long monotonicMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000LL + t.tv_nsec / 1'000'000;
-}
 
 std::string cursorTo(int column, int row) {
     return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
@@ -143,9 +138,9 @@ TerminalGraphicsReplies queryTerminalGraphics(int inFd, int outFd, int timeoutMs
                                               std::string& other) {
     writeAllTo(outFd, query);
     std::string heard;
-    long long until = monotonicMs() + timeoutMs;
+    long long until = platformMonotonicNs() / 1'000'000 + timeoutMs;
     for (;;) {
-        long long left = until - monotonicMs();
+        long long left = until - platformMonotonicNs() / 1'000'000;
         if (left <= 0 || heard.size() >= 4096) break;
         pollfd p{inFd, POLLIN, 0};
         int ready = poll(&p, 1, int(left));

@@ -21,17 +21,10 @@ void (*hostMessageBox)(const char*, const char*) = nullptr;
 Activity activity = Activity::Menus;
 
 constexpr long long PumpIntervalNs = 1'000'000;      // about a millisecond
-constexpr long long PresentIntervalNs = 16'666'667;  // about a frame
 constexpr int IdleWaitMs = 10;
 
 long long lastPumpNs = 0, lastPresentNs = 0;
 long long simulatedMs = 0;
-
-long long monotonicNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
-}
 
 void nothing() {}
 void nothingWait(int) {}
@@ -48,14 +41,25 @@ void useFrontend(const Frontend* frontend) { current = frontend ? frontend : &De
 
 const Frontend& activeFrontend() { return current ? *current : Detached; }
 
+long long platformMonotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+void platformPumpNow() {
+    lastPumpNs = platformMonotonicNs();
+    activeFrontend().pumpEvents();
+}
+
 void platformTick() {
     const Frontend& f = activeFrontend();
-    long long now = monotonicNs();
+    long long now = platformMonotonicNs();
     if (f.pumpEveryTick || now - lastPumpNs >= PumpIntervalNs) {
         lastPumpNs = now;
         f.pumpEvents();
     }
-    if (now - lastPresentNs >= PresentIntervalNs) {
+    if (now - lastPresentNs >= FrameIntervalNs) {
         lastPresentNs = now;
         f.present();
     }
@@ -64,13 +68,13 @@ void platformTick() {
 void platformIdle() {
     const Frontend& f = activeFrontend();
     f.present();
-    lastPresentNs = monotonicNs();
+    lastPresentNs = platformMonotonicNs();
     f.waitForEvent(IdleWaitMs);
     if (f.simulatedTime) simulatedMs += IdleWaitMs;
 }
 
 long long platformMilliseconds() {
-    return activeFrontend().simulatedTime ? simulatedMs : monotonicNs() / 1'000'000;
+    return activeFrontend().simulatedTime ? simulatedMs : platformMonotonicNs() / 1'000'000;
 }
 
 void platformKeyboardPolled(bool keyWaiting) {

@@ -49,6 +49,12 @@ void platformIdle();
 void platformKeyboardPolled(bool keyWaiting);
 // Milliseconds on a steady clock, for timing input (the simulated clock where there is one).
 long long platformMilliseconds();
+// Nanoseconds on the host's monotonic clock, never simulated: for pacing and frame timing.
+long long platformMonotonicNs();
+// About a frame: how often a tick presents, and the longest slice of a pace wait.
+constexpr long long FrameIntervalNs = 16'666'667;
+// Pumps the front-end's events now, standing in for the pump of the next tick.
+void platformPumpNow();
 // Forces a present at the next tick (after a large change such as a mode switch).
 void platformInvalidate();
 

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
@@ -15,15 +14,8 @@ long currentPace = DefaultPace;
 unsigned generation = 0;
 PaceSchedule schedule;
 
-constexpr long long FrameNs = 16'666'667;
 // Waits shorter than this are left to pile up: sleeping is for whole milliseconds.
 constexpr long long ShortestWaitNs = 1'000'000;
-
-long long monotonicNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
-}
 
 // The index of the setting at or above the current rate (FullSpeed counts as the fastest).
 size_t settingAtOrAbove(long rate) {
@@ -50,10 +42,7 @@ void setDrawingPace(long stepsPerSecond) {
 
 void slowerPace() {
     size_t i = settingAtOrAbove(currentPace);
-    if (PaceSettings[i] != currentPace) {  // between two settings: the one below
-        setDrawingPace(i > 0 ? PaceSettings[i - 1] : PaceSettings[0]);
-        return;
-    }
+    // On a setting or between two: the setting below the one at or above the rate.
     setDrawingPace(PaceSettings[i > 0 ? i - 1 : 0]);
 }
 
@@ -110,7 +99,7 @@ void drawingStepDone() {
         schedule.rate = currentPace;
         schedule.started = false;
     }
-    long long now = monotonicNs();
+    long long now = platformMonotonicNs();
     long long waitNs = paceStep(schedule, now);
     if (waitNs < ShortestWaitNs) return;
     long long untilNs = now + waitNs;
@@ -118,10 +107,10 @@ void drawingStepDone() {
     while (!inputArrived(buttonsBefore)) {
         long long leftNs = untilNs - now;
         if (leftNs <= 0 || currentPace != schedule.rate) break;
-        if (leftNs > FrameNs) leftNs = FrameNs;
+        if (leftNs > FrameIntervalNs) leftNs = FrameIntervalNs;
         f.waitForEvent(int((leftNs + 999'999) / 1'000'000));  // never less than the time left
-        f.pumpEvents();
-        platformTick();  // presents once a frame
-        now = monotonicNs();
+        platformPumpNow();
+        platformTick();  // presents once a frame (its pump is the one just done)
+        now = platformMonotonicNs();
     }
 }

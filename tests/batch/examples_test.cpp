@@ -110,7 +110,7 @@ TEST(Examples, TheGalleryIsWhatTheArchiveDrawsNow) {
     ScratchDirectory dir;
     for (size_t code = 0; code < records.size(); ++code) {
         SCOPED_TRACE(pictures[code]);
-        char prefix[8];
+        char prefix[24];
         std::snprintf(prefix, sizeof prefix, "%02zu-", code);
         EXPECT_EQ(std::filesystem::path(pictures[code]).filename().string().rfind(prefix, 0), 0u);
         resetMachine();
