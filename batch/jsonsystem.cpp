@@ -113,12 +113,6 @@ bool allZeroBytes(const Body& body) {
     return true;
 }
 
-std::string cp437Text(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) text += cp437ToUtf8(c);
-    return text;
-}
-
 // ---- Reading: every step names the field it reads ----
 
 struct Reader {
@@ -278,7 +272,7 @@ struct Reader {
         FixedText<50> stored;
         stored.length = raw[0];
         std::memcpy(stored.chars, raw + 1, 50);
-        if (cp437Text(stored.text()) != s)
+        if (cp437TextToUtf8(stored.text()) != s)
             return fail("parameters.noteBytes", "does not hold the note \"" + s + "\"");
         out = stored;
         return true;
@@ -377,7 +371,7 @@ std::string systemJson(const SystemDesign& d) {
     q["drawFunctionName"] = drawFunctionName(p.drawFunction);
     if (p.lockSuns >= 0x20 && p.lockSuns <= 0x7E) q["lockSuns"] = std::string(1, char(p.lockSuns));
     else q["lockSuns"] = p.lockSuns;
-    q["note"] = cp437Text(p.note.text());
+    q["note"] = cp437TextToUtf8(p.note.text());
     uint8_t note[NoteBytes];
     note[0] = p.note.length;
     std::memcpy(note + 1, p.note.chars, 50);

@@ -16,12 +16,6 @@ constexpr int FlagsOffset = StepsOffset + 8;
 constexpr int PaletteOffset = FlagsOffset + 1;
 static_assert(PaletteOffset + 768 == SystemChunkBytes);
 
-std::string cp437Text(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) text += cp437ToUtf8(c);
-    return text;
-}
-
 std::string realText(long double v) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.10Lg", v);
@@ -44,7 +38,7 @@ PngExtras systemPictureExtras(const PictureSystem& picture) {
     PngExtras extras;
     extras.chunks.push_back(std::move(chunk));
     extras.texts.push_back({"Software", std::string("T.A.V. ") + TavVersion});
-    extras.texts.push_back({"Title", cp437Text(picture.design.params.note.text())});
+    extras.texts.push_back({"Title", cp437TextToUtf8(picture.design.params.note.text())});
     extras.texts.push_back({"Description", describeSystem(picture.design, picture.steps, picture.zoomed)});
     return extras;
 }

@@ -35,20 +35,34 @@ const uint16_t Cp437ToUnicode[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-std::string cp437ToUtf8(uint8_t c) {
-    uint32_t u = Cp437ToUnicode[c];
-    std::string s;
-    if (u < 0x80) {
-        s += char(u);
-    } else if (u < 0x800) {
-        s += char(0xC0 | (u >> 6));
-        s += char(0x80 | (u & 0x3F));
+void appendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | c >> 6);
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | c >> 12);
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
     } else {
-        s += char(0xE0 | (u >> 12));
-        s += char(0x80 | ((u >> 6) & 0x3F));
-        s += char(0x80 | (u & 0x3F));
+        out += char(0xF0 | c >> 18);
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
     }
+}
+
+std::string cp437ToUtf8(uint8_t c) {
+    std::string s;
+    appendUtf8(s, Cp437ToUnicode[c]);
     return s;
+}
+
+std::string cp437TextToUtf8(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) appendUtf8(text, Cp437ToUnicode[c]);
+    return text;
 }
 
 uint8_t unicodeToCp437(uint32_t codePoint) {

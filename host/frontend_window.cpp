@@ -740,7 +740,13 @@ int runChild(const char* path, char* const* environment) {
     ChildTerminal* child = openChildTerminal(master, bell);
 
     int wstatus = 0;
-    bool ended = false;
+    bool ended = false, hungUp = false;
+    // The program ends as soon as the child has: it is told to hang up, once.
+    auto hangUp = [&] {
+        win.quitPending = true;
+        if (!hungUp) kill(pid, SIGHUP);
+        hungUp = true;
+    };
     while (!ended) {
         pollfd p{master, POLLIN, 0};
         poll(&p, 1, 10);
@@ -748,11 +754,7 @@ int runChild(const char* path, char* const* environment) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT:
-                    // The program ends as soon as the child has: it is told to hang up.
-                    win.quitPending = true;
-                    kill(pid, SIGHUP);
-                    break;
+                case SDL_QUIT: hangUp(); break;
                 case SDL_KEYDOWN:
                     trackModifiers(e.key, true);
                     if (hostKey(e.key)) win.textTaken = true;
@@ -766,10 +768,7 @@ int runChild(const char* path, char* const* environment) {
                 default: break;
             }
         }
-        if (hangupSignalled) {
-            win.quitPending = true;
-            kill(pid, SIGHUP);
-        }
+        if (hangupSignalled) hangUp();
         pid_t done = waitpid(pid, &wstatus, WNOHANG);
         if (done == pid) {
             ended = true;

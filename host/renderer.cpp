@@ -67,7 +67,7 @@ void cursorLines(bool mono, int& first, int& last) {
 void renderTextScreen(Picture& out, bool blinkOn, bool cursorOn) {
     out.width = TextPictureWidth;
     out.height = TextPictureHeight;
-    out.rgba.assign(size_t(out.width) * out.height * 4, 0);
+    out.rgba.resize(size_t(out.width) * out.height * 4);  // every pixel is written below
     const PcFont& font = pcFont();
     bool mono = textDisplay.videoMode == MonoTextMode;
     for (int row = 0; row < TextRows; ++row) {

@@ -173,33 +173,42 @@ PictureWay choosePictureWay(PictureWay option, const TerminalGraphicsReplies& re
 
 void scaleRgb(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* target, int width, int height) {
     // Each axis as a list of (source index, share) per target index: the overlap of the target
-    // pixel's span with each source pixel's, in source pixels.
+    // pixel's span with each source pixel's, in source pixels. One flat list per axis, target
+    // i's shares at [begin[i], begin[i + 1]): two allocations, not one per target pixel.
     struct Share {
         int from;
         float weight;
     };
-    auto spans = [](int sourceLength, int length, std::vector<std::vector<Share>>& out) {
-        out.assign(size_t(length), {});
+    struct Axis {
+        std::vector<Share> shares;
+        std::vector<size_t> begin;
+    };
+    auto spans = [](int sourceLength, int length) {
+        Axis axis;
+        axis.begin.reserve(size_t(length) + 1);
         double step = double(sourceLength) / length;
         for (int i = 0; i < length; ++i) {
+            axis.begin.push_back(axis.shares.size());
             double a = i * step, b = (i + 1) * step;
             for (int s = int(a); s < sourceLength && s < b; ++s) {
                 double overlap = std::min(b, double(s + 1)) - std::max(a, double(s));
-                if (overlap > 1e-9) out[size_t(i)].push_back({s, float(overlap / step)});
+                if (overlap > 1e-9) axis.shares.push_back({s, float(overlap / step)});
             }
         }
+        axis.begin.push_back(axis.shares.size());
+        return axis;
     };
-    std::vector<std::vector<Share>> across, down;
-    spans(sourceWidth, width, across);
-    spans(sourceHeight, height, down);
+    const Axis across = spans(sourceWidth, width), down = spans(sourceHeight, height);
     std::vector<float> row(size_t(width) * 3);
     for (int y = 0; y < height; ++y) {
         std::fill(row.begin(), row.end(), 0.0f);
-        for (const Share& dy : down[size_t(y)]) {
+        for (size_t j = down.begin[size_t(y)]; j < down.begin[size_t(y) + 1]; ++j) {
+            const Share& dy = down.shares[j];
             const uint8_t* line = source + size_t(dy.from) * sourceWidth * 3;
             for (int x = 0; x < width; ++x) {
                 float r = 0, g = 0, b = 0;
-                for (const Share& dx : across[size_t(x)]) {
+                for (size_t i = across.begin[size_t(x)]; i < across.begin[size_t(x) + 1]; ++i) {
+                    const Share& dx = across.shares[i];
                     const uint8_t* s = line + size_t(dx.from) * 3;
                     r += dx.weight * s[0];
                     g += dx.weight * s[1];

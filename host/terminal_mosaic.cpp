@@ -2,6 +2,8 @@
 
 #include <chafa.h>
 
+#include "host/cp437.h"
+
 namespace {
 
 ChafaSymbolTags tagsOf(MosaicSymbols symbols) {
@@ -9,24 +11,6 @@ ChafaSymbolTags tagsOf(MosaicSymbols symbols) {
                CHAFA_SYMBOL_TAG_QUAD;
     if (symbols == MosaicSymbols::Fine) tags |= CHAFA_SYMBOL_TAG_SEXTANT | CHAFA_SYMBOL_TAG_BRAILLE;
     return ChafaSymbolTags(tags);
-}
-
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | c >> 18);
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 void appendColour(std::string& out, uint32_t rgb, bool background, ColourDepth depth) {
