@@ -27,6 +27,8 @@ bool readBytesAt(const std::string& path, long long offset, size_t size, std::ve
         return false;
     }
     fileSize = st.st_size;
+    bytes.clear();
+    if (size == 0) return true;  // only the size was asked for: the read that follows opens it
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = path + ": " + std::strerror(errno);

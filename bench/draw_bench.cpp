@@ -21,7 +21,6 @@
 #include "draw/stepengine.h"
 #include "model/model.h"
 #include "numeric/trig80.h"
-#include "numeric/trig80_vector.h"
 #include "pc/graphics.h"
 #include "pc/random.h"
 
@@ -136,8 +135,8 @@ const Variant Variants[] = {
     {"Quick2", Quick2, stepQuick2, true},
 };
 
-// Each variant and system three times in a row: the draw function's own step, the same with the
-// C library's trigonometry, and with none.
+// Each variant and system four times in a row: the draw function's own step, the same on the
+// scalar path, with the C library's trigonometry, and with none.
 int registerSteps() {
     for (const Variant& v : Variants) {
         struct Kind {
@@ -250,6 +249,7 @@ BENCHMARK(Rounded_SinCos);
 // the vector path (where the processor has it) and on the scalar one; the sines and cosines of
 // angles, and the angles of pulls (an arctangent, half of them plus π) with theirs.
 void manyArguments(benchmark::State& state, bool angles, trig80::ManyPath path) {
+    trig80::ManyPath before = trig80::manyPath();
     if (!trig80::useManyPath(path)) {
         state.SkipWithError("no vector path on this processor");
         return;
@@ -273,7 +273,7 @@ void manyArguments(benchmark::State& state, bool angles, trig80::ManyPath path) 
     }
     state.counters["ns/argument"] = benchmark::Counter(double(state.iterations()) * double(n),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    trig80::useManyPath(trig80::vec::haveAvx2Fma() ? trig80::ManyPath::Vector : trig80::ManyPath::Scalar);
+    trig80::useManyPath(before);
 }
 void Rounded_SinCosMany_Vector(benchmark::State& s) { manyArguments(s, false, trig80::ManyPath::Vector); }
 void Rounded_AngleSinCosMany_Vector(benchmark::State& s) { manyArguments(s, true, trig80::ManyPath::Vector); }

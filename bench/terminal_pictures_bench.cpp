@@ -75,23 +75,22 @@ void step(Bodies& b) {
 
 // ---- A frame ----
 
-// Counts what is written into a pipe.
+// Reads and throws away what is written into a pipe (the pictures count their own bytes).
 struct Drain {
     int fds[2] = {-1, -1};
-    std::atomic<long long> bytes{0};
     std::thread reader;
     Drain() {
         if (pipe(fds) != 0) return;
         reader = std::thread([this] {
             char buffer[65536];
-            ssize_t n;
-            while ((n = read(fds[0], buffer, sizeof buffer)) > 0) bytes += n;
+            while (read(fds[0], buffer, sizeof buffer) > 0) {
+            }
         });
     }
     ~Drain() {
-        close(fds[1]);
-        reader.join();
-        close(fds[0]);
+        if (fds[1] >= 0) close(fds[1]);
+        if (reader.joinable()) reader.join();
+        if (fds[0] >= 0) close(fds[0]);
     }
 };
 
@@ -107,7 +106,7 @@ void terminalFrame(benchmark::State& state, PictureWay way, bool drawing) {
     startPictures(drain.fds[1], target);
     showPicture(true, "");
     waitForPictures();
-    long long before = drain.bytes;
+    long long before = pictureStats().bytes;  // counted as each frame is written
     for (auto _ : state) {
         if (drawing) {
             state.PauseTiming();
@@ -117,9 +116,9 @@ void terminalFrame(benchmark::State& state, PictureWay way, bool drawing) {
         showPicture(!drawing, "");
         waitForPictures();
     }
+    long long written = pictureStats().bytes - before;
     stopPictures();
-    usleep(20000);  // the reader has counted the last frame
-    state.counters["bytes"] = benchmark::Counter(double(drain.bytes - before) / double(state.iterations()));
+    state.counters["bytes"] = benchmark::Counter(double(written) / double(state.iterations()));
     graphics = GraphicsDevice{};
 }
 
