@@ -1,6 +1,8 @@
 // The tests' judge of sine, cosine and arctangent: MPFR's correctly rounded values in the
 // 80-bit format (64-bit mantissa, its exponent range and subnormals), written here from MPFR's
-// own interface, apart from the code under test.
+// own interface, apart from the code under test. (The exact slow path of numeric/trig80 is built
+// the same way, MPFR being the standard: the arguments that take it, tiny ones above all, are
+// also judged by mathematics in tests/numeric/trig80_test.cpp.)
 #pragma once
 
 #include <mpfr.h>

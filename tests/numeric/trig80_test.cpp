@@ -444,6 +444,32 @@ TEST(Trig80, RoundingTestDecidesOnlyClearOfBoundaries) {
     }
 }
 
+// Tiny arguments against mathematics rather than MPFR (whose 80-bit recipe the exact path
+// shares): for 0 < |x| <= 2^-33, |sin x - x| < |x|^3/6 and |atan x - x| < |x|^3/3 stay below
+// a quarter of x's last place (even where the places halve below a power of two), and
+// 1 - cos x < x^2/2 <= 2^-67, below half of 1's last place from below (2^-65): so sin x and
+// atan x round to x and cos x to 1, on every path.
+TEST(Trig80, TinyArgumentsRoundToThemselvesAndOne) {
+    std::vector<long double> tiny;
+    for (long double x : hardCases())
+        if (x != 0 && fabsl(x) <= 0x1p-33L) tiny.push_back(x);
+    ASSERT_GT(tiny.size(), 30000u);
+    std::vector<long double> s(tiny.size()), c(tiny.size()), theta(tiny.size()), as(tiny.size()), ac(tiny.size());
+    std::vector<AngleOf> atan(tiny.size(), AngleOf::Atan);
+    crSinCosMany(tiny.data(), s.data(), c.data(), tiny.size());
+    crAngleSinCosMany(tiny.data(), atan.data(), theta.data(), as.data(), ac.data(), tiny.size());
+    size_t wrong = 0;
+    for (size_t k = 0; k < tiny.size(); ++k) {
+        long double x = tiny[k], ss, cc;
+        crSinCos(x, ss, cc);
+        bool same = ss == x && cc == 1 && crAtan(x) == x && s[k] == x && c[k] == 1 && theta[k] == x &&
+                    as[k] == x && ac[k] == 1 && std::signbit(ss) == std::signbit(x) &&
+                    std::signbit(theta[k]) == std::signbit(x);
+        if (!same && ++wrong <= 5) ADD_FAILURE() << "x = " << x;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST(Trig80, NonFiniteAndSignedZerosAsTheCLibrary) {
     constexpr long double Inf = std::numeric_limits<long double>::infinity();
     const long double NaN = std::numeric_limits<long double>::quiet_NaN();
