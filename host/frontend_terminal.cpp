@@ -34,7 +34,6 @@
 namespace {
 
 constexpr int InFd = 0, OutFd = 1;
-constexpr long long FrameNs = 16'666'667;
 constexpr long long LoneEscNs = 50'000'000;  // an Esc with nothing after it for this long is Esc
 // Equal counts per inch: a terminal's cell is about twice as tall as it is wide, so it counts
 // 8 mickeys across and 16 down. In a graphics mode the cross-hair goes under the pointer
@@ -260,7 +259,7 @@ void showNow() {
 void present() {
     if (!term.open) return;
     long long now = platformMonotonicNs();
-    if (now - term.lastFrameNs < FrameNs) return;  // at most one frame a refresh
+    if (now - term.lastFrameNs < FrameIntervalNs) return;  // at most one frame a refresh
     term.lastFrameNs = now;
     showNow();
 }
@@ -350,6 +349,15 @@ void deliver(const TerminalEvent& e) {
 
 // ---- Stop and continue ----
 
+// After someone else had the terminal: no half-read input, no known mouse position, and
+// everything drawn anew at the next present.
+void forgetShown() {
+    term.input = TerminalInput{};
+    term.lastMouseColumn = 0;
+    term.showing = TerminalState::Nothing;
+    term.lastFrameNs = 0;
+}
+
 // Raw mode, the alternate screen and mouse reports again, and everything drawn anew: the
 // screen may hold anything after the shell has had it.
 void retakeTerminal() {
@@ -359,10 +367,7 @@ void retakeTerminal() {
     terminalTaken = 1;
     writeAll(enterSequence());
     readSize();
-    term.input = TerminalInput{};
-    term.lastMouseColumn = 0;
-    term.showing = TerminalState::Nothing;
-    term.lastFrameNs = 0;
+    forgetShown();
 }
 
 // SIGTSTP (a shell's suspend, kill -TSTP): the terminal goes back as the program found it,
@@ -525,7 +530,6 @@ void closeTerminal() {
 // The child gets the terminal in its normal mode, on the screen as the program left it.
 int runChild(const char* path, char* const* environment) {
     if (term.open) {
-        term.lastFrameNs = 0;
         showNow();
         writeAll(std::string("\x1b[0m") + MouseOff + "\x1b[?7h");
         tcsetattr(InFd, TCSADRAIN, &term.saved);
@@ -560,10 +564,7 @@ int runChild(const char* path, char* const* environment) {
         std::string again = term.caps.hideCursor + "\x1b[?7l";
         if (mouse.installed) again += MouseOn;
         writeAll(again);
-        term.input = TerminalInput{};
-        term.lastMouseColumn = 0;
-        term.showing = TerminalState::Nothing;
-        term.lastFrameNs = 0;
+        forgetShown();
     }
     return status;
 }
