@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "bench/fake_drawing.h"
 #include "host/frontend_window.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"
@@ -37,40 +38,6 @@ void closeWindow() {
     useFrontend(nullptr);
 }
 
-void openGraphics(int width, int height) {
-    graphics.active = true;
-    graphics.width = width;
-    graphics.height = height;
-    graphics.colors = 256;
-    graphics.pixels.assign(size_t(width) * height, 0);
-    for (int i = 0; i < 256; ++i) {
-        graphics.palette[i][0] = uint8_t(i);
-        graphics.palette[i][1] = uint8_t(255 - i);
-        graphics.palette[i][2] = uint8_t(i * 7);
-    }
-    ++graphics.generation;
-}
-
-// About one step of a ten-body system in a full draw function: two suns pull on ten bodies.
-struct Bodies {
-    long double x[10], y[10], vx[10], vy[10];
-};
-
-void step(Bodies& b) {
-    const long double sunX[2] = {20000, 44000}, sunY[2] = {24000, 24000};
-    for (int i = 0; i < 10; ++i) {
-        for (int s = 0; s < 2; ++s) {
-            long double dx = sunX[s] - b.x[i], dy = sunY[s] - b.y[i];
-            long double d2 = dx * dx + dy * dy + 1, angle = atan2l(dy, dx), a = 4e6L / d2;
-            b.vx[i] += a * cosl(angle);
-            b.vy[i] += a * sinl(angle);
-        }
-        b.x[i] = fmodl(b.x[i] + b.vx[i] + 64000, 64000);
-        b.y[i] = fmodl(b.y[i] + b.vy[i] + 48000, 48000);
-        graphics.pixels[size_t(lrintl(b.y[i] / 100)) % 480 * 640 + size_t(lrintl(b.x[i] / 100)) % 640] = uint8_t(i * 20 + 30);
-    }
-    ++graphics.generation;
-}
 
 // The drawing loop as the draw functions run it: a step, then the mouse and the keyboard.
 void drawingSteps(benchmark::State& state, bool window) {
@@ -78,11 +45,10 @@ void drawingSteps(benchmark::State& state, bool window) {
         state.SkipWithError("no window");
         return;
     }
-    openGraphics(640, 480);
-    Bodies b{};
-    for (int i = 0; i < 10; ++i) b.x[i] = 5000 + i * 3000, b.y[i] = 10000 + i * 2000, b.vx[i] = 30, b.vy[i] = -10 + i;
+    openFakeGraphics(640, 480);
+    FakeBodies b;
     for (auto _ : state) {
-        step(b);
+        fakeStep(b);
         benchmark::DoNotOptimize(mouseButtonState());
         benchmark::DoNotOptimize(keyWaiting());
     }
@@ -115,7 +81,7 @@ void presentUnchanged(benchmark::State& state, bool graphicsMode) {
         return;
     }
     textDisplay.cursorVisible = false;  // no blinking cursor: nothing changes at all
-    if (graphicsMode) openGraphics(1024, 768);
+    if (graphicsMode) openFakeGraphics(1024, 768);
     windowFrontend()->present();
     for (auto _ : state) {
         state.PauseTiming();

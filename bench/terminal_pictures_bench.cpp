@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/fake_drawing.h"
 #include "host/frontend_terminal.h"
 #include "host/terminal_graphics.h"
 #include "pc/frontend.h"
@@ -34,43 +35,7 @@ namespace {
 
 void openGraphics(int width, int height) {
     graphics = GraphicsDevice{};
-    graphics.active = true;
-    graphics.width = width;
-    graphics.height = height;
-    graphics.colors = 256;
-    graphics.pixels.assign(size_t(width) * height, 0);
-    for (int i = 0; i < 256; ++i) {
-        graphics.palette[i][0] = uint8_t(i);
-        graphics.palette[i][1] = uint8_t(255 - i);
-        graphics.palette[i][2] = uint8_t(i * 7);
-    }
-    ++graphics.generation;
-}
-
-// About one step of a ten-body system: two suns pull on ten bodies, each leaves a pixel.
-struct Bodies {
-    long double x[10], y[10], vx[10], vy[10];
-    Bodies() {
-        for (int i = 0; i < 10; ++i) x[i] = 5000 + i * 3000, y[i] = 10000 + i * 2000, vx[i] = 30, vy[i] = -10 + i;
-    }
-};
-
-void step(Bodies& b) {
-    const long double sunX[2] = {20000, 44000}, sunY[2] = {24000, 24000};
-    int w = graphics.width, h = graphics.height;
-    for (int i = 0; i < 10; ++i) {
-        for (int s = 0; s < 2; ++s) {
-            long double dx = sunX[s] - b.x[i], dy = sunY[s] - b.y[i];
-            long double d2 = dx * dx + dy * dy + 1, angle = atan2l(dy, dx), a = 4e6L / d2;
-            b.vx[i] += a * cosl(angle);
-            b.vy[i] += a * sinl(angle);
-        }
-        b.x[i] = fmodl(b.x[i] + b.vx[i] + 64000, 64000);
-        b.y[i] = fmodl(b.y[i] + b.vy[i] + 48000, 48000);
-        size_t px = size_t(lrintl(b.x[i] * w / 64000)) % size_t(w), py = size_t(lrintl(b.y[i] * h / 48000)) % size_t(h);
-        graphics.pixels[py * size_t(w) + px] = uint8_t(i * 20 + 30);
-    }
-    ++graphics.generation;
+    openFakeGraphics(width, height);
 }
 
 // ---- A frame ----
@@ -96,8 +61,8 @@ struct Drain {
 
 void terminalFrame(benchmark::State& state, PictureWay way, bool drawing) {
     openGraphics(800, 600);
-    Bodies b;
-    for (int i = 0; i < 20000; ++i) step(b);  // a picture with something in it
+    FakeBodies b;
+    for (int i = 0; i < 20000; ++i) fakeStep(b);  // a picture with something in it
     Drain drain;
     PictureTarget target;
     target.way = way;
@@ -110,7 +75,7 @@ void terminalFrame(benchmark::State& state, PictureWay way, bool drawing) {
     for (auto _ : state) {
         if (drawing) {
             state.PauseTiming();
-            for (int i = 0; i < 1500; ++i) step(b);
+            for (int i = 0; i < 1500; ++i) fakeStep(b);
             state.ResumeTiming();
         }
         showPicture(!drawing, "");
@@ -191,9 +156,9 @@ struct FakeTerminal {
 // the mouse and the keyboard.
 void drawOn(benchmark::State& state) {
     openGraphics(800, 600);
-    Bodies b;
+    FakeBodies b;
     for (auto _ : state) {
-        step(b);
+        fakeStep(b);
         benchmark::DoNotOptimize(mouseButtonState());
         benchmark::DoNotOptimize(keyWaiting());
     }
