@@ -7,7 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <benchmark/benchmark.h>
+
 #include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
 
 inline void openFakeGraphics(int width, int height) {
     graphics.active = true;
@@ -47,4 +51,16 @@ inline void fakeStep(FakeBodies& b) {
         graphics.pixels[py * size_t(w) + px] = uint8_t(i * 20 + 30);
     }
     ++graphics.generation;
+}
+
+// The drawing loop as the draw functions run it, on the graphics screen opened: a step, then
+// the mouse and the keyboard.
+inline void fakeDrawingSteps(benchmark::State& state) {
+    FakeBodies b;
+    for (auto _ : state) {
+        fakeStep(b);
+        benchmark::DoNotOptimize(mouseButtonState());
+        benchmark::DoNotOptimize(keyWaiting());
+    }
+    state.SetItemsProcessed(state.iterations());
 }

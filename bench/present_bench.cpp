@@ -38,21 +38,14 @@ void closeWindow() {
     useFrontend(nullptr);
 }
 
-
-// The drawing loop as the draw functions run it: a step, then the mouse and the keyboard.
+// The drawing loop as the draw functions run it, on a 640 × 480 screen, in a window or headless.
 void drawingSteps(benchmark::State& state, bool window) {
     if (window && !openWindow()) {
         state.SkipWithError("no window");
         return;
     }
     openFakeGraphics(640, 480);
-    FakeBodies b;
-    for (auto _ : state) {
-        fakeStep(b);
-        benchmark::DoNotOptimize(mouseButtonState());
-        benchmark::DoNotOptimize(keyWaiting());
-    }
-    state.SetItemsProcessed(state.iterations());
+    fakeDrawingSteps(state);
     if (window) closeWindow();
     graphics = GraphicsDevice{};
 }

@@ -156,13 +156,7 @@ struct FakeTerminal {
 // the mouse and the keyboard.
 void drawOn(benchmark::State& state) {
     openGraphics(800, 600);
-    FakeBodies b;
-    for (auto _ : state) {
-        fakeStep(b);
-        benchmark::DoNotOptimize(mouseButtonState());
-        benchmark::DoNotOptimize(keyWaiting());
-    }
-    state.SetItemsProcessed(state.iterations());
+    fakeDrawingSteps(state);
 }
 
 void drawingSteps(benchmark::State& state, PictureWay way) {
