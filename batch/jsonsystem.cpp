@@ -90,23 +90,19 @@ Json realJson(long double v) {
     return j;
 }
 
-long double* bodyField(Body& b, int k) {
-    long double* fields[6] = {&b.mass, &b.radius, &b.x, &b.y, &b.vx, &b.vy};
-    return fields[k];
-}
+// The members BodyFields names, in its order.
+constexpr long double Body::*BodyMembers[6] = {&Body::mass, &Body::radius, &Body::x, &Body::y, &Body::vx, &Body::vy};
 
 Json bodyJson(const Body& body) {
     Json j = Json::object();
-    Body b = body;
-    for (int k = 0; k < 6; ++k) j[BodyFields[k]] = realJson(*bodyField(b, k));
+    for (int k = 0; k < 6; ++k) j[BodyFields[k]] = realJson(body.*BodyMembers[k]);
     return j;
 }
 
 bool allZeroBytes(const Body& body) {
-    Body b = body;
     for (int k = 0; k < 6; ++k) {
         uint8_t bytes[10];
-        encodeReal(*bodyField(b, k), bytes);
+        encodeReal(body.*BodyMembers[k], bytes);
         for (uint8_t x : bytes)
             if (x != 0) return false;
     }
@@ -227,7 +223,7 @@ struct Reader {
                      : !onlyKnown(j, field, {"mass", "radius", "x", "y", "vx", "vy"}))
             return false;
         for (int k = 0; k < 6; ++k)
-            if (!realField(j, field, BodyFields[k], *bodyField(b, k))) return false;
+            if (!realField(j, field, BodyFields[k], b.*BodyMembers[k])) return false;
         return true;
     }
 
