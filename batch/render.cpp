@@ -1,11 +1,8 @@
 #include "batch/render.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,12 +12,13 @@
 #include "batch/systempicture.h"
 #include "draw/drawrun.h"
 #include "pc/graphics.h"
+#include "pc/os.h"
 #include "host/snapshot.h"
 
 namespace {
 
 // Set by stopRender from a signal handler, which can reach nothing else.
-volatile sig_atomic_t stopAsked = 0;
+std::atomic<bool> stopAsked = false;
 
 // Hundredths of a second each image of an animation is shown.
 constexpr int AnimationDelayCs = 4;
@@ -49,7 +47,7 @@ bool writePictureFile(const std::string& path, const Scaled& s, const PictureSys
     std::string partial = path + ".part";
     if (!writeIndexedPng(partial, s.width, s.height, s.pixels.data(), graphics.palette, systemPictureExtras(system))) {
         error = path + ": " + std::strerror(errno ? errno : EIO);
-        unlink(partial.c_str());
+        os::removeFile(partial);
         return false;
     }
     return putPartialInPlace(partial, path, error);
@@ -71,7 +69,7 @@ bool gifFailed(Animation& a, std::string& error, int code) {
         EGifCloseFile(a.gif, &ignored);
         a.gif = nullptr;
     }
-    unlink(a.partial.c_str());
+    os::removeFile(a.partial);
     return false;
 }
 
@@ -82,14 +80,14 @@ bool openAnimation(Animation& a, const std::string& path, int width, int height,
     a.height = height;
     int code = 0;
     // Opened here so that the file gets the usual permissions (giflib's own open gives 0600).
-    int fd = open(a.partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = os::openFile(a.partial, os::WriteOnly | os::Create | os::Truncate);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
     a.gif = EGifOpenFileHandle(fd, &code);
     if (!a.gif) {
-        close(fd);
+        os::closeFile(fd);
         return gifFailed(a, error, code);
     }
     EGifSetGifVersion(a.gif, true);
@@ -152,7 +150,7 @@ void dropAnimation(Animation& a) {
     int ignored;
     EGifCloseFile(a.gif, &ignored);
     a.gif = nullptr;
-    unlink(a.partial.c_str());
+    os::removeFile(a.partial);
 }
 
 // ---- Progress on a terminal ----
@@ -186,7 +184,7 @@ std::string framePath(const std::string& dir, uint64_t index) {
 
 }  // namespace
 
-void stopRender() { stopAsked = 1; }
+void stopRender() { stopAsked = true; }
 
 void scaledSize(int width, int height, int scale, int& outWidth, int& outHeight) {
     if (scale <= 0) {
@@ -215,12 +213,12 @@ void scalePixels(const uint8_t* pixels, int width, int height, int scale, std::v
 bool putPartialInPlace(const std::string& partial, const std::string& path, std::string& error) {
     if (std::rename(partial.c_str(), path.c_str()) == 0) return true;
     error = path + ": " + std::strerror(errno);
-    unlink(partial.c_str());
+    os::removeFile(partial);
     return false;
 }
 
 RenderResult renderSystem(const RenderRequest& request, std::string& error) {
-    stopAsked = 0;
+    stopAsked = false;
     // The run of "Redraw": the graphics screen of the stored mode,
     // the working copy, the run's state.
     Session session;
@@ -233,7 +231,7 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     const SystemDesign& design = run.workDesign;
     DrawStep step = design.lastBody < MaxBodies ? drawStepOf(design.params.drawFunction) : nullptr;
 
-    if (!request.framesDir.empty() && mkdir(request.framesDir.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (!request.framesDir.empty() && !os::makeDirectory(request.framesDir) && errno != EEXIST) {
         error = request.framesDir + ": " + std::strerror(errno);
         closeGraphics();
         return RenderResult::Failed;
