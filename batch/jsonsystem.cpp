@@ -34,17 +34,16 @@ std::string hexOf(const uint8_t* bytes, int count, bool reversed) {
 
 // The shortest decimal that reads back as the same value (21 digits always do); whole
 // numbers below 10^21 without an exponent.
-std::string decimalOf(long double v) {
+std::string decimalOf(real80 v) {
     char buffer[64];
-    if (std::isfinite(v) && v == truncl(v) && fabsl(v) < 1e21L && !(v == 0 && std::signbit(v))) {
-        std::snprintf(buffer, sizeof buffer, "%.0Lf", v);
-        return buffer;
-    }
+    if (isFinite80(v) && v == trunc80(v) && fabs80(v) < real80(1e21) /* exact in a double */ && !(v == 0 && signBit80(v)))
+        return formatReal80(v, 'f', 0);
+    std::string text;
     for (int digits = 1; digits <= 21; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, v);
-        if (std::isnan(v) || strtold(buffer, nullptr) == v) break;
+        text = formatReal80(v, 'g', digits);
+        if (isNan80(v) || parseReal80(text.c_str(), nullptr) == v) break;
     }
-    return buffer;
+    return text;
 }
 
 // A real's {"value", "bits"} on one line: the rest of the text as the library indents it.
@@ -81,7 +80,7 @@ std::string withRealsOnOneLine(const std::string& text) {
     return out;
 }
 
-Json realJson(long double v) {
+Json realJson(real80 v) {
     uint8_t bytes[10];
     encodeReal(v, bytes);
     Json j;
@@ -91,7 +90,7 @@ Json realJson(long double v) {
 }
 
 // The members BodyFields names, in its order.
-constexpr long double Body::*BodyMembers[6] = {&Body::mass, &Body::radius, &Body::x, &Body::y, &Body::vx, &Body::vy};
+constexpr real80 Body::*BodyMembers[6] = {&Body::mass, &Body::radius, &Body::x, &Body::y, &Body::vx, &Body::vy};
 
 Json bodyJson(const Body& body) {
     Json j = Json::object();
@@ -172,20 +171,20 @@ struct Reader {
     }
 
     // A decimal text as strtold reads it, the whole text and nothing else.
-    bool decimalValue(const std::string& s, long double& v) {
+    bool decimalValue(const std::string& s, real80& v) {
         if (s.empty() || std::isspace((unsigned char)s[0])) return false;
         char* end = nullptr;
-        v = strtold(s.c_str(), &end);
+        v = parseReal80(s.c_str(), &end);
         return end && *end == '\0';
     }
 
-    bool realField(const Json& j, const std::string& parent, const char* name, long double& out) {
+    bool realField(const Json& j, const std::string& parent, const char* name, real80& out) {
         const Json* v = member(j, parent, name);
         std::string field = parent + "." + name;
         if (!v) return false;
         if (v->is_number_integer()) {
             // A whole number of up to 64 bits is exact in 80 bits.
-            out = v->is_number_unsigned() ? (long double)v->get<unsigned long long>() : (long double)v->get<long long>();
+            out = v->is_number_unsigned() ? real80(v->get<unsigned long long>()) : real80(v->get<long long>());
             return true;
         }
         if (v->is_number()) return fail(field, "write a fraction as a text (\"0.02\"), so it is read to the last bit");
@@ -197,7 +196,7 @@ struct Reader {
         if (!onlyKnown(*v, field, {"value", "bits"})) return false;
         const Json* bits = member(*v, field, "bits", false);
         const Json* value = member(*v, field, "value", false);
-        long double fromValue = 0;
+        real80 fromValue = 0;
         if (value) {
             if (!value->is_string() || !decimalValue(value->get<std::string>(), fromValue))
                 return fail(field + ".value", "a number written as a text is needed");
@@ -211,7 +210,7 @@ struct Reader {
         if (!hexField(*bits, field + ".bits", 10, bytes, true)) return false;
         decodeReal(bytes, out);
         if (value && value->get<std::string>() != decimalOf(out) &&
-            !(fromValue == out || (std::isnan(fromValue) && std::isnan(out))))
+            !(fromValue == out || (isNan80(fromValue) && isNan80(out))))
             return fail(field, "value " + value->get<std::string>() + " does not match bits " + bits->get<std::string>() +
                                    " (" + decimalOf(out) + ")");
         return true;

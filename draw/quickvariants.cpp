@@ -1,6 +1,5 @@
 #include "draw/quickvariants.h"
 
-#include <cmath>
 
 #include "draw/pairbatch.h"
 #include "draw/stepengine.h"
@@ -20,18 +19,18 @@ void step(const DrawRun& run) {
     const DrawParameters& p = design.params;
     int lastBody = design.lastBody;
     PairBatch batch;
-    auto noBounce = [](Body&, long double, long double) {};  // Quick bodies pass through each other
+    auto noBounce = [](Body&, real80, real80) {};  // Quick bodies pass through each other
     // The pull's numerator and the cap, read once (the batch's stores might alias them).
-    const long double numerator = V == Variant::Quick1 ? p.dt * p.g : p.g, cap = p.maxPlanetVelocity;
+    const real80 numerator = V == Variant::Quick1 ? p.dt * p.g : p.g, cap = p.maxPlanetVelocity;
     for (int i = run.firstMoving; i <= lastBody; ++i) {
         Body& b = bodies[i];
-        const long double bx = b.x, by = b.y;
+        const real80 bx = b.x, by = b.y;
         batch.beginBody(i);
         for (int j = 0; j <= lastBody; ++j) {
             if (j == i) continue;
-            long double dx = bodies[j].x - bx;
-            long double dy = V == Variant::Quick1 ? bodies[j].y - by : by - bodies[j].y;
-            long double d2 = dy * dy + dx * dx;
+            real80 dx = bodies[j].x - bx;
+            real80 dy = V == Variant::Quick1 ? bodies[j].y - by : by - bodies[j].y;
+            real80 d2 = dy * dy + dx * dx;
             if (d2 == 0) continue;  // two bodies on one spot: this pair is skipped for this step
             batch.addPull(numerator / d2, cap, dx, dy);
         }
@@ -39,15 +38,15 @@ void step(const DrawRun& run) {
         batch.apply(0, b, state, V == Variant::Quick2, noBounce);
         batch.clear();
         if constexpr (V == Variant::Quick1) {
-            b.x = sqrtl(state.lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
+            b.x = sqrt80(state.lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
             b.x = wrapCoordinate(b.x, run.worldWidth);
-            b.y = sqrtl(state.lastDistSq / 10) + ((p.dt * b.vy) + b.y / 3);
+            b.y = sqrt80(state.lastDistSq / 10) + ((p.dt * b.vy) + b.y / 3);
             b.y = wrapCoordinate(b.y, run.worldHeight);
         } else {
             b.x = wrapCoordinate(b.vx + b.x, run.worldWidth);
             b.y = wrapCoordinate(b.vy + b.y, run.worldHeight);
         }
-        long double sx = b.x / 100, sy = b.y / 100;
+        real80 sx = b.x / 100, sy = b.y / 100;
         if (!(0 < sx && sx < run.maxX && 0 < sy && sy < run.maxY)) continue;
         int32_t px, py, color;
         if (roundPixel(sx, px) && roundPixel(sy, py) && speedColor(run, p.colorRate, b.vx, b.vy, color))

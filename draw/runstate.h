@@ -27,12 +27,12 @@ struct DrawRun {
 
     // ---- The steps, set before the draw function starts ----
     SavedRect savedScreen;     // the whole text screen while the graphics screen is shown
-    long double scaleX = 0;    // world units per pixel across the view window
-    long double scaleY = 0;    // world units per pixel down the view window
+    real80 scaleX = 0;    // world units per pixel across the view window
+    real80 scaleY = 0;    // world units per pixel down the view window
     uint16_t sunCount = 0;     // lastBody - planetCount + 1, modulo 65536
     uint16_t firstMoving = 0;  // sunCount when the suns are locked, else 0
-    long double worldWidth = 0;   // WorldPerPixel × maxX
-    long double worldHeight = 0;  // WorldPerPixel × maxY
+    real80 worldWidth = 0;   // WorldPerPixel × maxX
+    real80 worldHeight = 0;  // WorldPerPixel × maxY
     uint16_t lastButtons = 0;     // button mask of the latest stop test
     uint64_t steps = 0;           // steps drawn so far (counted by the stop tests)
     bool zoomedRun = false;       // `zoomed` as the drawing started: it draws in the view window

@@ -12,7 +12,8 @@ cd "${1:-.}" || exit 2
 
 floor() {
     case $1 in
-        model | numeric) echo 0 ;;   # the data model and pure arithmetic: they include nothing of ours
+        numeric) echo 0 ;;           # pure arithmetic, the real type: it includes nothing of ours
+        model) echo 1 ;;             # the data model: reals, bodies, systems, records
         pc) echo 1 ;;                # the PC's devices, DOS services, the Frontend record, the tick
         formats) echo 1 ;;           # other programs' file formats: PNG, GIF, code page 437 text
         tui | host) echo 2 ;;        # the toolkit on the PC; the front-ends that show the PC

@@ -37,10 +37,10 @@ SystemDesign fixture(uint8_t drawFunction, uint8_t videoMode = 4) {
     d.bodies[2] = {40, 40, 20000, 30000, 30, -60};
     d.lastBody = 2;
     d.planetCount = 2;
-    d.params.g = 1e4L;
+    d.params.g = 1e4;
     d.params.radiusRatio = 100;
     d.params.maxPlanetVelocity = 2000;
-    d.params.colorRate = 0.5L;
+    d.params.colorRate = 0.5;
     d.params.dt = 1;
     d.params.videoMode = videoMode;
     d.params.drawFunction = drawFunction;
@@ -298,10 +298,10 @@ TEST(Export, AHandWrittenSystemReadsToTheNearestReal) {
         "bodies": [)" + body + "]}",
                                 d, error))
         << error;
-    EXPECT_EQ(d.params.g, 1e25L);
-    EXPECT_EQ(d.params.colorRate, 0.02L);
-    EXPECT_EQ(d.bodies[0].x, 32000.5L);
-    EXPECT_EQ(d.bodies[0].vx, 0.1L);
+    EXPECT_EQ(d.params.g, decimal80("1e25"));
+    EXPECT_EQ(d.params.colorRate, decimal80("0.02"));
+    EXPECT_EQ(d.bodies[0].x, 32000.5);
+    EXPECT_EQ(d.bodies[0].vx, decimal80("0.1"));
     EXPECT_EQ(d.bodies[0].vy, -2);
     EXPECT_EQ(d.params.note.text(), "\xEBt");  // δ is character 235
 }
