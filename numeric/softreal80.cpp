@@ -5,7 +5,8 @@ using namespace softreal;
 SoftReal80 softTrunc(SoftReal80 v) {
     Kind k = kindOf(v);
     if (k == Kind::Invalid) return DefaultNan;
-    if (k != Kind::Finite) return k == Kind::Zero ? v : quiet(v);
+    if (k == Kind::QuietNan || k == Kind::SignallingNan) return quiet(v);
+    if (k != Kind::Finite) return v;
     Unpacked u = unpack(v);
     int unbiased = u.e - Bias;  // value = m · 2^(unbiased - 63)
     if (unbiased >= 63) return normalized(u);
@@ -20,7 +21,9 @@ SoftReal80 softTrunc(SoftReal80 v) {
 // conversions need. A real is m · 2^k exactly, a decimal text D · 10^E; each is turned into the
 // other's terms without an intermediate rounding, then rounded once.
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -73,6 +76,25 @@ struct Natural {
         }
         trim();
         return uint32_t(r);
+    }
+    // Shifts right by n bits; true when a bit shifted out was set.
+    bool shiftRight(int n) {
+        if (n <= 0) return false;
+        bool lost = anyBelow(n);
+        size_t words = size_t(n) / 32;
+        int bits = n % 32;
+        if (words >= limbs.size()) {
+            limbs.clear();
+            return lost;
+        }
+        std::vector<uint32_t> out(limbs.size() - words, 0);
+        for (size_t k = 0; k < out.size(); ++k) {
+            out[k] = limbs[k + words] >> bits;
+            if (bits && k + words + 1 < limbs.size()) out[k] |= limbs[k + words + 1] << (32 - bits);
+        }
+        limbs = std::move(out);
+        trim();
+        return lost;
     }
     void shiftLeft(int n) {
         if (limbs.empty() || n == 0) return;
@@ -334,25 +356,38 @@ struct Decimal {
     long point = 0;
 };
 
-Decimal exactDecimal(SoftReal80 v) {
-    Decimal d;
-    if (kindOf(v) == Kind::Zero) return d;
-    // The C library's printf reads a pseudo-denormal without its integer bit, unless no other
-    // bit is set (then as the value it stands for, 2^-16382); so does this, for the same text.
+// The C library's printf reads a pseudo-denormal without its integer bit, unless no other bit is
+// set (then as the value it stands for, 2^-16382); so does this, for the same text.
+SoftReal80 asPrintfReadsIt(SoftReal80 v) {
     if (v.exponentField() == 0 && v.significand != IntegerBit) v.significand &= ~IntegerBit;
+    return v;
+}
+
+// The decimal digits of a finite v down to the one of 10^lowest at least (exact, truncated),
+// then a 1 when anything non-zero lies below them: enough to round at any place above.
+Decimal decimalDigits(SoftReal80 v, long lowest) {
+    Decimal d;
+    if (kindOf(v) == Kind::Zero || v.significand == 0) return d;
     Unpacked u = unpack(v);
     int k = u.e - Bias - 63;  // v = m · 2^k
     Natural n = Natural::of(u.m);
+    bool sticky = false;
+    long scale = 0;  // the digits are those of v · 10^scale
     if (k >= 0) {
         n.shiftLeft(k);
-        d.digits = n.decimal();
-        d.point = long(d.digits.size());
     } else {
-        n.multiplyPower(5, -k);  // m · 2^k = m · 5^-k / 10^-k
-        d.digits = n.decimal();
-        d.point = long(d.digits.size()) + k;
+        // v · 10^s = m · 5^s · 2^(k + s): exact for s = -k, else shifted right with a sticky bit.
+        scale = lowest < 0 ? std::min<long>(-lowest, -k) : 0;
+        n.multiplyPower(5, int(scale));
+        sticky = n.shiftRight(int(-k - scale));
     }
+    d.digits = n.decimal();
+    d.point = long(d.digits.size()) - scale;
     while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (sticky) {
+        d.digits.resize(size_t(d.point + scale), '0');
+        d.digits += '1';
+    }
     return d;
 }
 
@@ -420,6 +455,7 @@ std::string fText(const Decimal& exact, int precision) {
     }
     roundDecimal(d, keep);
     if (d.point > before) ++before;  // a carry out of the first digit
+    if (long(d.digits.size()) < before) d.digits.resize(size_t(before), '0');
     std::string whole = before > 0 ? d.digits.substr(0, size_t(before)) : "0";
     std::string frac = before > 0 ? d.digits.substr(size_t(before)) : std::string(size_t(-before), '0') + d.digits;
     frac.resize(size_t(precision), '0');
@@ -457,7 +493,11 @@ std::string softFormat(SoftReal80 v, char conversion, int precision) {
     std::string sign = v.negative() ? "-" : "";
     if (isNanKind(k)) return sign + "nan";
     if (k == Kind::Infinite) return sign + "inf";
-    Decimal d = exactDecimal(v);
+    v = asPrintfReadsIt(v);
+    // The place of the leading digit, to within one: enough digits below it for the rounding.
+    long leading = v.significand ? long(std::floor((unpack(v).e - Bias) * 0.30102999566398120)) : 0;
+    long wanted = conversion == 'f' ? precision : precision - leading;
+    Decimal d = decimalDigits(v, -wanted - 3);
     if (conversion == 'e') return sign + eText(d, precision);
     if (conversion == 'f') return sign + fText(d, precision);
     return sign + gText(d, precision);
