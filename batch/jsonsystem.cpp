@@ -7,7 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "host/cp437.h"
+#include "formats/cp437.h"
 #include "model/realcodec.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "model/records.h"
 #include "draw/drawrun.h"
-#include "host/cp437.h"
+#include "formats/cp437.h"
 #include "pc/graphics.h"
 #include "tav_version.h"
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "bench/fake_drawing.h"
-#include "host/frontend_window.h"
+#include "host/window/frontend.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"

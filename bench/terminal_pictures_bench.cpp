@@ -24,8 +24,8 @@
 #include <thread>
 
 #include "bench/fake_drawing.h"
-#include "host/frontend_terminal.h"
-#include "host/terminal_graphics.h"
+#include "host/terminal/frontend.h"
+#include "host/terminal/pictures.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"

@@ -1,6 +1,6 @@
 #include "host/ansiscreen.h"
 
-#include "host/cp437.h"
+#include "formats/cp437.h"
 #include "host/renderer.h"
 #include "pc/textdisplay.h"
 

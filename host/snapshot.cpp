@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/cp437.h"
+#include "formats/cp437.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"
 #include "pc/textdisplay.h"

@@ -13,6 +13,7 @@ floor() {
     case $1 in
         model | numeric) echo 0 ;;   # the data model and pure arithmetic: they include nothing of ours
         pc) echo 1 ;;                # the PC's devices, DOS services, the Frontend record, the tick
+        formats) echo 1 ;;           # other programs' file formats: PNG, GIF, code page 437 text
         tui | host) echo 2 ;;        # the toolkit on the PC; the front-ends that show the PC
         draw | archive | options) echo 3 ;;  # the subsystems
         batch) echo 4 ;;             # the commands without a screen (render, import, export)

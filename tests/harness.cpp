@@ -15,7 +15,7 @@
 #include "app/settings.h"
 #include "draw/drawrun.h"
 #include "draw/stepengine.h"
-#include "host/frontend_headless.h"
+#include "host/headless/frontend.h"
 #include "host/snapshot.h"
 #include "model/model.h"
 #include "model/records.h"

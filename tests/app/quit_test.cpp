@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
-#include "host/frontend_headless.h"
+#include "host/headless/frontend.h"
 #include "model/records.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"

@@ -11,7 +11,7 @@
 #include <ctime>
 
 #include "app/settings.h"
-#include "host/frontend_headless.h"
+#include "host/headless/frontend.h"
 #include "host/pckeys.h"
 #include "model/model.h"
 #include "model/records.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless_script.h"
+#include "host/headless/script.h"
 #include "tests/fuzz/fuzzing.h"
 #include "tests/harness.h"
 

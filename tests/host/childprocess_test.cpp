@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/frontend_headless.h"
+#include "host/headless/frontend.h"
 #include "pc/frontend.h"
 #include "tests/harness.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "batch/systempicture.h"
-#include "host/frontend_terminal.h"
+#include "host/terminal/frontend.h"
 #include "draw/cursor.h"
 #include "host/snapshot.h"
-#include "host/terminal_input.h"
+#include "host/terminal/input.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"

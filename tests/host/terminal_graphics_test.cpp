@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/frontend_terminal.h"
-#include "host/terminal_graphics.h"
-#include "host/terminal_mosaic.h"
+#include "host/terminal/frontend.h"
+#include "host/terminal/pictures.h"
+#include "host/terminal/mosaic.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "draw/cursor.h"
-#include "host/frontend_window.h"
+#include "host/window/frontend.h"
 #include "host/snapshot.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"

@@ -15,7 +15,7 @@
 
 #include "app/mainprogram.h"
 #include "app/settings.h"
-#include "host/frontend_headless.h"
+#include "host/headless/frontend.h"
 #include "host/snapshot.h"
 #include "options/optionsmenu.h"
 #include "options/shell.h"

@@ -17,7 +17,7 @@
 
 #include "app/settings.h"
 #include "archive/archivefile.h"
-#include "host/frontend_headless.h"
+#include "host/headless/frontend.h"
 #include "model/model.h"
 #include "model/records.h"
 #include "pc/dosfiles.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "pc/frontend.h"
-#include "host/frontend_terminal.h"
+#include "host/terminal/frontend.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
-#include "host/terminal_graphics.h"
+#include "host/terminal/pictures.h"
 
 int main(int argc, char** argv) {
     const char* path = nullptr;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "host/frontend_headless.h"
+#include "host/headless/frontend.h"
 #include "pc/frontend.h"
 #include "pc/textdisplay.h"
 #include "tests/harness.h"

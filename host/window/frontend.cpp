@@ -2,7 +2,7 @@
 // its own resolution; either is scaled into a 4:3 box of the window, crisp at any size (exact
 // pixels at whole multiples; host/scaler.h). Host events become keystrokes, mickeys and buttons
 // here and nowhere else.
-#include "host/frontend_window.h"
+#include "host/window/frontend.h"
 
 #include <cstdlib>
 
@@ -53,7 +53,7 @@ const Frontend* windowFrontend() { return nullptr; }
 #include <vector>
 
 #include "host/childprocess.h"
-#include "host/cp437.h"
+#include "formats/cp437.h"
 #include "host/font.h"
 #include "host/icon.h"
 #include "host/hosttitle.h"
@@ -63,8 +63,8 @@ const Frontend* windowFrontend() { return nullptr; }
 #include "host/renderer.h"
 #include "host/scaler.h"
 #include "host/snapshot.h"
-#include "host/window_vterm.h"
-#include "host/xconnection.h"
+#include "host/window/vterm.h"
+#include "host/window/xconnection.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"

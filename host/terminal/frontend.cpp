@@ -1,7 +1,7 @@
 // The terminal front-end. The PC's text screen goes to the terminal's alternate screen as UTF-8
 // and SGR colours, only the cells that changed; keys and xterm mouse reports come back as
 // keystrokes and mickeys. Whatever ends the program, the terminal is given back as it was found.
-#include "host/frontend_terminal.h"
+#include "host/terminal/frontend.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -18,14 +18,14 @@
 
 #include "host/ansiscreen.h"
 #include "host/childprocess.h"
-#include "host/cp437.h"
+#include "formats/cp437.h"
 #include "host/hosttitle.h"
 #include "host/paletteblend.h"
 #include "host/pckeys.h"
 #include "host/snapshot.h"
-#include "host/terminal_caps.h"
-#include "host/terminal_graphics.h"
-#include "host/terminal_input.h"
+#include "host/terminal/caps.h"
+#include "host/terminal/pictures.h"
+#include "host/terminal/input.h"
 #include "pc/graphics.h"
 #include "pc/mouse.h"
 #include "pc/pace.h"

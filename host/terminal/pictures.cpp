@@ -1,4 +1,4 @@
-#include "host/terminal_graphics.h"
+#include "host/terminal/pictures.h"
 
 #include <chafa.h>
 #include <poll.h>
@@ -19,7 +19,7 @@
 
 #include "pc/frontend.h"
 #include "pc/graphics.h"
-#include "host/terminal_mosaic.h"
+#include "host/terminal/mosaic.h"
 
 namespace {
 

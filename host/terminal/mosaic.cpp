@@ -1,8 +1,8 @@
-#include "host/terminal_mosaic.h"
+#include "host/terminal/mosaic.h"
 
 #include <chafa.h>
 
-#include "host/cp437.h"
+#include "formats/cp437.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #ifdef TAV_HAVE_SDL2
 
-#include "host/window_vterm.h"
+#include "host/window/vterm.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "host/ansiscreen.h"
-#include "host/cp437.h"
+#include "formats/cp437.h"
 #include "pc/textdisplay.h"
 
 struct ChildTerminal {

@@ -1,4 +1,4 @@
-#include "host/terminal_caps.h"
+#include "host/terminal/caps.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "host/headless_script.h"
+#include "host/headless/script.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
-#include "host/cp437.h"
+#include "formats/cp437.h"
 #include "host/pckeys.h"
 #include "pc/mouse.h"
 

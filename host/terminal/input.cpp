@@ -1,7 +1,7 @@
-#include "host/terminal_input.h"
+#include "host/terminal/input.h"
 
 
-#include "host/cp437.h"
+#include "formats/cp437.h"
 #include "host/keyvariants.h"
 #include "host/pckeys.h"
 

@@ -1,4 +1,4 @@
-#include "host/xconnection.h"
+#include "host/window/xconnection.h"
 
 #ifdef TAV_HAVE_X11
 #include <SDL.h>

@@ -1,4 +1,4 @@
-#include "host/frontend_headless.h"
+#include "host/headless/frontend.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/childprocess.h"
-#include "host/headless_script.h"
+#include "host/headless/script.h"
 #include "host/snapshot.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
