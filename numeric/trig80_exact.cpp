@@ -231,10 +231,13 @@ inline uint64_t twoOverPiBit(long i) {
 // the last bit its lowest.
 void twoOverPiWindow(long first, int count, uint64_t* limbs) {
     for (int k = 0; k < count; ++k) {
-        uint64_t v = 0;
         long top = first + 64L * (count - 1 - k);  // the weight of limb k's highest bit
-        if (top >= 1 && (top - 1) % 64 == 0) {
-            v = trig80::twoOverPiBits[(top - 1) / 64];
+        uint64_t v = 0;
+        if (top >= 1) {  // two limbs of the table, shifted
+            long j = (top - 1) / 64;
+            int shift = int((top - 1) % 64);
+            v = trig80::twoOverPiBits[j] << shift;
+            if (shift && j + 1 < trig80::TwoOverPiLimbs) v |= trig80::twoOverPiBits[j + 1] >> (64 - shift);
         } else {
             for (int b = 0; b < 64; ++b) v = (v << 1) | twoOverPiBit(top + b);
         }
@@ -440,22 +443,14 @@ real80 exactAtan(real80 x, int firstLimbs) {
             for (int b = 0; b < 64; ++b)
                 if (p.mantissa >> b & 1) t.limb[(low + b) / 64] |= uint64_t(1) << ((low + b) % 64);
         } else {
-            // 1/|x| = 2^(F - E) / m · 2^-F, E = exponent - 63, by long division from the top.
-            int power = F - (p.exponent - 63);  // the dividend's one bit
+            // 1/|x| = 2^(F - E) / m · 2^-F, E = exponent - 63: 2^power divided by m limb by
+            // limb from the dividend's top (below 1 ulp when power < 64: then t = 0).
+            int power = F - (p.exponent - 63);
             u128 rest = 0;
-            for (int i = n - 1; i >= 0; --i) {
-                // The dividend's limb i of the quotient's scale: bits 64 i .. 64 i + 63 of 2^power,
-                // reached by feeding every limb above the quotient's top as well.
-                (void)i;
-            }
-            // The quotient has bits up to power - 63 at most; feed the dividend limb by limb.
-            int topLimb = power / 64;
-            for (int i = topLimb; i >= 0; --i) {
-                uint64_t limb = i == topLimb ? uint64_t(1) << (power % 64) : 0;
-                u128 cur = (rest << 64) | limb;
-                uint64_t digit = uint64_t(cur / p.mantissa);
+            for (int i = power / 64; power >= 64 && i >= 0; --i) {
+                u128 cur = (rest << 64) | (i == power / 64 ? uint64_t(1) << (power % 64) : 0);
+                t.limb[i] = uint64_t(cur / p.mantissa);
                 rest = cur % p.mantissa;
-                if (i < n) t.limb[i] = digit;
             }
         }
         int terms;
