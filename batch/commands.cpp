@@ -1,9 +1,5 @@
 #include "batch/commands.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +9,7 @@
 #include "archive/archivefile.h"
 #include "model/records.h"
 #include "pc/dirlock.h"
+#include "pc/os.h"
 #include "batch/jsonsystem.h"
 #include "batch/render.h"
 #include "batch/systempicture.h"
@@ -60,8 +57,6 @@ const char* const ExportUsage =
     "people, so that tav import gives back the same record, byte for byte.\n"
     "SYSTEM as for tav render: --archive FILE --record CODE, --settings FILE (the default:\n"
     "TAVCO87.DAT here) or --from FILE.\n";
-
-void stopOnSignal(int) { stopRender(); }
 
 int fail(const char* command, const std::string& message) {
     std::fprintf(stderr, "tav %s: %s\n", command, message.c_str());
@@ -215,7 +210,7 @@ int checkRender(const RenderOptions& o, RenderRequest& request) {
     request.output = o.output;
     request.framesDir = o.framesDir;
     request.animation = o.animation;
-    request.progress = isatty(2);
+    request.progress = os::isTerminal(2);
     const SystemDesign& d = request.design;
     if (d.lastBody >= MaxBodies)
         std::fprintf(stderr, "tav render: the system has %d bodies, more than %d slots: nothing is drawn\n",
@@ -229,14 +224,9 @@ int checkRender(const RenderOptions& o, RenderRequest& request) {
 int runRender(const RenderRequest& request) {
     const char* Name = "render";
     std::string error;
-    struct sigaction sa{}, oldInt{}, oldTerm{};
-    sa.sa_handler = stopOnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &oldInt);
-    sigaction(SIGTERM, &sa, &oldTerm);
+    os::catchInterrupts(stopRender);
     RenderResult result = renderSystem(request, error);
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
+    os::stopCatchingInterrupts();
     if (result == RenderResult::Failed) return fail(Name, error);
     if (result == RenderResult::Stopped) {
         std::fprintf(stderr, "tav render: stopped before the last step; %s written\n",
@@ -269,7 +259,7 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
     if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
     if (!ok) {
         error = path + ": " + std::strerror(err ? err : EIO);
-        unlink(partial.c_str());
+        os::removeFile(partial);
         return false;
     }
     return putPartialInPlace(partial, path, error);
@@ -323,21 +313,22 @@ int importCommand(int argc, char** argv) {
     // The archive's directory belongs to one running T.A.V. at a time (pc/dirlock.h): while
     // another one uses its files the import is refused, as a second start would be.
     std::string directory = archivePath.find('/') == std::string::npos ? "." : archivePath.substr(0, archivePath.rfind('/') + 1);
-    int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (here < 0 || chdir(directory.c_str()) != 0) {
-        if (here >= 0) close(here);
+    int here = os::openFile(".", os::ReadOnly | os::DirectoryOnly);
+    if (here < 0 || !os::changeDirectory(directory)) {
+        if (here >= 0) os::closeFile(here);
         return fail(Name, directory + ": " + std::strerror(errno));
     }
     ClaimResult claim = claimCurrentDirectory();
-    bool back = fchdir(here) == 0;
-    close(here);
+    bool back = os::changeDirectoryTo(here);
+    os::closeFile(here);
     if (!back) return fail(Name, std::string("cannot return to the current directory: ") + std::strerror(errno));
     if (claim.claim == DirectoryClaim::OwnedByOther) return fail(Name, ownedByOtherMessage(claim));
     // Only a missing archive is created; one that exists but cannot be opened is left alone.
     SystemArchive archive;
     if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
         int openError = errno;
-        if (access(archivePath.c_str(), F_OK) == 0 || errno != ENOENT) {
+        os::FileInfo info;
+        if (!os::statPath(archivePath, info) || info.kind != os::FileKind::Missing) {
             releaseCurrentDirectory();
             return fail(Name, archivePath + ": cannot open the archive to write (" + std::strerror(openError) + ")");
         }

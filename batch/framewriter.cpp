@@ -1,11 +1,10 @@
 #include "batch/framewriter.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "formats/png.h"
+#include "pc/os.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ bool writeFramePicture(const std::string& path, const Frame& frame, std::string&
     if (!writeIndexedPng(partial, frame.width, frame.height, frame.pixels.data(), frame.palette,
                          systemPictureExtras(frame.system))) {
         error = path + ": " + std::strerror(errno ? errno : EIO);
-        unlink(partial.c_str());
+        os::removeFile(partial);
         return false;
     }
     return putPartialInPlace(partial, path, error);

@@ -1,13 +1,12 @@
 // The animation of a render: an animated GIF, one image a frame, written beside its path and
 // put in place once complete.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "batch/framewriter.h"
 #include "formats/gif.h"
+#include "pc/os.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ public:
         file = nullptr;
         if (std::fclose(f) != 0) {
             error = path + ": " + std::strerror(errno);
-            unlink(partial.c_str());
+            os::removeFile(partial);
             return false;
         }
         return putPartialInPlace(partial, path, error);
@@ -52,7 +51,7 @@ public:
         dropGifAnimation(animation);
         std::fclose(file);
         file = nullptr;
-        unlink(partial.c_str());
+        os::removeFile(partial);
     }
 
 private:

@@ -1,11 +1,10 @@
 // The PNG writers of a render: the picture after the last step and the frames every M steps.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "batch/framewriter.h"
+#include "pc/os.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ class FramePictures : public FrameWriter {
 public:
     explicit FramePictures(const std::string& dir) : dir(dir) {}
     bool open(const Frame&, std::string& error) override {
-        if (mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST) return true;
+        if (os::makeDirectory(dir) || errno == EEXIST) return true;
         error = dir + ": " + std::strerror(errno);
         return false;
     }

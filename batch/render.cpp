@@ -1,8 +1,6 @@
 #include "batch/render.h"
 
-#include <signal.h>
-#include <unistd.h>
-
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,11 +10,12 @@
 #include "batch/framewriter.h"
 #include "draw/drawrun.h"
 #include "pc/graphics.h"
+#include "pc/os.h"
 
 namespace {
 
 // Set by stopRender from a signal handler, which can reach nothing else.
-volatile sig_atomic_t stopAsked = 0;
+std::atomic<bool> stopAsked = false;
 
 // ---- Progress on a terminal ----
 
@@ -55,7 +54,7 @@ void takeFrame(const RenderRequest& request, uint64_t steps, uint64_t number, Fr
 
 }  // namespace
 
-void stopRender() { stopAsked = 1; }
+void stopRender() { stopAsked = true; }
 
 void scaledSize(int width, int height, int scale, int& outWidth, int& outHeight) {
     if (scale <= 0) {
@@ -84,12 +83,12 @@ void scalePixels(const uint8_t* pixels, int width, int height, int scale, std::v
 bool putPartialInPlace(const std::string& partial, const std::string& path, std::string& error) {
     if (std::rename(partial.c_str(), path.c_str()) == 0) return true;
     error = path + ": " + std::strerror(errno);
-    unlink(partial.c_str());
+    os::removeFile(partial);
     return false;
 }
 
 RenderResult renderSystem(const RenderRequest& request, std::string& error) {
-    stopAsked = 0;
+    stopAsked = false;
     // The run of "Redraw": the graphics screen of the stored mode,
     // the working copy, the run's state.
     Session session;
