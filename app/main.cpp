@@ -1,6 +1,4 @@
 // tav: the T.A.V. program. Chooses a front-end and runs the program on it.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +20,7 @@
 #include "pc/dosfiles.h"
 #include "pc/frontend.h"
 #include "pc/mouse.h"
+#include "pc/os.h"
 #include "pc/pace.h"
 #include "pc/textdisplay.h"
 #include "tav_version.h"
@@ -156,10 +155,9 @@ int main(int argc, char** argv) {
     } else if (frontendName == "terminal") {
         frontend = terminalFrontend();
     } else {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (((display && *display) || (wayland && *wayland)) && windowFrontend()) frontend = windowFrontend();
-        else if (isatty(0) && isatty(1)) frontend = terminalFrontend();
+        bool display = !os::environmentValue("DISPLAY").empty() || !os::environmentValue("WAYLAND_DISPLAY").empty();
+        if (display && windowFrontend()) frontend = windowFrontend();
+        else if (os::isTerminal(0) && os::isTerminal(1)) frontend = terminalFrontend();
     }
     if (!frontend) {
         std::fprintf(stderr,
@@ -169,8 +167,8 @@ int main(int argc, char** argv) {
     }
 
     if (examples) {
-        char here[4096];
-        if (getcwd(here, sizeof here)) setHostDirectory(here);
+        std::string here = os::currentDirectory();
+        if (here != ".") setHostDirectory(here);
         std::string error;
         if (!enterExampleDirectory(error)) {
             std::fprintf(stderr, "tav: %s\n", error.c_str());
@@ -193,8 +191,8 @@ int main(int argc, char** argv) {
     if (!frontend->open(error)) {
         // A display that is named but cannot be reached: the terminal serves when it can.
         std::string terminalError;
-        bool fallBack = frontendName.empty() && frontend == windowFrontend() && terminalFrontend() && isatty(0) &&
-                        isatty(1);
+        bool fallBack = frontendName.empty() && frontend == windowFrontend() && terminalFrontend() &&
+                        os::isTerminal(0) && os::isTerminal(1);
         if (!fallBack || !terminalFrontend()->open(terminalError)) {
             std::fprintf(stderr, "tav: %s\n", (fallBack ? terminalError : error).c_str());
             return 2;

@@ -1,7 +1,5 @@
 #include "batch/systemsource.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,22 +9,23 @@
 #include "archive/archivefile.h"
 #include "batch/jsonsystem.h"
 #include "batch/systempicture.h"
+#include "pc/os.h"
 
 namespace {
 
 // Reads `size` bytes at `offset` of a regular file; false with the reason.
 bool readBytesAt(const std::string& path, long long offset, size_t size, std::vector<uint8_t>& bytes,
                  long long& fileSize, std::string& error) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        error = path + ": " + std::strerror(errno);
+    os::FileInfo info;
+    if (!os::statPath(path, info) || info.kind == os::FileKind::Missing) {
+        error = path + ": " + std::strerror(info.kind == os::FileKind::Missing ? ENOENT : errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (info.kind != os::FileKind::Regular) {
         error = path + ": not a regular file";
         return false;
     }
-    fileSize = st.st_size;
+    fileSize = info.size;
     bytes.clear();
     if (size == 0) return true;  // only the size was asked for: the read that follows opens it
     FILE* f = std::fopen(path.c_str(), "rb");
