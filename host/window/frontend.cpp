@@ -96,11 +96,7 @@ struct WindowState {
     int pointerX = 0, pointerY = 0;
     double capturedX = 0.5, capturedY = 0.5;
     bool pointerHidden = false;
-    // The title shown, and what it was made from.
     std::string shownTitle;
-    Activity titleActivity = Activity::Menus;
-    unsigned titlePace = ~0u;
-    bool titleCaptured = false;
     int heldAs[3] = {LeftButton, MiddleButton, RightButton};  // the PC button each host button became
     // Keys: the scan code for the text that the last key press types, and whether that press
     // was taken as a keystroke of its own (Ctrl or Alt combinations), so its text is dropped.
@@ -361,18 +357,9 @@ void setCaptured(bool on) {
     }
 }
 
-// The title says what the mouse and the keys do now, and the pace.
+// The title says what just happened, what the mouse and the keys do now, and the pace.
 void updateTitle() {
-    Activity a = currentActivity();
-    if (a == win.titleActivity && paceGeneration() == win.titlePace && win.captured == win.titleCaptured &&
-        !win.shownTitle.empty())
-        return;
-    win.titleActivity = a;
-    win.titlePace = paceGeneration();
-    win.titleCaptured = win.captured;
-    TitleFacts facts;
-    facts.activity = a;
-    facts.pace = drawingPace();
+    TitleFacts facts = programTitleFacts();
     facts.captured = win.captured;
     facts.middle = "Ctrl+left";
     std::string title = hostTitle(facts);
@@ -383,7 +370,9 @@ void updateTitle() {
 
 // A PNG of what the screen shows, under a name that no earlier file has.
 void saveScreenshot() {
-    if (writeNumberedScreenShot().empty()) soundBell();  // nothing could be written
+    std::string name = writeNumberedScreenShot();
+    if (name.empty()) soundBell();  // nothing could be written
+    setTitleMessage(name.empty() ? "no picture could be written" : "the screen is in " + name);
 }
 
 void toggleFullscreen() {
@@ -392,7 +381,8 @@ void toggleFullscreen() {
     win.shownValid = false;
 }
 
-// Alt+Enter, Ctrl+F10, Ctrl+F5, Ctrl+F11 and Ctrl+F12 belong to the host and do not reach the program.
+// Alt+Enter, Ctrl+F10, Ctrl+F5, Pause, Ctrl+F9, Ctrl+F11 and Ctrl+F12 belong to the host and do not
+// reach the program.
 bool hostKey(const SDL_KeyboardEvent& e) {
     SDL_Keymod mod = SDL_Keymod(e.keysym.mod);
     SDL_Scancode sc = e.keysym.scancode;
@@ -406,6 +396,10 @@ bool hostKey(const SDL_KeyboardEvent& e) {
     }
     if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F5) {
         if (!e.repeat) saveScreenshot();
+        return true;
+    }
+    if (sc == SDL_SCANCODE_PAUSE || ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F9)) {
+        if (!e.repeat) togglePause();
         return true;
     }
     if ((mod & KMOD_CTRL) && (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12)) {
