@@ -128,7 +128,10 @@ namespace {
 void waitWhilePaused() {
     const Frontend& f = activeFrontend();
     uint16_t buttonsBefore = mouse.buttons;
-    shownStepsNs = 0;  // the title shows where the run stopped
+    // The title shows the step where the run stopped, the picture the last steps before it.
+    shownStepsNs = 0;
+    platformPumpNow();
+    f.present();
     while (paused && !inputArrived(buttonsBefore)) {
         f.waitForEvent(1000);
         platformPumpNow();
