@@ -4,6 +4,7 @@
 #include "host/window/window.h"
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
+#include "pc/mouse.h"
 
 namespace window {
 
@@ -19,7 +20,10 @@ void windowEvent(const SDL_WindowEvent& e) {
             publishShiftState();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: fetchSurface(); break;
-        case SDL_WINDOWEVENT_LEAVE: win.pointerInside = false; break;
+        case SDL_WINDOWEVENT_LEAVE:
+            win.pointerInside = false;
+            if (!win.captured) pointerOverCell(0, 0);
+            break;
         case SDL_WINDOWEVENT_ENTER:
             if (!win.captured) {
                 int x, y;
@@ -47,6 +51,9 @@ void handleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION: pointerMotion(e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel); break;
         case SDL_MOUSEBUTTONDOWN: buttonEvent(e.button, true); break;
         case SDL_MOUSEBUTTONUP: buttonEvent(e.button, false); break;
+        case SDL_MOUSEWHEEL:  // y is positive away from the user unless the system flips it
+            addWheelSteps(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y);
+            break;
         case SDL_WINDOWEVENT: windowEvent(e.window); break;
         default: break;
     }

@@ -30,6 +30,9 @@ void pointerMotion(int x, int y, int dx, int dy) {
         pictureFraction(x, y, outputWidth(), outputHeight(), fx, fy);
     }
     pointerMoved(fx, fy, dx * MickeysPerHostPixel, dy * MickeysPerHostPixel);
+    // The text screen's 80 × 25 cells fill the picture.
+    bool overText = !graphics.active && fx >= 0 && fx < 1 && fy >= 0 && fy < 1;
+    pointerOverCell(overText ? int(fx * 80) + 1 : 0, overText ? int(fy * 25) + 1 : 0);
 }
 
 void pointerAfterEvents() {
