@@ -100,6 +100,7 @@ bool removeDirectory(const std::string& path);
 bool syncDirectory(const std::string& path);
 // The names in the directory (without "." and ".."); false when it cannot be read.
 bool listDirectory(const std::string& path, std::vector<std::string>& names);
+bool listDirectory(int dirFd, std::vector<std::string>& names);
 std::string currentDirectory();
 bool changeDirectory(const std::string& path);
 bool changeDirectoryTo(int dirFd);
@@ -133,6 +134,8 @@ bool hasEnvironmentValue(const std::string& name);
 // The whole environment, NAME=value.
 std::vector<std::string> environment();
 long processId();
+// The user the process acts as (the owner its new files get).
+unsigned userId();
 // True when the descriptor (0, 1, 2) is a terminal.
 bool isTerminal(int fd);
 

@@ -197,16 +197,31 @@ bool syncDirectory(const std::string& path) {
     return result == 0 || err == EINVAL || err == EROFS;
 }
 
-bool listDirectory(const std::string& path, std::vector<std::string>& names) {
-    names.clear();
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir) return false;
+namespace {
+
+bool listOpenDirectory(DIR* dir, std::vector<std::string>& names) {
     while (dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(name);
     }
     ::closedir(dir);
     return true;
+}
+
+}  // namespace
+
+bool listDirectory(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = ::opendir(path.c_str());
+    return dir && listOpenDirectory(dir, names);
+}
+
+bool listDirectory(int dirFd, std::vector<std::string>& names) {
+    names.clear();
+    int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // a descriptor of its own to read from
+    DIR* dir = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!dir && own >= 0) ::close(own);
+    return dir && listOpenDirectory(dir, names);
 }
 
 std::string currentDirectory() {
@@ -296,6 +311,8 @@ std::vector<std::string> environment() {
 }
 
 long processId() { return long(::getpid()); }
+
+unsigned userId() { return unsigned(::geteuid()); }
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
 
