@@ -13,7 +13,6 @@
 #include "app/settings.h"
 #include "archive/archivefile.h"
 #include "archive/browser.h"
-#include "host/snapshot.h"
 #include "model/model.h"
 #include "model/records.h"
 #include "pc/frontend.h"
