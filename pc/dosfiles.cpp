@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/visibletext.h"
 #include "pc/frontend.h"
 #include "pc/os.h"
 #include "pc/replacement.h"
@@ -92,7 +93,7 @@ void fatalIoError(int code, const std::string& fileName) {
     // The line comes once the display is given back, so it stays readable below it; a window
     // user sees it, with what to do, in the host's message box after that.
     std::string line = "T.A.V.: run-time I/O error " + std::to_string(code) + " (" + dosErrorText(code) +
-                       ") on file " + fileName;
+                       ") on file " + visibleText(fileName);
     addExitNote(line);
     if (!fatalAdvice.empty()) setExitMessage("T.A.V.", line + "\n\n" + fatalAdvice);
     if (void (*handler)(void*) = beforeFatalEnd) {

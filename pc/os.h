@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ bool seekTo(int fd, int64_t offset);
 bool truncateFile(int fd, int64_t length);
 bool syncFile(int fd);
 bool setFileMode(int fd, unsigned mode);
+
+// A stdio stream that writes to a duplicate of fd (fd stays open; fclose the stream); null
+// with errno set.
+std::FILE* openStream(int fd);
 
 // The file path names (followLinks false: a link itself); false when it cannot be told
 // (a missing file is no failure: kind Missing).
@@ -138,6 +143,7 @@ long processId();
 unsigned userId();
 // True when the descriptor (0, 1, 2) is a terminal.
 bool isTerminal(int fd);
+void sleepMilliseconds(int ms);
 
 // ---- Signals ----
 

@@ -118,6 +118,18 @@ bool syncFile(int fd) { return ::fsync(fd) == 0; }
 
 bool setFileMode(int fd, unsigned mode) { return ::fchmod(fd, mode_t(mode)) == 0; }
 
+std::FILE* openStream(int fd) {
+    int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return nullptr;
+    std::FILE* stream = ::fdopen(copy, "wb");
+    if (!stream) {
+        int err = errno;
+        ::close(copy);
+        errno = err;
+    }
+    return stream;
+}
+
 bool statPath(const std::string& path, FileInfo& info, bool followLinks) {
     struct stat st{};
     int result = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
@@ -315,6 +327,12 @@ long processId() { return long(::getpid()); }
 unsigned userId() { return unsigned(::geteuid()); }
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+void sleepMilliseconds(int ms) {
+    timespec t{ms / 1000, long(ms % 1000) * 1000000L};
+    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
 
 namespace {
 

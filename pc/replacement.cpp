@@ -99,11 +99,24 @@ bool beginReplacement(Replacement& r, const std::string& path, OtherNames otherN
     return true;
 }
 
+std::FILE* replacementStream(Replacement& r) {
+    if (!r.stream && r.fd >= 0) r.stream = os::openStream(r.fd);
+    return r.stream;
+}
+
 bool finishReplacement(Replacement& r, std::string& error) {
-    int fd = r.fd;
+    int fd = r.fd, err = 0;
     r.fd = -1;
-    bool whole = os::syncFile(fd);
-    int err = errno;
+    bool whole = true;
+    if (std::FILE* stream = r.stream) {
+        r.stream = nullptr;
+        whole = std::fclose(stream) == 0;
+        err = errno;
+    }
+    if (whole) {
+        whole = os::syncFile(fd);
+        err = errno;
+    }
     if (!os::closeFile(fd) && whole) whole = false, err = errno;
     if (!whole || !os::renameFile(r.temporary, r.target)) {
         if (whole) err = errno;
@@ -119,6 +132,8 @@ bool finishReplacement(Replacement& r, std::string& error) {
 }
 
 void dropReplacement(Replacement& r) {
+    if (r.stream) std::fclose(r.stream);
+    r.stream = nullptr;
     if (r.fd < 0) return;
     os::closeFile(r.fd);
     r.fd = -1;

@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct Replacement {
     int fd = -1;            // the temporary, open for writing
+    std::FILE* stream = nullptr;  // a stdio stream into it, once replacementStream opened one
     std::string path;       // the name given, shown in messages
     std::string target;     // the file it takes the place of: path with its links followed
     std::string temporary;  // the temporary's path, beside target
@@ -25,6 +27,9 @@ enum class OtherNames { Refuse, Part };
 // Creates the temporary for path. False with a message naming path when it cannot be made, and
 // (Refuse) when path has other names.
 bool beginReplacement(Replacement& r, const std::string& path, OtherNames otherNames, std::string& error);
+// A stdio stream into the temporary (opened once, closed by finishReplacement or
+// dropReplacement); null with errno set.
+std::FILE* replacementStream(Replacement& r);
 // Puts the complete temporary in the file's place; false with a message, the old file kept.
 bool finishReplacement(Replacement& r, std::string& error);
 // Gives the temporary up (nothing when none is open).
