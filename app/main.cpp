@@ -25,6 +25,7 @@
 #include "pc/replacement.h"
 #include "pc/textdisplay.h"
 #include "tav_version.h"
+#include "tui/input.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ const char* const Usage =
     "                        Ctrl+F11 and Ctrl+F12 change it while it runs\n"
     "  --palette-flashes     show every palette of the palette cycling as it comes\n"
     "                        (full-screen flashes, dozens a second)\n"
+    "\n"
+    "  --menu-mouse RULE     how the mouse drives menus and lists: pointing (the item under\n"
+    "                        the pointer, a click chooses it, the wheel moves; the default\n"
+    "                        in the window and the terminal) or motion (vertical motion\n"
+    "                        moves the highlight, a click is Enter; the default headless)\n"
     "\n"
     "The PC it runs on:\n"
     "  --no-mouse            no mouse is installed\n"
@@ -96,6 +102,7 @@ int main(int argc, char** argv) {
     setGraphicsShotExtras(shownPictureExtras);
     std::string frontendName, scriptPath, screenAtExit;
     bool noMouse = false, mono = false, examples = false;
+    std::string menuMouseRule;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -126,6 +133,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             setPictureWayOption(way);
+        } else if (a == "--menu-mouse" && i + 1 < argc) {
+            menuMouseRule = argv[++i];
+            if (menuMouseRule != "pointing" && menuMouseRule != "motion") {
+                std::fprintf(stderr, "tav: --menu-mouse takes pointing or motion\nTry 'tav --help'.\n");
+                return 2;
+            }
         } else if (a == "--no-mouse") {
             noMouse = true;
         } else if (a == "--mono") {
@@ -200,5 +213,7 @@ int main(int argc, char** argv) {
         frontend = terminalFrontend();
     }
     useFrontend(frontend);
+    if (menuMouseRule.empty()) menuMouseRule = frontend == headlessFrontend() ? "motion" : "pointing";
+    setMenuMouse(menuMouseRule == "pointing" ? MenuMouse::Pointing : MenuMouse::Motion);
     platformExit(runProgram());
 }
