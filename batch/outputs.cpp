@@ -22,9 +22,9 @@ void keep(OutputRules& rules, const std::string& path, const std::string& what) 
 OutputRules outputRulesFor(const std::vector<std::string>& inputs, bool force) {
     OutputRules rules;
     rules.force = force;
-    keep(rules, SettingsFileName, std::string("the settings file ") + SettingsFileName + " of T.A.V.");
-    keep(rules, ArchiveFileName, std::string("the archive ") + ArchiveFileName + " of T.A.V.");
-    keep(rules, DirectoryLockName, std::string("the lock file ") + DirectoryLockName + " of T.A.V.");
+    keep(rules, SettingsFileName, std::string("the settings file of T.A.V. here (") + SettingsFileName + ")");
+    keep(rules, ArchiveFileName, std::string("the archive of T.A.V. here (") + ArchiveFileName + ")");
+    keep(rules, DirectoryLockName, std::string("the lock file of T.A.V. here (") + DirectoryLockName + ")");
     for (const std::string& input : inputs) keep(rules, input, "the input of this command (" + visibleText(input) + ")");
     return rules;
 }
