@@ -31,7 +31,7 @@ int32_t appendRecord(SystemArchive& archive, const SystemDesign& design) {
     lockRecordFile(archive.file);
     int32_t count = countRecords(archive);
     // One more record would have a count no 32-bit number holds.
-    if (count == INT32_MAX) fatalIoError(dosErrorFromErrno(EFBIG), ArchiveFileName);
+    if (count == INT32_MAX) fatalIoError(dosErrorFromErrno(EFBIG), archive.file.name);
     writeRecord(archive, count, design);
     return count;
 }

@@ -9,8 +9,11 @@
 #include "archive/archivefile.h"
 #include "model/records.h"
 #include "pc/dirlock.h"
+#include "model/visibletext.h"
 #include "pc/os.h"
+#include "pc/replacement.h"
 #include "batch/jsonsystem.h"
+#include "batch/outputs.h"
 #include "batch/render.h"
 #include "batch/systempicture.h"
 #include "batch/systemsource.h"
@@ -41,6 +44,8 @@ const char* const RenderUsage =
     "  --every M            steps between frames (default: N / 50, at least 1)\n"
     "  --animate OUT.gif    an animated GIF of the growth, one image every M steps\n"
     "  -o, --output OUT.png the picture after the last step\n"
+    "  --force              replace an output all the same where it is the settings file, the\n"
+    "                       archive or the lock file here, the input, or a file of other names\n"
     "\n"
     "On a terminal it shows the steps done, the steps per second and the time left. Ctrl-C\n"
     "stops it: the frames written stay, the picture and the animation are not written.\n";
@@ -52,20 +57,29 @@ const char* const ImportUsage =
     "lists it. A damaged or foreign file is refused and nothing is written.\n";
 
 const char* const ExportUsage =
-    "Usage: tav export [SYSTEM] -o FILE.json\n"
+    "Usage: tav export [SYSTEM] [--force] -o FILE.json\n"
     "Writes a system as JSON: every real with its 80 bits in hexadecimal and a decimal for\n"
     "people, so that tav import gives back the same record, byte for byte.\n"
     "SYSTEM as for tav render: --archive FILE --record CODE, --settings FILE (the default:\n"
     "TAVCO87.DAT here) or --from FILE.\n";
 
+// Messages quote file names and what files hold: shown with visibleText, so that nothing of
+// them acts on the terminal.
 int fail(const char* command, const std::string& message) {
-    std::fprintf(stderr, "tav %s: %s\n", command, message.c_str());
+    std::fprintf(stderr, "tav %s: %s\n", command, visibleText(message).c_str());
     return 1;
 }
 
 int usageError(const char* command, const std::string& message) {
-    std::fprintf(stderr, "tav %s: %s\nTry 'tav %s --help'.\n", command, message.c_str(), command);
+    std::fprintf(stderr, "tav %s: %s\nTry 'tav %s --help'.\n", command, visibleText(message).c_str(), command);
     return 2;
+}
+
+// The file a system is read from, which an output must not replace.
+std::string inputOf(const SystemSource& s) {
+    if (!s.from.empty()) return s.from;
+    if (!s.archive.empty() || s.record >= 0) return s.archive.empty() ? ArchiveFileName : s.archive;
+    return s.settings.empty() ? SettingsFileName : s.settings;
 }
 
 // A whole decimal number from min up, nothing else.
@@ -112,6 +126,7 @@ struct RenderOptions {
     bool stepsGiven = false;
     int zoom = -1;  // -1: as the system says
     int mode = 0;   // 1 to 11 for A to K; 0: the system's own
+    bool force = false;
     std::string output, framesDir, animation;
 };
 
@@ -151,6 +166,7 @@ const RenderOption RenderOptionTable[] = {
     {"--frames", nullptr, true, [](RenderOptions& o, const char* v) { return o.framesDir = v, std::string(); }},
     {"--animate", nullptr, true, [](RenderOptions& o, const char* v) { return o.animation = v, std::string(); }},
     {"--output", "-o", true, [](RenderOptions& o, const char* v) { return o.output = v, std::string(); }},
+    {"--force", nullptr, false, [](RenderOptions& o, const char*) { return o.force = true, std::string(); }},
 };
 
 const RenderOption* renderOptionNamed(const std::string& name) {
@@ -211,6 +227,7 @@ int checkRender(const RenderOptions& o, RenderRequest& request) {
     request.framesDir = o.framesDir;
     request.animation = o.animation;
     request.progress = os::isTerminal(2);
+    request.rules = outputRulesFor({inputOf(o.source)}, o.force);
     const SystemDesign& d = request.design;
     if (d.lastBody >= MaxBodies)
         std::fprintf(stderr, "tav render: the system has %d bodies, more than %d slots: nothing is drawn\n",
@@ -249,26 +266,17 @@ int renderCommand(int argc, char** argv) {
     return status ? status : runRender(request);
 }
 
-// Writes text beside the path and puts it in place once complete; "-" is standard output.
-bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+// Writes text by the safe writer; "-" is standard output.
+bool writeTextFile(const std::string& path, const std::string& text, const OutputRules& rules, std::string& error) {
     if (path == "-") return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    std::string partial = path + ".part";
-    FILE* f = std::fopen(partial.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    int err = errno;
-    if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
-    if (!ok) {
-        error = path + ": " + std::strerror(err ? err : EIO);
-        os::removeFile(partial);
-        return false;
-    }
-    return putPartialInPlace(partial, path, error);
+    return writeOutputFile(rules, path, text, error);
 }
 
 int exportCommand(int argc, char** argv) {
     const char* Name = "export";
     SystemSource source;
     std::string output;
+    bool force = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], error;
         if (a == "--help" || a == "-h") {
@@ -279,6 +287,8 @@ int exportCommand(int argc, char** argv) {
             if (!error.empty()) return usageError(Name, error);
         } else if ((a == "-o" || a == "--output") && i + 1 < argc) {
             output = argv[++i];
+        } else if (a == "--force") {
+            force = true;
         } else {
             return usageError(Name, "unknown option " + a);
         }
@@ -288,8 +298,37 @@ int exportCommand(int argc, char** argv) {
     if (output.empty()) return usageError(Name, "give -o FILE.json (- for standard output)");
     LoadedSystem loaded;
     if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
-    if (!writeTextFile(output, systemJson(loaded.design), error)) return fail(Name, error);
+    OutputRules rules = outputRulesFor({inputOf(source)}, force);
+    if (!writeTextFile(output, systemJson(loaded.design), rules, error)) return fail(Name, error);
     return 0;
+}
+
+// How long an import waits for the archive's directory, and after how long it says so.
+constexpr int DirectoryWaitMs = 5000, DirectoryWaitSaidMs = 1000;
+
+// Takes the directory's lock, waiting while another process holds it; false when it still does
+// after the wait.
+bool waitForDirectory(const std::string& directory, ClaimResult& claim) {
+    for (int waited = 0;; waited += 20) {
+        claim = claimDirectory(directory);
+        if (claim.claim != DirectoryClaim::OwnedByOther) return true;
+        if (waited >= DirectoryWaitMs) return false;
+        if (waited == DirectoryWaitSaidMs)
+            std::fprintf(stderr, "tav import: waiting for the files in %s, which another T.A.V. is using\n",
+                         visibleText(claim.directory).c_str());
+        os::sleepMilliseconds(20);
+    }
+}
+
+// The archive this import created: it goes again when the record cannot be written into it (a
+// full disk), so that a failed import leaves nothing behind.
+const RecordFile* createdArchive = nullptr;
+
+void removeCreatedArchive(void*) {
+    os::FileInfo open, named;
+    if (createdArchive && os::statFile(createdArchive->fd, open) && open.size == 0 &&
+        os::statPath(createdArchive->name, named, false) && os::sameFile(open, named))
+        os::removeFile(createdArchive->name);
 }
 
 int importCommand(int argc, char** argv) {
@@ -310,20 +349,13 @@ int importCommand(int argc, char** argv) {
     LoadedSystem loaded;
     std::string error;
     if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
-    // The archive's directory belongs to one running T.A.V. at a time (pc/dirlock.h): while
-    // another one uses its files the import is refused, as a second start would be.
-    std::string directory = archivePath.find('/') == std::string::npos ? "." : archivePath.substr(0, archivePath.rfind('/') + 1);
-    int here = os::openFile(".", os::ReadOnly | os::DirectoryOnly);
-    if (here < 0 || !os::changeDirectory(directory)) {
-        if (here >= 0) os::closeFile(here);
-        return fail(Name, directory + ": " + std::strerror(errno));
-    }
-    ClaimResult claim = claimCurrentDirectory();
-    bool back = os::changeDirectoryTo(here);
-    os::closeFile(here);
-    if (!back) return fail(Name, std::string("cannot return to the current directory: ") + std::strerror(errno));
-    if (claim.claim == DirectoryClaim::OwnedByOther) return fail(Name, ownedByOtherMessage(claim));
-    // Only a missing archive is created; one that exists but cannot be opened is left alone.
+    // The archive's directory (its links followed) belongs to one running T.A.V. at a time
+    // (pc/dirlock.h): another import has it for a moment, and this one waits for it.
+    ClaimResult claim;
+    if (!waitForDirectory(directoryOf(replacementTarget(archivePath)), claim)) return fail(Name, ownedByOtherMessage(claim));
+    std::string unguarded = unguardedMessage(claim);
+    if (!unguarded.empty()) std::fprintf(stderr, "%s\n", unguarded.c_str());
+    // Only a missing archive is created, and removed again when the record cannot be written.
     SystemArchive archive;
     if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
         int openError = errno;
@@ -333,12 +365,15 @@ int importCommand(int argc, char** argv) {
             return fail(Name, archivePath + ": cannot open the archive to write (" + std::strerror(openError) + ")");
         }
         createRecordFile(archive.file, archivePath, SystemDesignBytes);
+        createdArchive = &archive.file;
+        setBeforeFatalEnd(removeCreatedArchive, nullptr);
     }
-    int32_t code = countRecords(archive);
-    appendRecord(archive, loaded.design);
+    int32_t code = appendRecord(archive, loaded.design);
+    setBeforeFatalEnd(nullptr, nullptr);
     closeArchive(archive);
     releaseCurrentDirectory();
-    std::printf("tav import: %s added to %s as record %d\n", source.from.c_str(), archivePath.c_str(), int(code));
+    std::printf("tav import: %s added to %s as record %d\n", visibleText(source.from).c_str(),
+                visibleText(archivePath).c_str(), int(code));
     return 0;
 }
 
