@@ -52,14 +52,25 @@ const char* const ImportUsage =
     "Usage: tav import FILE [--archive ARCHIVE]\n"
     "Appends the system of a picture (PNG) or text (JSON) file made by T.A.V. to the archive\n"
     "(VUVUVA87.DAT here by default, created when missing) as one whole record, so that \"Load\"\n"
-    "lists it. A damaged or foreign file is refused and nothing is written.\n";
+    "lists it; a JSON list of systems (what tav random writes) as one record each. FILE - reads\n"
+    "standard input. A damaged or foreign file is refused and nothing is written.\n";
 
 const char* const ExportUsage =
-    "Usage: tav export [SYSTEM] -o FILE.json\n"
-    "Writes a system as JSON: every real with its 80 bits in hexadecimal and a decimal for\n"
-    "people, so that tav import gives back the same record, byte for byte.\n"
+    "Usage: tav export [SYSTEM] [--exact] [-o FILE.json]\n"
+    "Writes a system as JSON, to be read and edited by hand: every real as the shortest decimal\n"
+    "that reads back to the same 80 bits, the note as its text. tav import gives back the same\n"
+    "record, byte for byte (where a decimal or the text cannot, as for a NaN or bytes beyond the\n"
+    "note's end, the bits or the bytes are written beside it).\n"
+    "\n"
+    "  --exact              also every real's 80 bits (\"bits\", hexadecimal) and the note's\n"
+    "                       bytes (\"noteBytes\")\n"
+    "  -o, --output FILE    the file to write (the default, and -: standard output)\n"
+    "\n"
+    "Reading it back, a decimal is rounded correctly to the nearest 80-bit real. Where a\n"
+    "\"value\" and the \"bits\" beside it disagree, or the \"note\" and its \"noteBytes\", the value\n"
+    "and the note win (they are what a person edits) and tav says so, naming the field.\n"
     "SYSTEM as for tav render: --archive FILE --record CODE, --settings FILE (the default:\n"
-    "TAVCO87.DAT here) or --from FILE.\n";
+    "TAVCO87.DAT here) or --from FILE (- for standard input).\n";
 
 void stopOnSignal(int) { stopRender(); }
 
@@ -98,6 +109,20 @@ bool sourceOption(int argc, char** argv, int& i, SystemSource& source, std::stri
     else if (a == "--from") source.from = value;
     else if (!parseCount(value, 0, code) || code > 0x7FFFFFFF) error = std::string("bad record code ") + value;
     else source.record = (long long)code;
+    return true;
+}
+
+// Loads the system and says on stderr what a text gave in spite of a disagreement; with one
+// set, a list of several systems is refused.
+bool loadSystemFor(const char* command, const SystemSource& source, bool one, LoadedSystem& loaded,
+                   std::string& error) {
+    if (!loadSystemFrom(source, loaded, error)) return false;
+    std::string name = source.from == "-" ? "standard input" : source.from;
+    for (const std::string& n : loaded.notices) std::fprintf(stderr, "tav %s: %s: %s\n", command, name.c_str(), n.c_str());
+    if (one && loaded.list.size() > 1) {
+        error = name + ": a list of " + std::to_string(loaded.list.size()) + " systems; give one (tav import takes them all)";
+        return false;
+    }
     return true;
 }
 
@@ -163,7 +188,7 @@ int renderCommand(int argc, char** argv) {
             return usageError(Name, "--animate writes a GIF (this build's libpng has no animated PNG): name it .gif");
     }
     LoadedSystem loaded;
-    if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
+    if (!loadSystemFor(Name, source, true, loaded, error)) return fail(Name, error);
     if (!stepsGiven && !loaded.fromPicture) return usageError(Name, "--steps N is needed");
     request.design = loaded.design;
     request.steps = stepsGiven ? steps : loaded.steps;
@@ -218,7 +243,8 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
 int exportCommand(int argc, char** argv) {
     const char* Name = "export";
     SystemSource source;
-    std::string output;
+    std::string output = "-";
+    bool exact = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], error;
         if (a == "--help" || a == "-h") {
@@ -227,6 +253,8 @@ int exportCommand(int argc, char** argv) {
         }
         if (sourceOption(argc, argv, i, source, error)) {
             if (!error.empty()) return usageError(Name, error);
+        } else if (a == "--exact") {
+            exact = true;
         } else if ((a == "-o" || a == "--output") && i + 1 < argc) {
             output = argv[++i];
         } else {
@@ -235,10 +263,10 @@ int exportCommand(int argc, char** argv) {
     }
     std::string error;
     if (!sourceConsistent(source, error)) return usageError(Name, error);
-    if (output.empty()) return usageError(Name, "give -o FILE.json (- for standard output)");
+    if (output.empty()) return usageError(Name, "-o needs a file name (- for standard output)");
     LoadedSystem loaded;
-    if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
-    if (!writeTextFile(output, systemJson(loaded.design), error)) return fail(Name, error);
+    if (!loadSystemFor(Name, source, true, loaded, error)) return fail(Name, error);
+    if (!writeTextFile(output, systemJson(loaded.design, exact), error)) return fail(Name, error);
     return 0;
 }
 
@@ -253,13 +281,14 @@ int importCommand(int argc, char** argv) {
             return 0;
         }
         if (a == "--archive" && i + 1 < argc) archivePath = argv[++i];
-        else if (!a.empty() && a[0] != '-' && source.from.empty()) source.from = a;
+        else if (!a.empty() && (a[0] != '-' || a == "-") && source.from.empty()) source.from = a;
         else return usageError(Name, "unknown option " + a);
     }
     if (source.from.empty()) return usageError(Name, "which file? Give a picture or a JSON file");
     LoadedSystem loaded;
     std::string error;
-    if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
+    if (!loadSystemFor(Name, source, false, loaded, error)) return fail(Name, error);
+    if (loaded.list.empty()) loaded.list.push_back(loaded.design);
     // The archive's directory belongs to one running T.A.V. at a time (pc/dirlock.h): while
     // another one uses its files the import is refused, as a second start would be.
     std::string directory = archivePath.find('/') == std::string::npos ? "." : archivePath.substr(0, archivePath.rfind('/') + 1);
@@ -284,10 +313,15 @@ int importCommand(int argc, char** argv) {
         createRecordFile(archive.file, archivePath, SystemDesignBytes);
     }
     int32_t code = countRecords(archive);
-    appendRecord(archive, loaded.design);
+    for (const SystemDesign& design : loaded.list) appendRecord(archive, design);
     closeArchive(archive);
     releaseCurrentDirectory();
-    std::printf("tav import: %s added to %s as record %d\n", source.from.c_str(), archivePath.c_str(), int(code));
+    std::string name = source.from == "-" ? "standard input" : source.from;
+    if (loaded.list.size() == 1)
+        std::printf("tav import: %s added to %s as record %d\n", name.c_str(), archivePath.c_str(), int(code));
+    else
+        std::printf("tav import: %zu systems of %s added to %s as records %d to %d\n", loaded.list.size(), name.c_str(),
+                    archivePath.c_str(), int(code), int(code + int32_t(loaded.list.size()) - 1));
     return 0;
 }
 
