@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "archive/archivefile.h"
 #include "model/records.h"
 #include "pc/dirlock.h"
+#include "batch/discover.h"
 #include "batch/jsonsystem.h"
 #include "batch/render.h"
 #include "batch/systempicture.h"
@@ -73,6 +76,11 @@ const char* const ExportUsage =
     "TAVCO87.DAT here) or --from FILE (- for standard input).\n";
 
 void stopOnSignal(int) { stopRender(); }
+
+std::string upperCase(std::string s) {
+    for (char& c : s) c = char(std::toupper((unsigned char)c));
+    return s;
+}
 
 int fail(const char* command, const std::string& message) {
     std::fprintf(stderr, "tav %s: %s\n", command, message.c_str());
@@ -270,6 +278,47 @@ int exportCommand(int argc, char** argv) {
     return 0;
 }
 
+// Appends the systems to the archive as whole records; the code of the first, or false with
+// the reason. The archive's directory belongs to one running T.A.V. at a time (pc/dirlock.h):
+// while another one uses its files the append is refused, as a second start would be.
+bool appendToArchive(const std::string& archivePath, const std::vector<SystemDesign>& list, int32_t& firstCode,
+                     std::string& error) {
+    std::string directory = archivePath.find('/') == std::string::npos ? "." : archivePath.substr(0, archivePath.rfind('/') + 1);
+    int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (here < 0 || chdir(directory.c_str()) != 0) {
+        if (here >= 0) close(here);
+        error = directory + ": " + std::strerror(errno);
+        return false;
+    }
+    ClaimResult claim = claimCurrentDirectory();
+    bool back = fchdir(here) == 0;
+    close(here);
+    if (!back) {
+        error = std::string("cannot return to the current directory: ") + std::strerror(errno);
+        return false;
+    }
+    if (claim.claim == DirectoryClaim::OwnedByOther) {
+        error = ownedByOtherMessage(claim);
+        return false;
+    }
+    // Only a missing archive is created; one that exists but cannot be opened is left alone.
+    SystemArchive archive;
+    if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
+        int openError = errno;
+        if (access(archivePath.c_str(), F_OK) == 0 || errno != ENOENT) {
+            releaseCurrentDirectory();
+            error = archivePath + ": cannot open the archive to write (" + std::strerror(openError) + ")";
+            return false;
+        }
+        createRecordFile(archive.file, archivePath, SystemDesignBytes);
+    }
+    firstCode = countRecords(archive);
+    for (const SystemDesign& design : list) appendRecord(archive, design);
+    closeArchive(archive);
+    releaseCurrentDirectory();
+    return true;
+}
+
 int importCommand(int argc, char** argv) {
     const char* Name = "import";
     SystemSource source;
@@ -289,39 +338,98 @@ int importCommand(int argc, char** argv) {
     std::string error;
     if (!loadSystemFor(Name, source, false, loaded, error)) return fail(Name, error);
     if (loaded.list.empty()) loaded.list.push_back(loaded.design);
-    // The archive's directory belongs to one running T.A.V. at a time (pc/dirlock.h): while
-    // another one uses its files the import is refused, as a second start would be.
-    std::string directory = archivePath.find('/') == std::string::npos ? "." : archivePath.substr(0, archivePath.rfind('/') + 1);
-    int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (here < 0 || chdir(directory.c_str()) != 0) {
-        if (here >= 0) close(here);
-        return fail(Name, directory + ": " + std::strerror(errno));
-    }
-    ClaimResult claim = claimCurrentDirectory();
-    bool back = fchdir(here) == 0;
-    close(here);
-    if (!back) return fail(Name, std::string("cannot return to the current directory: ") + std::strerror(errno));
-    if (claim.claim == DirectoryClaim::OwnedByOther) return fail(Name, ownedByOtherMessage(claim));
-    // Only a missing archive is created; one that exists but cannot be opened is left alone.
-    SystemArchive archive;
-    if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
-        int openError = errno;
-        if (access(archivePath.c_str(), F_OK) == 0 || errno != ENOENT) {
-            releaseCurrentDirectory();
-            return fail(Name, archivePath + ": cannot open the archive to write (" + std::strerror(openError) + ")");
-        }
-        createRecordFile(archive.file, archivePath, SystemDesignBytes);
-    }
-    int32_t code = countRecords(archive);
-    for (const SystemDesign& design : loaded.list) appendRecord(archive, design);
-    closeArchive(archive);
-    releaseCurrentDirectory();
+    int32_t code = 0;
+    if (!appendToArchive(archivePath, loaded.list, code, error)) return fail(Name, error);
     std::string name = source.from == "-" ? "standard input" : source.from;
     if (loaded.list.size() == 1)
         std::printf("tav import: %s added to %s as record %d\n", name.c_str(), archivePath.c_str(), int(code));
     else
         std::printf("tav import: %zu systems of %s added to %s as records %d to %d\n", loaded.list.size(), name.c_str(),
                     archivePath.c_str(), int(code), int(code + int32_t(loaded.list.size()) - 1));
+    return 0;
+}
+
+const char* const RandomUsage =
+    "Usage: tav random [--seed S] [--function F] [--count K] [--archive FILE | -o FILE.json]\n"
+    "Makes systems at random as the designer makes them (suns placed on the screen, planets\n"
+    "launched with a drag) and keeps those whose drawing is worth a look: after 50,000 steps\n"
+    "between 1 % and 45 % of the screen lit, in 8 colours or more, with at most 5 % of the lit\n"
+    "pixels alone (speckle), the planets neither collapsed into a sun nor all gone off the\n"
+    "screen. The same seed gives the same systems on every machine.\n"
+    "\n"
+    "  --seed S             a whole number (the default: one from the clock, said on stderr)\n"
+    "  --function F         only this draw function, A to F as \"Change parameters\" lists them\n"
+    "                       (A Real, B Easy, C Tricky real, D Tricky easy, E and F the Quick\n"
+    "                       versions; the default: any)\n"
+    "  --count K            systems to keep, 1 to 1000 (the default: 10)\n"
+    "  --archive FILE       append them to this archive (created when missing)\n"
+    "  -o, --output FILE    write them as JSON, one system or a list of them (the default, and\n"
+    "                       -: standard output); tav import reads either\n";
+
+int randomCommand(int argc, char** argv) {
+    const char* Name = "random";
+    unsigned long long seed = 0, count = 10;
+    bool seeded = false;
+    uint8_t function = 0;
+    std::string archivePath, output;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(RandomUsage, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) return usageError(Name, "unknown option " + a);
+        const char* value = argv[++i];
+        if (a == "--seed") {
+            if (!parseCount(value, 0, seed)) return usageError(Name, std::string("bad seed ") + value);
+            seeded = true;
+        } else if (a == "--count") {
+            if (!parseCount(value, 1, count) || count > 1000)
+                return usageError(Name, std::string("--count takes 1 to 1000, not ") + value);
+        } else if (a == "--function") {
+            char f = value[0] >= 'a' && value[0] <= 'f' ? char(value[0] - 32) : value[0];
+            if (f < 'A' || f > 'F' || value[1]) return usageError(Name, std::string("--function takes a letter A to F, not ") + value);
+            function = uint8_t(f - 'A' + 1);
+        } else if (a == "--archive") {
+            archivePath = value;
+        } else if (a == "-o" || a == "--output") {
+            output = value;
+        } else {
+            return usageError(Name, "unknown option " + a);
+        }
+    }
+    if (!archivePath.empty() && !output.empty()) return usageError(Name, "give --archive or -o, not both");
+    if (!seeded) {
+        seed = (unsigned long long)std::chrono::system_clock::now().time_since_epoch().count() % 1000000000ull;
+        std::fprintf(stderr, "tav random: seed %llu\n", seed);
+    }
+    PortableRandom random{seed};
+    std::vector<SystemDesign> kept;
+    // Most designs are kept within a few tries; a function that seldom draws well still ends.
+    const uint64_t MaxTries = 200 * count;
+    bool progress = isatty(2);
+    uint64_t tried = 0;
+    while (kept.size() < count && tried < MaxTries) {
+        ++tried;
+        std::string note = "RANDOM " + std::to_string(seed) + "/" + std::to_string(tried);
+        SystemDesign d = randomDesign(random, function, note);
+        d.params.note.assign(note + ": " + upperCase(drawFunctionName(d.params.drawFunction)));
+        if (worthALook(judgeDrawing(d, JudgedSteps))) kept.push_back(d);
+        if (progress) std::fprintf(stderr, "\r\033[Ktav random: kept %zu of %llu tried", kept.size(), (unsigned long long)tried);
+    }
+    if (progress) std::fputs("\r\033[K", stderr);
+    if (kept.empty()) return fail(Name, "none of " + std::to_string(tried) + " systems drew well; nothing written");
+    std::fprintf(stderr, "tav random: kept %zu of %llu systems tried\n", kept.size(), (unsigned long long)tried);
+    std::string error;
+    if (!archivePath.empty()) {
+        int32_t code = 0;
+        if (!appendToArchive(archivePath, kept, code, error)) return fail(Name, error);
+        std::printf("tav random: %zu systems added to %s as records %d to %d\n", kept.size(), archivePath.c_str(),
+                    int(code), int(code + int32_t(kept.size()) - 1));
+        return 0;
+    }
+    std::string text = kept.size() == 1 ? systemJson(kept[0]) : systemsJson(kept);
+    if (!writeTextFile(output.empty() ? "-" : output, text, error)) return fail(Name, error);
     return 0;
 }
 
@@ -333,6 +441,7 @@ bool runBatchCommand(int argc, char** argv, int& status) {
     if (command == "render") status = renderCommand(argc, argv);
     else if (command == "import") status = importCommand(argc, argv);
     else if (command == "export") status = exportCommand(argc, argv);
+    else if (command == "random") status = randomCommand(argc, argv);
     else return false;
     return true;
 }
