@@ -1,6 +1,4 @@
 // tav: the T.A.V. program. Chooses a front-end and runs the program on it.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +20,11 @@
 #include "pc/dosfiles.h"
 #include "pc/frontend.h"
 #include "pc/mouse.h"
+#include "pc/os.h"
 #include "pc/pace.h"
 #include "pc/textdisplay.h"
 #include "tav_version.h"
+#include "tui/input.h"
 
 namespace {
 
@@ -48,6 +48,11 @@ const char* const Usage =
     "                        Ctrl+F11 and Ctrl+F12 change it while it runs\n"
     "  --palette-flashes     show every palette of the palette cycling as it comes\n"
     "                        (full-screen flashes, dozens a second)\n"
+    "\n"
+    "  --menu-mouse RULE     how the mouse drives menus and lists: pointing (the item under\n"
+    "                        the pointer, a click chooses it, the wheel moves; the default\n"
+    "                        in the window and the terminal) or motion (vertical motion\n"
+    "                        moves the highlight, a click is Enter; the default headless)\n"
     "\n"
     "The PC it runs on:\n"
     "  --no-mouse            no mouse is installed\n"
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
     setGraphicsShotExtras(shownPictureExtras);
     std::string frontendName, scriptPath, screenAtExit;
     bool noMouse = false, mono = false, examples = false;
+    std::string menuMouseRule;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -106,6 +112,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             setPictureWayOption(way);
+        } else if (a == "--menu-mouse" && i + 1 < argc) {
+            menuMouseRule = argv[++i];
+            if (menuMouseRule != "pointing" && menuMouseRule != "motion") {
+                std::fprintf(stderr, "tav: --menu-mouse takes pointing or motion\nTry 'tav --help'.\n");
+                return 2;
+            }
         } else if (a == "--no-mouse") {
             noMouse = true;
         } else if (a == "--mono") {
@@ -143,10 +155,9 @@ int main(int argc, char** argv) {
     } else if (frontendName == "terminal") {
         frontend = terminalFrontend();
     } else {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (((display && *display) || (wayland && *wayland)) && windowFrontend()) frontend = windowFrontend();
-        else if (isatty(0) && isatty(1)) frontend = terminalFrontend();
+        bool display = !os::environmentValue("DISPLAY").empty() || !os::environmentValue("WAYLAND_DISPLAY").empty();
+        if (display && windowFrontend()) frontend = windowFrontend();
+        else if (os::isTerminal(0) && os::isTerminal(1)) frontend = terminalFrontend();
     }
     if (!frontend) {
         std::fprintf(stderr,
@@ -156,8 +167,8 @@ int main(int argc, char** argv) {
     }
 
     if (examples) {
-        char here[4096];
-        if (getcwd(here, sizeof here)) setHostDirectory(here);
+        std::string here = os::currentDirectory();
+        if (here != ".") setHostDirectory(here);
         std::string error;
         if (!enterExampleDirectory(error)) {
             std::fprintf(stderr, "tav: %s\n", error.c_str());
@@ -180,8 +191,8 @@ int main(int argc, char** argv) {
     if (!frontend->open(error)) {
         // A display that is named but cannot be reached: the terminal serves when it can.
         std::string terminalError;
-        bool fallBack = frontendName.empty() && frontend == windowFrontend() && terminalFrontend() && isatty(0) &&
-                        isatty(1);
+        bool fallBack = frontendName.empty() && frontend == windowFrontend() && terminalFrontend() &&
+                        os::isTerminal(0) && os::isTerminal(1);
         if (!fallBack || !terminalFrontend()->open(terminalError)) {
             std::fprintf(stderr, "tav: %s\n", (fallBack ? terminalError : error).c_str());
             return 2;
@@ -189,5 +200,7 @@ int main(int argc, char** argv) {
         frontend = terminalFrontend();
     }
     useFrontend(frontend);
+    if (menuMouseRule.empty()) menuMouseRule = frontend == headlessFrontend() ? "motion" : "pointing";
+    setMenuMouse(menuMouseRule == "pointing" ? MenuMouse::Pointing : MenuMouse::Motion);
     platformExit(runProgram());
 }

@@ -1,9 +1,5 @@
 #include "batch/commands.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +11,7 @@
 #include "archive/archivefile.h"
 #include "model/records.h"
 #include "pc/dirlock.h"
+#include "pc/os.h"
 #include "batch/discover.h"
 #include "batch/jsonsystem.h"
 #include "batch/render.h"
@@ -74,8 +71,6 @@ const char* const ExportUsage =
     "and the note win (they are what a person edits) and tav says so, naming the field.\n"
     "SYSTEM as for tav render: --archive FILE --record CODE, --settings FILE (the default:\n"
     "TAVCO87.DAT here) or --from FILE (- for standard input).\n";
-
-void stopOnSignal(int) { stopRender(); }
 
 std::string upperCase(std::string s) {
     for (char& c : s) c = char(std::toupper((unsigned char)c));
@@ -140,89 +135,131 @@ bool sourceConsistent(const SystemSource& s, std::string& error) {
     return kinds <= 1;
 }
 
-int renderCommand(int argc, char** argv) {
-    const char* Name = "render";
+// ---- tav render: the command line read into options, checked into a request, run ----
+
+// What the command line of `tav render` asks for, as given.
+struct RenderOptions {
+    bool help = false;
     SystemSource source;
-    RenderRequest request;
-    unsigned long long steps = 0, every = 0, scale = 0;
+    unsigned long long steps = 0, every = 0, scale = 0;  // 0: not given
     bool stepsGiven = false;
     int zoom = -1;  // -1: as the system says
-    int mode = 0;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i], error;
-        if (a == "--help" || a == "-h") {
-            std::fputs(RenderUsage, stdout);
-            return 0;
-        }
-        if (sourceOption(argc, argv, i, source, error)) {
-            if (!error.empty()) return usageError(Name, error);
+    int mode = 0;   // 1 to 11 for A to K; 0: the system's own
+    std::string output, framesDir, animation;
+};
+
+// One option of `tav render` beside those that name a system: its names, and what it does to
+// the options with its value (nullptr for an option without one); a message for a bad value.
+struct RenderOption {
+    const char* name;
+    const char* shortName;  // nullptr for none
+    bool takesValue;
+    std::string (*take)(RenderOptions& options, const char* value);
+};
+
+const RenderOption RenderOptionTable[] = {
+    {"--help", "-h", false, [](RenderOptions& o, const char*) { return o.help = true, std::string(); }},
+    {"--zoom", nullptr, false, [](RenderOptions& o, const char*) { return o.zoom = 1, std::string(); }},
+    {"--no-zoom", nullptr, false, [](RenderOptions& o, const char*) { return o.zoom = 0, std::string(); }},
+    {"--steps", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         o.stepsGiven = true;
+         return parseCount(v, 0, o.steps) ? std::string() : std::string("bad step count ") + v;
+     }},
+    {"--every", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         return parseCount(v, 1, o.every) ? std::string() : std::string("bad --every ") + v;
+     }},
+    {"--scale", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         return parseCount(v, 1, o.scale) && o.scale <= 8 ? std::string() : std::string("--scale takes 1 to 8, not ") + v;
+     }},
+    {"--mode", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         char m = v[0] >= 'a' && v[0] <= 'k' ? char(v[0] - 32) : v[0];
+         if (m < 'A' || m > 'K' || v[1]) return std::string("--mode takes a letter A to K, not ") + v;
+         o.mode = m - 'A' + 1;
+         return std::string();
+     }},
+    {"--frames", nullptr, true, [](RenderOptions& o, const char* v) { return o.framesDir = v, std::string(); }},
+    {"--animate", nullptr, true, [](RenderOptions& o, const char* v) { return o.animation = v, std::string(); }},
+    {"--output", "-o", true, [](RenderOptions& o, const char* v) { return o.output = v, std::string(); }},
+};
+
+const RenderOption* renderOptionNamed(const std::string& name) {
+    for (const RenderOption& option : RenderOptionTable)
+        if (name == option.name || (option.shortName && name == option.shortName)) return &option;
+    return nullptr;
+}
+
+// Reads the command line; false with the message of a usage error. Stops at --help.
+bool parseRender(int argc, char** argv, RenderOptions& options, std::string& error) {
+    for (int i = 2; i < argc && !options.help; ++i) {
+        std::string a = argv[i];
+        if (sourceOption(argc, argv, i, options.source, error)) {
+            if (!error.empty()) return false;
             continue;
         }
-        if (a == "--zoom" || a == "--no-zoom") {
-            zoom = a == "--zoom";
-            continue;
+        const RenderOption* option = renderOptionNamed(a);
+        bool hasValue = i + 1 < argc;
+        if (!option || (option->takesValue && !hasValue)) {
+            error = "unknown option " + a;
+            return false;
         }
-        if (i + 1 >= argc) return usageError(Name, "unknown option " + a);
-        const char* value = argv[++i];
-        if (a == "--steps") {
-            if (!parseCount(value, 0, steps)) return usageError(Name, std::string("bad step count ") + value);
-            stepsGiven = true;
-        } else if (a == "--every") {
-            if (!parseCount(value, 1, every)) return usageError(Name, std::string("bad --every ") + value);
-        } else if (a == "--scale") {
-            if (!parseCount(value, 1, scale) || scale > 8) return usageError(Name, std::string("--scale takes 1 to 8, not ") + value);
-        } else if (a == "--mode") {
-            char m = value[0] >= 'a' && value[0] <= 'k' ? char(value[0] - 32) : value[0];
-            if (m < 'A' || m > 'K' || value[1]) return usageError(Name, std::string("--mode takes a letter A to K, not ") + value);
-            mode = m - 'A' + 1;
-        } else if (a == "--frames") {
-            request.framesDir = value;
-        } else if (a == "--animate") {
-            request.animation = value;
-        } else if (a == "-o" || a == "--output") {
-            request.output = value;
-        } else {
-            return usageError(Name, "unknown option " + a);
-        }
+        error = option->take(options, option->takesValue ? argv[++i] : nullptr);
+        if (!error.empty()) return false;
     }
+    return true;
+}
+
+bool endsWithGif(const std::string& path) {
+    std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    for (char& c : ext) c = char(std::tolower((unsigned char)c));
+    return ext == ".gif";
+}
+
+// Checks the options and reads the system they name into the request: 0, or the exit status
+// of the error it said.
+int checkRender(const RenderOptions& o, RenderRequest& request) {
+    const char* Name = "render";
     std::string error;
-    if (!sourceConsistent(source, error)) return usageError(Name, error);
-    if (request.output.empty() && request.framesDir.empty() && request.animation.empty())
+    if (!sourceConsistent(o.source, error)) return usageError(Name, error);
+    if (o.output.empty() && o.framesDir.empty() && o.animation.empty())
         return usageError(Name, "nothing to write: give -o OUT.png, --frames DIR or --animate OUT.gif");
-    if (!request.animation.empty()) {
-        std::string ext = request.animation.size() >= 4 ? request.animation.substr(request.animation.size() - 4) : "";
-        for (char& c : ext) c = char(std::tolower((unsigned char)c));
-        if (ext != ".gif")
-            return usageError(Name, "--animate writes a GIF (this build's libpng has no animated PNG): name it .gif");
-    }
+    if (!o.animation.empty() && !endsWithGif(o.animation))
+        return usageError(Name, "--animate writes a GIF (this build's libpng has no animated PNG): name it .gif");
     LoadedSystem loaded;
-    if (!loadSystemFor(Name, source, true, loaded, error)) return fail(Name, error);
-    if (!stepsGiven && !loaded.fromPicture) return usageError(Name, "--steps N is needed");
+    if (!loadSystemFor(Name, o.source, true, loaded, error)) return fail(Name, error);
+    if (!o.stepsGiven && !loaded.fromPicture) return usageError(Name, "--steps N is needed");
     request.design = loaded.design;
-    request.steps = stepsGiven ? steps : loaded.steps;
-    if (mode) request.design.params.videoMode = uint8_t(mode);
+    request.steps = o.stepsGiven ? o.steps : loaded.steps;
+    if (o.mode) request.design.params.videoMode = uint8_t(o.mode);
     const ViewWindow& v = request.design.params.view;
     bool hasWindow = v.x1 < v.x2 && v.y1 < v.y2;
-    request.zoomed = zoom >= 0 ? zoom == 1 : loaded.fromPicture ? loaded.zoomed : hasWindow;
+    request.zoomed = o.zoom >= 0 ? o.zoom == 1 : loaded.fromPicture ? loaded.zoomed : hasWindow;
     if (request.zoomed && !hasWindow) return usageError(Name, "--zoom: the system has no view window");
-    request.scale = int(scale);
-    request.every = every ? every : (request.steps / 50 ? request.steps / 50 : 1);
-    request.progress = isatty(2);
+    request.scale = int(o.scale);
+    request.every = o.every ? o.every : (request.steps / 50 ? request.steps / 50 : 1);
+    request.output = o.output;
+    request.framesDir = o.framesDir;
+    request.animation = o.animation;
+    request.progress = os::isTerminal(2);
     const SystemDesign& d = request.design;
     if (d.lastBody >= MaxBodies)
         std::fprintf(stderr, "tav render: the system has %d bodies, more than %d slots: nothing is drawn\n",
                      d.lastBody + 1, MaxBodies);
     else if (d.params.drawFunction < 1 || d.params.drawFunction > DrawFunctionCount)
         std::fprintf(stderr, "tav render: draw function %d does not exist: nothing is drawn\n", d.params.drawFunction);
+    return 0;
+}
 
-    struct sigaction sa{}, oldInt{}, oldTerm{};
-    sa.sa_handler = stopOnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &oldInt);
-    sigaction(SIGTERM, &sa, &oldTerm);
+// Draws and writes the request, Ctrl-C and SIGTERM asking it to stop.
+int runRender(const RenderRequest& request) {
+    const char* Name = "render";
+    std::string error;
+    os::catchInterrupts(stopRender);
     RenderResult result = renderSystem(request, error);
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
+    os::stopCatchingInterrupts();
     if (result == RenderResult::Failed) return fail(Name, error);
     if (result == RenderResult::Stopped) {
         std::fprintf(stderr, "tav render: stopped before the last step; %s written\n",
@@ -230,6 +267,19 @@ int renderCommand(int argc, char** argv) {
         return 130;
     }
     return 0;
+}
+
+int renderCommand(int argc, char** argv) {
+    RenderOptions options;
+    std::string error;
+    if (!parseRender(argc, argv, options, error)) return usageError("render", error);
+    if (options.help) {
+        std::fputs(RenderUsage, stdout);
+        return 0;
+    }
+    RenderRequest request;
+    int status = checkRender(options, request);
+    return status ? status : runRender(request);
 }
 
 // Writes text beside the path and puts it in place once complete; "-" is standard output.
@@ -242,7 +292,7 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
     if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
     if (!ok) {
         error = path + ": " + std::strerror(err ? err : EIO);
-        unlink(partial.c_str());
+        os::removeFile(partial);
         return false;
     }
     return putPartialInPlace(partial, path, error);
@@ -284,15 +334,15 @@ int exportCommand(int argc, char** argv) {
 bool appendToArchive(const std::string& archivePath, const std::vector<SystemDesign>& list, int32_t& firstCode,
                      std::string& error) {
     std::string directory = archivePath.find('/') == std::string::npos ? "." : archivePath.substr(0, archivePath.rfind('/') + 1);
-    int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (here < 0 || chdir(directory.c_str()) != 0) {
-        if (here >= 0) close(here);
+    int here = os::openFile(".", os::ReadOnly | os::DirectoryOnly);
+    if (here < 0 || !os::changeDirectory(directory)) {
+        if (here >= 0) os::closeFile(here);
         error = directory + ": " + std::strerror(errno);
         return false;
     }
     ClaimResult claim = claimCurrentDirectory();
-    bool back = fchdir(here) == 0;
-    close(here);
+    bool back = os::changeDirectoryTo(here);
+    os::closeFile(here);
     if (!back) {
         error = std::string("cannot return to the current directory: ") + std::strerror(errno);
         return false;
@@ -305,7 +355,8 @@ bool appendToArchive(const std::string& archivePath, const std::vector<SystemDes
     SystemArchive archive;
     if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
         int openError = errno;
-        if (access(archivePath.c_str(), F_OK) == 0 || errno != ENOENT) {
+        os::FileInfo info;
+        if (!os::statPath(archivePath, info) || info.kind != os::FileKind::Missing) {
             releaseCurrentDirectory();
             error = archivePath + ": cannot open the archive to write (" + std::strerror(openError) + ")";
             return false;
@@ -407,7 +458,7 @@ int randomCommand(int argc, char** argv) {
     std::vector<SystemDesign> kept;
     // Most designs are kept within a few tries; a function that seldom draws well still ends.
     const uint64_t MaxTries = 200 * count;
-    bool progress = isatty(2);
+    bool progress = os::isTerminal(2);
     uint64_t tried = 0;
     while (kept.size() < count && tried < MaxTries) {
         ++tried;

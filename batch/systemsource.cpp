@@ -1,8 +1,5 @@
 #include "batch/systemsource.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,22 +10,23 @@
 #include "archive/archivefile.h"
 #include "batch/jsonsystem.h"
 #include "batch/systempicture.h"
+#include "pc/os.h"
 
 namespace {
 
 // Reads `size` bytes at `offset` of a regular file; false with the reason.
 bool readBytesAt(const std::string& path, long long offset, size_t size, std::vector<uint8_t>& bytes,
                  long long& fileSize, std::string& error) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        error = path + ": " + std::strerror(errno);
+    os::FileInfo info;
+    if (!os::statPath(path, info) || info.kind == os::FileKind::Missing) {
+        error = path + ": " + std::strerror(info.kind == os::FileKind::Missing ? ENOENT : errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (info.kind != os::FileKind::Regular) {
         error = path + ": not a regular file";
         return false;
     }
-    fileSize = st.st_size;
+    fileSize = info.size;
     bytes.clear();
     if (size == 0) return true;  // only the size was asked for: the read that follows opens it
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -76,18 +74,18 @@ bool loadFromStandardInput(LoadedSystem& loaded, std::string& error) {
         loaded.design = loaded.list[0];
         return true;
     }
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/tav-picture-XXXXXX";
-    int fd = mkstemp(path.data());
+    std::string dir = os::environmentValue("TMPDIR");
+    std::string path = (dir.empty() ? std::string("/tmp") : dir) + "/tav-picture-XXXXXX";
+    int fd = os::createUniqueFile(path);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    close(fd);
+    bool written = os::writeAll(fd, bytes.data(), bytes.size());
+    os::closeFile(fd);
     PictureSystem picture;
     bool ok = written && readPictureSystem(path, picture, error);
-    unlink(path.c_str());
+    os::removeFile(path);
     if (!written) error = path + ": cannot write the picture read from standard input";
     if (!ok) {
         if (error.compare(0, path.size(), path) == 0) error = StandardInputName + error.substr(path.size());

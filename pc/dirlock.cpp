@@ -1,11 +1,9 @@
 #include "pc/dirlock.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
+
+#include "pc/os.h"
 
 namespace {
 
@@ -16,14 +14,14 @@ bool releaseAtExit = false;
 // that name is no lock file of ours: it goes, and a file takes its place.
 int openLockFile() {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = open(DirectoryLockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        int fd = os::openFile(DirectoryLockName, os::ReadWrite | os::Create | os::NoFollow | os::NoBlock);
         if (fd >= 0) {
-            struct stat st{};
-            if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
-            close(fd);  // a FIFO or a device of that name
+            os::FileInfo info;
+            if (os::statFile(fd, info) && info.kind == os::FileKind::Regular) return fd;
+            os::closeFile(fd);  // a FIFO or a device of that name
             return -1;
         }
-        if (errno != ELOOP || unlink(DirectoryLockName) != 0) return -1;
+        if (errno != ELOOP || !os::removeFile(DirectoryLockName)) return -1;
     }
     return -1;
 }
@@ -31,23 +29,15 @@ int openLockFile() {
 // True when fd is still the file the name leads to: the owner before may have removed it
 // between our open and our lock.
 bool isCurrentLockFile(int fd) {
-    struct stat held{}, named{};
-    return fstat(fd, &held) == 0 && lstat(DirectoryLockName, &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
-}
-
-std::string currentDirectory() {
-    char* path = getcwd(nullptr, 0);
-    std::string result = path ? path : ".";
-    std::free(path);
-    return result;
+    os::FileInfo held, named;
+    return os::statFile(fd, held) && os::statPath(DirectoryLockName, named, false) && os::sameFile(held, named);
 }
 
 }  // namespace
 
 ClaimResult claimCurrentDirectory() {
     ClaimResult result;
-    result.directory = currentDirectory();
+    result.directory = os::currentDirectory();
     if (lockFd >= 0) {
         result.claim = DirectoryClaim::Owned;
         return result;
@@ -55,32 +45,21 @@ ClaimResult claimCurrentDirectory() {
     for (int attempt = 0; attempt < 10; ++attempt) {
         int fd = openLockFile();
         if (fd < 0) return result;  // Unguarded
-        struct flock whole{};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        if (fcntl(fd, F_SETLK, &whole) != 0) {
-            int err = errno;
-            if (err != EAGAIN && err != EACCES) {
-                close(fd);
-                return result;  // no locks on this file system
-            }
-            struct flock holder{};
-            holder.l_type = F_WRLCK;
-            holder.l_whence = SEEK_SET;
-            bool told = fcntl(fd, F_GETLK, &holder) == 0;
-            close(fd);
-            // The owner ended between the two calls: try again.
-            if (told && holder.l_type == F_UNLCK) continue;
+        long holder = 0;
+        os::LockState state = os::tryLockFile(fd, holder);
+        if (state != os::LockState::Taken) {
+            os::closeFile(fd);
+            if (state == os::LockState::NotAvailable) return result;  // no locks on this file system
             result.claim = DirectoryClaim::OwnedByOther;
-            result.ownerPid = told && holder.l_pid > 0 ? long(holder.l_pid) : 0;
+            result.ownerPid = holder;
             return result;
         }
         if (!isCurrentLockFile(fd)) {
-            close(fd);
+            os::closeFile(fd);
             continue;
         }
         lockFd = fd;
-        lockDirFd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        lockDirFd = os::openFile(".", os::ReadOnly | os::DirectoryOnly);
         if (!releaseAtExit) std::atexit(releaseCurrentDirectory);
         releaseAtExit = true;
         result.claim = DirectoryClaim::Owned;
@@ -92,9 +71,9 @@ ClaimResult claimCurrentDirectory() {
 void releaseCurrentDirectory() {
     if (lockFd < 0) return;
     // Removed while it is still held, so a newcomer that opened it meanwhile sees it is stale.
-    unlinkat(lockDirFd >= 0 ? lockDirFd : AT_FDCWD, DirectoryLockName, 0);
-    close(lockFd);
-    if (lockDirFd >= 0) close(lockDirFd);
+    os::removeAt(lockDirFd >= 0 ? lockDirFd : os::AtCurrentDirectory, DirectoryLockName);
+    os::closeFile(lockFd);
+    if (lockDirFd >= 0) os::closeFile(lockDirFd);
     lockFd = lockDirFd = -1;
 }
 

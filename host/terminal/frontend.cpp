@@ -334,6 +334,10 @@ void deliver(const TerminalEvent& e) {
     double fx, fy;
     cellFraction(e.column, e.row, fx, fy);
     pointerMoved(fx, fy, dx, dy);
+    // The text screen stands at the terminal's top left.
+    bool overText = !graphics.active && e.column <= 80 && e.row <= 25;
+    pointerOverCell(overText ? e.column : 0, overText ? e.row : 0);
+    if (e.wheel != 0) addWheelSteps(e.wheel);
     if (e.button < 0) return;
     if (e.down) {
         // Ctrl or Alt (or both) with the left button stands in for a middle button: xterm keeps

@@ -590,6 +590,9 @@ void pointerMotion(int x, int y, int dx, int dy) {
         pictureFraction(x, y, fx, fy);
     }
     pointerMoved(fx, fy, dx * MickeysPerHostPixel, dy * MickeysPerHostPixel);
+    // The text screen's 80 × 25 cells fill the picture.
+    bool overText = !graphics.active && fx >= 0 && fx < 1 && fy >= 0 && fy < 1;
+    pointerOverCell(overText ? int(fx * 80) + 1 : 0, overText ? int(fy * 25) + 1 : 0);
 }
 
 // After the events of a pump: the cross-hair is kept under the pointer also when the picture
@@ -642,7 +645,10 @@ void windowEvent(const SDL_WindowEvent& e) {
             publishShiftState();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: fetchSurface(); break;
-        case SDL_WINDOWEVENT_LEAVE: win.pointerInside = false; break;
+        case SDL_WINDOWEVENT_LEAVE:
+            win.pointerInside = false;
+            if (!win.captured) pointerOverCell(0, 0);
+            break;
         case SDL_WINDOWEVENT_ENTER:
             if (!win.captured) {
                 int x, y;
@@ -668,6 +674,9 @@ void handleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION: pointerMotion(e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel); break;
         case SDL_MOUSEBUTTONDOWN: buttonEvent(e.button, true); break;
         case SDL_MOUSEBUTTONUP: buttonEvent(e.button, false); break;
+        case SDL_MOUSEWHEEL:  // y is positive away from the user unless the system flips it
+            addWheelSteps(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y);
+            break;
         case SDL_WINDOWEVENT: windowEvent(e.window); break;
         default: break;
     }

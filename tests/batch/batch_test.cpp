@@ -23,6 +23,7 @@
 #include "model/records.h"
 #include "pc/dirlock.h"
 #include "pc/frontend.h"
+#include "formats/png.h"
 #include "host/snapshot.h"
 #include "tests/harness.h"
 

@@ -9,7 +9,7 @@
 #include "batch/commands.h"
 #include "batch/discover.h"
 #include "batch/jsonsystem.h"
-#include "host/snapshot.h"
+#include "formats/png.h"
 #include "model/records.h"
 #include "tests/harness.h"
 
