@@ -22,6 +22,7 @@
 #include "pc/mouse.h"
 #include "pc/os.h"
 #include "pc/pace.h"
+#include "pc/replacement.h"
 #include "pc/textdisplay.h"
 #include "tav_version.h"
 #include "tui/input.h"
@@ -71,6 +72,26 @@ const char* const Usage =
     "  tav render [SYSTEM] --steps N -o OUT.png   draw a system to a picture\n"
     "  tav import FILE [--archive FILE]           add a picture's or JSON file's system to the archive\n"
     "  tav export [SYSTEM] -o FILE.json           write a system as JSON\n";
+
+// Takes the locks of the current directory and of the directory the settings file (its links
+// followed) is in, and removes what killed runs left there; false, said, when another instance
+// owns one of them. A directory without a lock is said and used as it is.
+bool claimFilesDirectories() {
+    std::string settingsDirectory = directoryOf(replacementTarget(SettingsFileName));
+    bool guarded = true;
+    for (const std::string& directory : {std::string("."), settingsDirectory}) {
+        ClaimResult claim = claimDirectory(directory);
+        if (claim.claim == DirectoryClaim::OwnedByOther) {
+            std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
+            return false;
+        }
+        std::string unguarded = unguardedMessage(claim);
+        if (!unguarded.empty()) std::fprintf(stderr, "%s\n", unguarded.c_str());
+        guarded = guarded && claim.claim == DirectoryClaim::Owned;
+    }
+    if (guarded) removeStaleReplacements(SettingsFileName);
+    return true;
+}
 
 }  // namespace
 
@@ -126,11 +147,7 @@ int main(int argc, char** argv) {
             examples = true;
         } else if (a == "--reset-colours") {
             // A running instance would write its own colours over the reset at its end.
-            ClaimResult claim = claimCurrentDirectory();
-            if (claim.claim == DirectoryClaim::OwnedByOther) {
-                std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
-                return 1;
-            }
+            if (!claimFilesDirectories()) return 1;
             std::string message;
             int status = resetColourSchemes(SettingsFileName, message);
             std::fprintf(status == 0 ? stdout : stderr, "tav: %s\n", message.c_str());
@@ -177,12 +194,8 @@ int main(int argc, char** argv) {
     }
     // One instance at a time owns this directory's files: a second one would write its own
     // settings over the first one's at its end. It ends before it touches anything.
-    ClaimResult claim = claimCurrentDirectory();
-    if (claim.claim == DirectoryClaim::OwnedByOther) {
-        std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
-        return 1;
-    }
-    if (claim.claim == DirectoryClaim::Owned) removeStaleReplacements(SettingsFileName);
+    // The settings file may be a link: the directory of the file it leads to is guarded too.
+    if (!claimFilesDirectories()) return 1;
 
     mouse.installed = !noMouse;
     textDisplay.videoMode = mono ? MonoTextMode : ColourTextMode;

@@ -11,9 +11,12 @@
 #include "archive/archivefile.h"
 #include "model/records.h"
 #include "pc/dirlock.h"
+#include "model/visibletext.h"
 #include "pc/os.h"
+#include "pc/replacement.h"
 #include "batch/discover.h"
 #include "batch/jsonsystem.h"
+#include "batch/outputs.h"
 #include "batch/render.h"
 #include "batch/systempicture.h"
 #include "batch/systemsource.h"
@@ -44,6 +47,8 @@ const char* const RenderUsage =
     "  --every M            steps between frames (default: N / 50, at least 1)\n"
     "  --animate OUT.gif    an animated GIF of the growth, one image every M steps\n"
     "  -o, --output OUT.png the picture after the last step\n"
+    "  --force              replace an output all the same where it is the settings file, the\n"
+    "                       archive or the lock file here, the input, or a file of other names\n"
     "\n"
     "On a terminal it shows the steps done, the steps per second and the time left. Ctrl-C\n"
     "stops it: the frames written stay, the picture and the animation are not written.\n";
@@ -56,7 +61,7 @@ const char* const ImportUsage =
     "standard input. A damaged or foreign file is refused and nothing is written.\n";
 
 const char* const ExportUsage =
-    "Usage: tav export [SYSTEM] [--exact] [-o FILE.json]\n"
+    "Usage: tav export [SYSTEM] [--exact] [--force] [-o FILE.json]\n"
     "Writes a system as JSON, to be read and edited by hand: every real as the shortest decimal\n"
     "that reads back to the same 80 bits, the note as its text. tav import gives back the same\n"
     "record, byte for byte (where a decimal or the text cannot, as for a NaN or bytes beyond the\n"
@@ -65,6 +70,7 @@ const char* const ExportUsage =
     "  --exact              also every real's 80 bits (\"bits\", hexadecimal) and the note's\n"
     "                       bytes (\"noteBytes\")\n"
     "  -o, --output FILE    the file to write (the default, and -: standard output)\n"
+    "  --force              replace FILE even where it is the input or has other names\n"
     "\n"
     "Reading it back, a decimal is rounded correctly to the nearest 80-bit real. Where a\n"
     "\"value\" and the \"bits\" beside it disagree, or the \"note\" and its \"noteBytes\", the value\n"
@@ -77,14 +83,24 @@ std::string upperCase(std::string s) {
     return s;
 }
 
+// Messages quote file names and what files hold: shown with visibleText, so that nothing of
+// them acts on the terminal.
 int fail(const char* command, const std::string& message) {
-    std::fprintf(stderr, "tav %s: %s\n", command, message.c_str());
+    std::fprintf(stderr, "tav %s: %s\n", command, visibleText(message).c_str());
     return 1;
 }
 
 int usageError(const char* command, const std::string& message) {
-    std::fprintf(stderr, "tav %s: %s\nTry 'tav %s --help'.\n", command, message.c_str(), command);
+    std::fprintf(stderr, "tav %s: %s\nTry 'tav %s --help'.\n", command, visibleText(message).c_str(), command);
     return 2;
+}
+
+// The file a system is read from, which an output must not replace.
+std::string inputOf(const SystemSource& s) {
+    if (s.from == "-") return "";  // standard input: no file to keep
+    if (!s.from.empty()) return s.from;
+    if (!s.archive.empty() || s.record >= 0) return s.archive.empty() ? ArchiveFileName : s.archive;
+    return s.settings.empty() ? SettingsFileName : s.settings;
 }
 
 // A whole decimal number from min up, nothing else.
@@ -121,7 +137,7 @@ bool loadSystemFor(const char* command, const SystemSource& source, bool one, Lo
                    std::string& error) {
     if (!loadSystemFrom(source, loaded, error)) return false;
     std::string name = source.from == "-" ? "standard input" : source.from;
-    for (const std::string& n : loaded.notices) std::fprintf(stderr, "tav %s: %s: %s\n", command, name.c_str(), n.c_str());
+    for (const std::string& n : loaded.notices) std::fprintf(stderr, "tav %s: %s: %s\n", command, visibleText(name).c_str(), visibleText(n).c_str());
     if (one && loaded.list.size() > 1) {
         error = name + ": a list of " + std::to_string(loaded.list.size()) + " systems; give one (tav import takes them all)";
         return false;
@@ -145,6 +161,7 @@ struct RenderOptions {
     bool stepsGiven = false;
     int zoom = -1;  // -1: as the system says
     int mode = 0;   // 1 to 11 for A to K; 0: the system's own
+    bool force = false;
     std::string output, framesDir, animation;
 };
 
@@ -184,6 +201,7 @@ const RenderOption RenderOptionTable[] = {
     {"--frames", nullptr, true, [](RenderOptions& o, const char* v) { return o.framesDir = v, std::string(); }},
     {"--animate", nullptr, true, [](RenderOptions& o, const char* v) { return o.animation = v, std::string(); }},
     {"--output", "-o", true, [](RenderOptions& o, const char* v) { return o.output = v, std::string(); }},
+    {"--force", nullptr, false, [](RenderOptions& o, const char*) { return o.force = true, std::string(); }},
 };
 
 const RenderOption* renderOptionNamed(const std::string& name) {
@@ -244,6 +262,7 @@ int checkRender(const RenderOptions& o, RenderRequest& request) {
     request.framesDir = o.framesDir;
     request.animation = o.animation;
     request.progress = os::isTerminal(2);
+    request.rules = outputRulesFor({inputOf(o.source)}, o.force);
     const SystemDesign& d = request.design;
     if (d.lastBody >= MaxBodies)
         std::fprintf(stderr, "tav render: the system has %d bodies, more than %d slots: nothing is drawn\n",
@@ -282,27 +301,17 @@ int renderCommand(int argc, char** argv) {
     return status ? status : runRender(request);
 }
 
-// Writes text beside the path and puts it in place once complete; "-" is standard output.
-bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+// Writes text by the safe writer; "-" is standard output.
+bool writeTextFile(const std::string& path, const std::string& text, const OutputRules& rules, std::string& error) {
     if (path == "-") return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    std::string partial = path + ".part";
-    FILE* f = std::fopen(partial.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    int err = errno;
-    if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
-    if (!ok) {
-        error = path + ": " + std::strerror(err ? err : EIO);
-        os::removeFile(partial);
-        return false;
-    }
-    return putPartialInPlace(partial, path, error);
+    return writeOutputFile(rules, path, text, error);
 }
 
 int exportCommand(int argc, char** argv) {
     const char* Name = "export";
     SystemSource source;
     std::string output = "-";
-    bool exact = false;
+    bool exact = false, force = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], error;
         if (a == "--help" || a == "-h") {
@@ -315,6 +324,8 @@ int exportCommand(int argc, char** argv) {
             exact = true;
         } else if ((a == "-o" || a == "--output") && i + 1 < argc) {
             output = argv[++i];
+        } else if (a == "--force") {
+            force = true;
         } else {
             return usageError(Name, "unknown option " + a);
         }
@@ -324,34 +335,52 @@ int exportCommand(int argc, char** argv) {
     if (output.empty()) return usageError(Name, "-o needs a file name (- for standard output)");
     LoadedSystem loaded;
     if (!loadSystemFor(Name, source, true, loaded, error)) return fail(Name, error);
-    if (!writeTextFile(output, systemJson(loaded.design, exact), error)) return fail(Name, error);
+    OutputRules rules = outputRulesFor({inputOf(source)}, force);
+    if (!writeTextFile(output, systemJson(loaded.design, exact), rules, error)) return fail(Name, error);
     return 0;
 }
 
+// How long an import waits for the archive's directory, and after how long it says so.
+constexpr int DirectoryWaitMs = 5000, DirectoryWaitSaidMs = 1000;
+
+// Takes the directory's lock, waiting while another process holds it; false when it still does
+// after the wait.
+bool waitForDirectory(const char* command, const std::string& directory, ClaimResult& claim) {
+    for (int waited = 0;; waited += 20) {
+        claim = claimDirectory(directory);
+        if (claim.claim != DirectoryClaim::OwnedByOther) return true;
+        if (waited >= DirectoryWaitMs) return false;
+        if (waited == DirectoryWaitSaidMs)
+            std::fprintf(stderr, "tav %s: waiting for the files in %s, which another T.A.V. is using\n", command,
+                         visibleText(claim.directory).c_str());
+        os::sleepMilliseconds(20);
+    }
+}
+
+// The archive this import created: it goes again when the record cannot be written into it (a
+// full disk), so that a failed import leaves nothing behind.
+const RecordFile* createdArchive = nullptr;
+
+void removeCreatedArchive(void*) {
+    os::FileInfo open, named;
+    if (createdArchive && os::statFile(createdArchive->fd, open) && open.size == 0 &&
+        os::statPath(createdArchive->name, named, false) && os::sameFile(open, named))
+        os::removeFile(createdArchive->name);
+}
+
 // Appends the systems to the archive as whole records; the code of the first, or false with
-// the reason. The archive's directory belongs to one running T.A.V. at a time (pc/dirlock.h):
-// while another one uses its files the append is refused, as a second start would be.
-bool appendToArchive(const std::string& archivePath, const std::vector<SystemDesign>& list, int32_t& firstCode,
-                     std::string& error) {
-    std::string directory = archivePath.find('/') == std::string::npos ? "." : archivePath.substr(0, archivePath.rfind('/') + 1);
-    int here = os::openFile(".", os::ReadOnly | os::DirectoryOnly);
-    if (here < 0 || !os::changeDirectory(directory)) {
-        if (here >= 0) os::closeFile(here);
-        error = directory + ": " + std::strerror(errno);
-        return false;
-    }
-    ClaimResult claim = claimCurrentDirectory();
-    bool back = os::changeDirectoryTo(here);
-    os::closeFile(here);
-    if (!back) {
-        error = std::string("cannot return to the current directory: ") + std::strerror(errno);
-        return false;
-    }
-    if (claim.claim == DirectoryClaim::OwnedByOther) {
+// the reason. The archive's directory (its links followed) belongs to one running T.A.V. at a
+// time (pc/dirlock.h): another import has it for a moment, and this one waits for it.
+bool appendToArchive(const char* command, const std::string& archivePath, const std::vector<SystemDesign>& list,
+                     int32_t& firstCode, std::string& error) {
+    ClaimResult claim;
+    if (!waitForDirectory(command, directoryOf(replacementTarget(archivePath)), claim)) {
         error = ownedByOtherMessage(claim);
         return false;
     }
-    // Only a missing archive is created; one that exists but cannot be opened is left alone.
+    std::string unguarded = unguardedMessage(claim);
+    if (!unguarded.empty()) std::fprintf(stderr, "%s\n", unguarded.c_str());
+    // Only a missing archive is created, and removed again when the record cannot be written.
     SystemArchive archive;
     if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
         int openError = errno;
@@ -362,9 +391,15 @@ bool appendToArchive(const std::string& archivePath, const std::vector<SystemDes
             return false;
         }
         createRecordFile(archive.file, archivePath, SystemDesignBytes);
+        createdArchive = &archive.file;
+        setBeforeFatalEnd(removeCreatedArchive, nullptr);
     }
-    firstCode = countRecords(archive);
-    for (const SystemDesign& design : list) appendRecord(archive, design);
+    for (size_t k = 0; k < list.size(); ++k) {
+        int32_t code = appendRecord(archive, list[k]);
+        if (k == 0) firstCode = code;
+    }
+    setBeforeFatalEnd(nullptr, nullptr);
+    createdArchive = nullptr;
     closeArchive(archive);
     releaseCurrentDirectory();
     return true;
@@ -390,13 +425,13 @@ int importCommand(int argc, char** argv) {
     if (!loadSystemFor(Name, source, false, loaded, error)) return fail(Name, error);
     if (loaded.list.empty()) loaded.list.push_back(loaded.design);
     int32_t code = 0;
-    if (!appendToArchive(archivePath, loaded.list, code, error)) return fail(Name, error);
-    std::string name = source.from == "-" ? "standard input" : source.from;
+    if (!appendToArchive(Name, archivePath, loaded.list, code, error)) return fail(Name, error);
+    std::string name = visibleText(source.from == "-" ? "standard input" : source.from);
     if (loaded.list.size() == 1)
-        std::printf("tav import: %s added to %s as record %d\n", name.c_str(), archivePath.c_str(), int(code));
+        std::printf("tav import: %s added to %s as record %d\n", name.c_str(), visibleText(archivePath).c_str(), int(code));
     else
         std::printf("tav import: %zu systems of %s added to %s as records %d to %d\n", loaded.list.size(), name.c_str(),
-                    archivePath.c_str(), int(code), int(code + int32_t(loaded.list.size()) - 1));
+                    visibleText(archivePath).c_str(), int(code), int(code + int32_t(loaded.list.size()) - 1));
     return 0;
 }
 
@@ -474,13 +509,13 @@ int randomCommand(int argc, char** argv) {
     std::string error;
     if (!archivePath.empty()) {
         int32_t code = 0;
-        if (!appendToArchive(archivePath, kept, code, error)) return fail(Name, error);
-        std::printf("tav random: %zu systems added to %s as records %d to %d\n", kept.size(), archivePath.c_str(),
+        if (!appendToArchive(Name, archivePath, kept, code, error)) return fail(Name, error);
+        std::printf("tav random: %zu systems added to %s as records %d to %d\n", kept.size(), visibleText(archivePath).c_str(),
                     int(code), int(code + int32_t(kept.size()) - 1));
         return 0;
     }
     std::string text = kept.size() == 1 ? systemJson(kept[0]) : systemsJson(kept);
-    if (!writeTextFile(output.empty() ? "-" : output, text, error)) return fail(Name, error);
+    if (!writeTextFile(output.empty() ? "-" : output, text, outputRulesFor({}, false), error)) return fail(Name, error);
     return 0;
 }
 

@@ -23,7 +23,9 @@ bool readBytesAt(const std::string& path, long long offset, size_t size, std::ve
         return false;
     }
     if (info.kind != os::FileKind::Regular) {
-        error = path + ": not a regular file";
+        error = path + (info.kind == os::FileKind::Directory ? ": a directory, not a file"
+                        : info.kind == os::FileKind::Fifo    ? ": a FIFO, not a file; only a regular file is read"
+                                                             : ": not a regular file");
         return false;
     }
     fileSize = info.size;
@@ -115,6 +117,8 @@ bool loadSystemFrom(const SystemSource& source, LoadedSystem& loaded, std::strin
     long long fileSize = 0;
     if (source.from == "-") return loadFromStandardInput(loaded, error);
     if (!source.from.empty()) {
+        // Only a regular file is read: a FIFO would wait for a writer, a directory is no text.
+        if (!readBytesAt(source.from, 0, 0, bytes, fileSize, error)) return false;
         if (looksLikePng(source.from)) {
             PictureSystem picture;
             if (!readPictureSystem(source.from, picture, error)) return false;
