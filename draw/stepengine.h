@@ -41,7 +41,6 @@ inline bool roundPixel(real80 v, int32_t& out) {
 // the single calls, faster per argument.
 // angleSinCosMany: the angles of many pulls (atan q, Pi + atan q, or an angle given, as
 // AngleOf says: the rule of directionAngle) with their sines and cosines, all at once.
-#if TAV_X87_REAL
 struct RoundedTrig {
     static real80 atan(real80 q) { return crAtan(q); }
     static void sinCos(real80 x, real80& s, real80& c) { crSinCos(x, s, c); }
@@ -53,46 +52,6 @@ struct RoundedTrig {
         crAngleSinCosMany(q, how, theta, s, c, std::size_t(n));
     }
 };
-#else
-// Until numeric/trig80 takes real80: the same 10 bytes as the x87 long double it takes (x86
-// only). Every result is correctly rounded, so the type that carried it does not show.
-struct RoundedTrig {
-    static long double in(real80 v) {
-        long double x = 0;
-        std::memcpy(&x, &v, 10);
-        return x;
-    }
-    static real80 out(long double x) {
-        real80 v;
-        std::memcpy(&v, &x, 10);
-        return v;
-    }
-    static real80 atan(real80 q) { return out(crAtan(in(q))); }
-    static void sinCos(real80 x, real80& s, real80& c) {
-        long double ls, lc;
-        crSinCos(in(x), ls, lc);
-        s = out(ls);
-        c = out(lc);
-    }
-    static void sinCosMany(const real80* x, real80* s, real80* c, int n) {
-        for (int k = 0; k < n; ++k) sinCos(x[k], s[k], c[k]);
-    }
-    static void angleSinCosMany(const real80* q, const AngleOf* how, real80* theta, real80* s,
-                                real80* c, int n) {
-        long double lq[64], lt[64], ls[64], lc[64];
-        for (int done = 0; done < n; done += 64) {
-            int m = n - done < 64 ? n - done : 64;
-            for (int k = 0; k < m; ++k) lq[k] = in(q[done + k]);
-            crAngleSinCosMany(lq, how + done, lt, ls, lc, std::size_t(m));
-            for (int k = 0; k < m; ++k) {
-                theta[done + k] = out(lt[k]);
-                s[done + k] = out(ls[k]);
-                c[done + k] = out(lc[k]);
-            }
-        }
-    }
-};
-#endif
 // Yardsticks for bench/draw_bench, never drawn with: the C library's functions (of long double
 // on the x87, of double with the software real), and none at all (results that follow the
 // argument at no cost) for the floor of the rest of a pair.
