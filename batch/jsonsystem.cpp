@@ -1,11 +1,14 @@
 #include "batch/jsonsystem.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
+#include <vector>
 
 #include "formats/cp437.h"
 #include "model/realcodec.h"
@@ -171,12 +174,21 @@ struct Reader {
         return -1;
     }
 
-    // A decimal text as strtold reads it, the whole text and nothing else.
+    // A decimal text as strtold reads it, the whole text and nothing else; one too large for
+    // an 80-bit real ("1e99999") is none.
     bool decimalValue(const std::string& s, long double& v) {
         if (s.empty() || std::isspace((unsigned char)s[0])) return false;
         char* end = nullptr;
+        errno = 0;
         v = strtold(s.c_str(), &end);
-        return end && *end == '\0';
+        return end && *end == '\0' && !(errno == ERANGE && std::isinf(v));
+    }
+
+    // A decimal standing alone must be a finite number: infinities and NaNs are given by "bits".
+    bool finiteDecimal(const std::string& field, const std::string& s, long double& v) {
+        if (!decimalValue(s, v)) return fail(field, "\"" + s + "\" is not a number an 80-bit real holds");
+        if (!std::isfinite(v)) return fail(field, "\"" + s + "\" is not a finite number (give its \"bits\")");
+        return true;
     }
 
     bool realField(const Json& j, const std::string& parent, const char* name, long double& out) {
@@ -189,10 +201,7 @@ struct Reader {
             return true;
         }
         if (v->is_number()) return fail(field, "write a fraction as a text (\"0.02\"), so it is read to the last bit");
-        if (v->is_string()) {
-            if (!decimalValue(v->get<std::string>(), out)) return fail(field, "\"" + v->get<std::string>() + "\" is not a number");
-            return true;
-        }
+        if (v->is_string()) return finiteDecimal(field, v->get<std::string>(), out);
         if (!v->is_object()) return fail(field, "a number, or {\"value\", \"bits\"}, is needed");
         if (!onlyKnown(*v, field, {"value", "bits"})) return false;
         const Json* bits = member(*v, field, "bits", false);
@@ -204,8 +213,7 @@ struct Reader {
         }
         if (!bits) {
             if (!value) return fail(field, "\"value\" or \"bits\" is needed");
-            out = fromValue;
-            return true;
+            return finiteDecimal(field + ".value", value->get<std::string>(), out);
         }
         uint8_t bytes[10];
         if (!hexField(*bits, field + ".bits", 10, bytes, true)) return false;
@@ -392,12 +400,28 @@ std::string systemJson(const SystemDesign& d) {
 
 bool parseSystemJson(const std::string& text, SystemDesign& design, std::string& error) {
     // The library reports a syntax error, and a number beyond a double, by an exception; it
-    // stays inside this function.
+    // stays inside this function. A name given twice in one object is refused: which of the two
+    // counts would be a guess.
+    std::vector<std::unordered_set<std::string>> names;  // the names of each object open, innermost last
+    std::string repeated;
+    auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) names.emplace_back();
+        else if (event == Json::parse_event_t::object_end && !names.empty()) names.pop_back();
+        else if (event == Json::parse_event_t::key && !names.empty()) {
+            const std::string& name = parsed.get_ref<const std::string&>();
+            if (!names.back().insert(name).second && repeated.empty()) repeated = name;
+        }
+        return true;
+    };
     Json j;
     try {
-        j = Json::parse(text);
+        j = Json::parse(text, watch);
     } catch (const Json::exception& e) {
         error = std::string("not valid JSON: ") + e.what();
+        return false;
+    }
+    if (!repeated.empty()) {
+        error = "field " + repeated + ": given twice in one object";
         return false;
     }
     Reader reader;
