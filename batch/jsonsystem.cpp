@@ -402,14 +402,21 @@ bool parseSystemJson(const std::string& text, SystemDesign& design, std::string&
     // The library reports a syntax error, and a number beyond a double, by an exception; it
     // stays inside this function. A name given twice in one object is refused: which of the two
     // counts would be a guess.
-    std::vector<std::unordered_set<std::string>> names;  // the names of each object open, innermost last
-    std::string repeated;
+    struct OpenObject {
+        std::string name;  // the field that holds it, "" at the top and in arrays
+        std::unordered_set<std::string> names;
+    };
+    std::vector<OpenObject> open;  // innermost last
+    std::string lastName, repeated;
     auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start) names.emplace_back();
-        else if (event == Json::parse_event_t::object_end && !names.empty()) names.pop_back();
-        else if (event == Json::parse_event_t::key && !names.empty()) {
-            const std::string& name = parsed.get_ref<const std::string&>();
-            if (!names.back().insert(name).second && repeated.empty()) repeated = name;
+        using Event = Json::parse_event_t;
+        if (event == Event::object_start) open.push_back({lastName, {}});
+        else if (event == Event::object_end && !open.empty()) open.pop_back();
+        if (event == Event::object_start || event == Event::array_start || event == Event::value) lastName.clear();
+        if (event == Event::key && !open.empty()) {
+            lastName = parsed.get_ref<const std::string&>();
+            if (!open.back().names.insert(lastName).second && repeated.empty())
+                repeated = open.back().name.empty() ? lastName : open.back().name + "." + lastName;
         }
         return true;
     };
