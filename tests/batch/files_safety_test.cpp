@@ -290,11 +290,11 @@ TEST(Inputs, JsonThatSaysAThingTwiceOrBeyondAnyRealIsRefused) {
     };
     const std::pair<std::string, std::string> rows[] = {
         {replaced("\"lastBody\": 1,", "\"lastBody\": 1, \"lastBody\": 0,"), "field lastBody: given twice in one object"},
-        {replaced("\"mass\": {", "\"mass\": {\"value\": \"1\", "), "field mass.value: given twice in one object"},
-        {replaced("\"g\": {\"value\": \"10000\", \"bits\": \"400c9c40000000000000\"}", "\"g\": \"1e99999\""),
-         "field parameters.g: \"1e99999\" is not a number an 80-bit real holds"},
-        {replaced("\"g\": {\"value\": \"10000\", \"bits\": \"400c9c40000000000000\"}", "\"g\": {\"value\": \"-inf\"}"),
-         "field parameters.g.value: \"-inf\" is not a finite number (give its \"bits\")"},
+        {replaced("\"g\": \"10000\"", "\"g\": {\"value\": \"1\", \"value\": \"10000\"}"),
+         "field g.value: given twice in one object"},
+        {replaced("\"g\": \"10000\"", "\"g\": \"1e99999\""), "field parameters.g: \"1e99999\" is not a number"},
+        {replaced("\"g\": \"10000\"", "\"g\": {\"value\": \"-1e99999\"}"),
+         "field parameters.g.value: a number written as a text is needed"},
     };
     for (const auto& [text, message] : rows) {
         SystemDesign d;
