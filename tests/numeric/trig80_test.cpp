@@ -27,19 +27,34 @@
 namespace {
 
 constexpr real80 Pi = Pi80;
-const real80 Nudge = parseReal80("0.00314159265358979323846264338327950288", nullptr);
+constexpr real80 Nudge = real80FromBits(0xcde32db45b8e16bd, 0x3ff6);  // the real nearest π/1000
 constexpr real80 Inf = real80FromBits(uint64_t(1) << 63, 0x7fff);
 constexpr real80 QuietNan = real80FromBits(0xc000000000000000, 0x7fff);
 constexpr real80 Max = real80FromBits(~uint64_t(0), 0x7ffe);
 
 // The same real: equal with the same sign, or both NaN.
 bool same(real80 u, real80 v) { return (isNan80(u) && isNan80(v)) || (u == v && signBit80(u) == signBit80(v)); }
-std::string text(real80 v) { return formatReal80(v, 'g', 21); }
+// For messages: near as a double, and exactly as the bits.
+std::string text(real80 v) {
+    Real80Bits b = bitsOf(v);
+    char line[64];
+    std::snprintf(line, sizeof line, "%.17g [%04x %016llx]", toDouble(v), unsigned(b.signExponent),
+                  (unsigned long long)b.significand);
+    return line;
+}
 
 // 2^e for e in [-16445, 16383] (subnormal below -16382), exactly.
 real80 pow2(int e) {
     if (e >= -16382) return real80FromBits(uint64_t(1) << 63, uint16_t(e + 16383));
     return real80FromBits(uint64_t(1) << (e + 16445), 0);
+}
+
+// a + b · scale for two draws a, b in this order (the order of an expression's operands is
+// the compiler's, and may differ between the two kinds of real80).
+template <class Distribution>
+real80 sumOf(std::mt19937_64& random, Distribution& d, real80 scale) {
+    double a = d(random), b = d(random);
+    return real80(a) + real80(b) * scale;
 }
 
 // The next real towards +∞ (up) or -∞ (down) from a finite x.
@@ -174,7 +189,8 @@ void programPair(std::mt19937_64& random, Checker& checker) {
     const real80* world = Worlds[random() % 3];
     std::uniform_real_distribution<double> unit(0, 1);
     auto coordinate = [&](real80 size) {
-        real80 v = size * real80(unit(random)) + real80(unit(random)) * real80(1e-10);
+        double a = unit(random), b = unit(random);  // in this order with either kind of real80
+        real80 v = size * real80(a) + real80(b) * real80(1e-10);
         return random() % 2 ? real80(100) * real80(storeInt64(v / real80(100))) : v;
     };
     real80 ix = coordinate(world[0]), iy = coordinate(world[1]);
@@ -324,7 +340,7 @@ TEST(Trig80, ProgramArgumentsUniformAndHardCasesAllCorrectlyRounded) {
         // Beside the pairs: uniform angles of the program's range and any extended real.
         std::uniform_real_distribution<double> angle(-4.7, 14.2);
         for (int k = 0; k < 64; ++k) {
-            real80 x = real80(angle(random)) + real80(angle(random)) * pow2(-50);
+            real80 x = sumOf(random, angle, pow2(-50));
             checker.sinCos(x);
             checker.atan(x * real80(1e7));
             checker.sinCos(anyFinite(random));
@@ -376,8 +392,10 @@ TEST(Trig80, FastPathErrorStaysWithinTheProvenBound) {
     std::vector<real80> args = hardCases();
     args.resize(100000);  // the multiples of π/2 and the table edges
     for (int k = 0; k < 30000; ++k) {
-        args.push_back(real80(angle(random)) * (real80(1) + pow2(-40) * real80(exponent(random))));
-        args.push_back(real80(std::copysign(std::exp2(exponent(random)), angle(random))));
+        double a = angle(random), e = exponent(random);
+        args.push_back(real80(a) * (real80(1) + pow2(-40) * real80(e)));
+        double power = exponent(random), sign = angle(random);
+        args.push_back(real80(std::copysign(std::exp2(power), sign)));
     }
     int taken = 0;
     for (real80 a : args) {
@@ -555,7 +573,7 @@ TEST(Trig80, ExactPathCorrectlyRoundedWithItsRetries) {
     std::uniform_real_distribution<double> angle(-4.7, 14.2);
     for (int k = 0; k < 40000; ++k) {
         args.push_back(anyFinite(random));
-        args.push_back(real80(angle(random)) + real80(angle(random)) * pow2(-50));
+        args.push_back(sumOf(random, angle, pow2(-50)));
     }
     mpfr_t multiple;
     mpfr_init2(multiple, 1400);
@@ -608,9 +626,9 @@ TEST(Trig80, VectorKernelsErrorWithinTheProvenBound) {
     args.resize(60000);
     size_t programKind = 0;
     for (int k = 0; k < 100000; ++k) {
-        args.push_back(real80(angle(random)) + real80(angle(random)) * pow2(-50));
-        args.push_back(real80(std::copysign(std::exp2(exponent(random)), angle(random))) *
-                       (real80(1) + pow2(-30) * real80(angle(random))));
+        args.push_back(sumOf(random, angle, pow2(-50)));
+        double e = exponent(random), sign = angle(random), a = angle(random);
+        args.push_back(real80(std::copysign(std::exp2(e), sign)) * (real80(1) + pow2(-30) * real80(a)));
         programKind += 2;
     }
     mpfr_t x, exact, got;
@@ -671,7 +689,10 @@ TEST(Trig80, ManyAtOnceEveryPathEveryCountInPlace) {
     std::mt19937_64 random(11);
     std::uniform_real_distribution<double> angle(-4.7, 14.2);
     std::vector<real80> pool;
-    for (int k = 0; k < 700; ++k) pool.push_back(real80(angle(random)) * (real80(1) + pow2(-40) * real80(angle(random))));
+    for (int k = 0; k < 700; ++k) {
+        double a = angle(random), b = angle(random);
+        pool.push_back(real80(a) * (real80(1) + pow2(-40) * real80(b)));
+    }
     const real80 odd[] = {real80(0), -real80(0), Inf,        -Inf,          QuietNan, real80(1e-300), pow2(-16445),
                           real80(1e30), real80(-3e6), nearestMultipleOfHalfPi(2), pow2(-41)};
     for (size_t k = 0; k < pool.size(); k += 37) pool[k] = odd[(k / 37) % (sizeof odd / sizeof odd[0])];
