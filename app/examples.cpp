@@ -9,7 +9,9 @@
 #include "app/settings.h"
 #include "archive/archivefile.h"
 #include "pc/dirlock.h"
+#include "model/visibletext.h"
 #include "pc/os.h"
+#include "pc/replacement.h"
 
 #ifndef TAV_DATA_DIR
 #define TAV_DATA_DIR ""
@@ -21,8 +23,17 @@
 namespace {
 
 // Kept here for removeExampleDirectory, which runs as the process ends and is handed nothing.
-std::string exampleDirectory;  // "" while the program runs in the user's directory
-long examplesOwner = 0;        // the process that made it (a child never removes it)
+// The directory is held by descriptor, and its parent too: whatever is renamed or linked in
+// their place meanwhile, only what is in the directory the program made goes.
+struct ExampleDirectory {
+    std::string path;       // "" while the program runs in the user's directory
+    int fd = -1;            // the directory made
+    int parentFd = -1;      // the directory it was made in
+    std::string name;       // its name there
+    os::FileInfo made;      // which directory it is
+    long owner = 0;         // the process that made it (a child never removes it)
+};
+ExampleDirectory examples;
 
 std::string programDirectory() {
     std::string path = os::programFile();
@@ -67,15 +78,31 @@ bool copyFile(const std::string& from, const std::string& to) {
     return ok;
 }
 
-// The program's own files in the example directory; anything else there is the user's.
+// The files the program made in the example directory: regular files of this user, removed
+// through the directory's descriptor; anything else there is left, and so is the directory.
 void removeExampleDirectory() {
-    if (exampleDirectory.empty() || os::processId() != examplesOwner) return;
-    for (const char* name : {SettingsFileName, ArchiveFileName, "TAVCO87.DAT.new", DirectoryLockName})
-        os::removeFile(exampleDirectory + "/" + name);
-    if (!os::removeDirectory(exampleDirectory) && (errno == ENOTEMPTY || errno == EEXIST))
+    ExampleDirectory& e = examples;
+    if (e.path.empty() || os::processId() != e.owner) return;
+    std::vector<std::string> names;
+    os::listDirectory(e.fd, names);
+    for (const std::string& name : names) {
+        bool ours = name == SettingsFileName || name == ArchiveFileName || name == DirectoryLockName ||
+                    isTemporaryName(name, SettingsFileName);
+        os::FileInfo info;
+        if (ours && os::statAt(e.fd, name, info, false) && info.kind == os::FileKind::Regular &&
+            info.owner == os::userId())
+            os::removeAt(e.fd, name);
+    }
+    os::FileInfo named;
+    bool kept = !os::listDirectory(e.fd, names) || !names.empty();
+    if (!kept && os::statAt(e.parentFd, e.name, named, false) && os::sameFile(named, e.made))
+        kept = !os::removeAt(e.parentFd, e.name, true);
+    if (kept)
         std::fprintf(stderr, "T.A.V.: %s is kept: it holds files that are not the examples'.\n",
-                     exampleDirectory.c_str());
-    exampleDirectory.clear();
+                     visibleText(e.path).c_str());
+    os::closeFile(e.fd);
+    os::closeFile(e.parentFd);
+    e = ExampleDirectory{};
 }
 
 }  // namespace
@@ -103,28 +130,29 @@ bool enterExampleDirectory(std::string& error) {
         error = "the example systems are not installed here (no examples/VUVUVA87.DAT was found)";
         return false;
     }
-    std::string tmp = os::environmentValue("TMPDIR");
-    std::string pattern = (tmp.empty() ? std::string("/tmp") : tmp) + "/tav-examples-XXXXXX";
-    std::string dir = pattern;
+    std::string tmp = os::environmentValue("TMPDIR"), parent;
+    if (tmp.empty() || !os::resolvePath(tmp, parent)) parent = "/tmp";
+    std::string pattern = parent + "/tav-examples-XXXXXX", dir = pattern;
     if (!os::makeUniqueDirectory(dir)) {
-        error = "cannot make a directory for the examples: " + pattern + ": " + std::strerror(errno);
+        error = "cannot make a directory for the examples: " + visibleText(pattern) + ": " + std::strerror(errno);
         return false;
     }
-    std::string copy = dir + "/" + ArchiveFileName;
-    if (!copyFile(archive, copy)) {
-        error = "cannot copy " + archive + ": " + std::strerror(errno);
-        os::removeFile(copy);
-        os::removeDirectory(dir);
+    ExampleDirectory e;
+    e.path = dir;
+    e.name = baseNameOf(dir);
+    e.parentFd = os::openFile(parent, os::ReadOnly | os::DirectoryOnly);
+    e.fd = e.parentFd < 0 ? -1 : os::openFileAt(e.parentFd, e.name, os::ReadOnly | os::DirectoryOnly | os::NoFollow);
+    bool entered = e.fd >= 0 && os::statFile(e.fd, e.made) && os::changeDirectoryTo(e.fd);
+    if (!entered || !copyFile(archive, ArchiveFileName)) {
+        error = (entered ? "cannot copy " + visibleText(archive) : "cannot enter " + visibleText(dir)) + ": " +
+                std::strerror(errno);
+        e.owner = os::processId();
+        examples = e;
+        removeExampleDirectory();
         return false;
     }
-    if (!os::changeDirectory(dir)) {
-        error = "cannot enter " + dir + ": " + std::strerror(errno);
-        os::removeFile(copy);
-        os::removeDirectory(dir);
-        return false;
-    }
-    exampleDirectory = dir;
-    examplesOwner = os::processId();
+    e.owner = os::processId();
+    examples = e;
     std::atexit(removeExampleDirectory);
     return true;
 }

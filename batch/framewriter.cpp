@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/png.h"
+#include "model/visibletext.h"
 #include "pc/os.h"
 
 namespace {
@@ -44,19 +45,22 @@ public:
 
 std::unique_ptr<FrameWriter> frameWritersFor(const RenderRequest& request) {
     auto list = std::make_unique<FrameWriterList>();
-    if (!request.framesDir.empty()) list->writers.push_back(framePicturesWriter(request.framesDir));
-    if (!request.animation.empty()) list->writers.push_back(gifAnimationWriter(request.animation));
-    if (!request.output.empty()) list->writers.push_back(stillPictureWriter(request.output));
+    const OutputRules& rules = request.rules;
+    if (!request.framesDir.empty()) list->writers.push_back(framePicturesWriter(request.framesDir, rules));
+    if (!request.animation.empty()) list->writers.push_back(gifAnimationWriter(request.animation, rules));
+    if (!request.output.empty()) list->writers.push_back(stillPictureWriter(request.output, rules));
     return list;
 }
 
-bool writeFramePicture(const std::string& path, const Frame& frame, std::string& error) {
-    std::string partial = path + ".part";
-    if (!writeIndexedPng(partial, frame.width, frame.height, frame.pixels.data(), frame.palette,
-                         systemPictureExtras(frame.system))) {
-        error = path + ": " + std::strerror(errno ? errno : EIO);
-        os::removeFile(partial);
+bool writeFramePicture(const std::string& path, const Frame& frame, const OutputRules& rules, std::string& error) {
+    Replacement r;
+    if (!beginOutput(rules, r, path, error)) return false;
+    std::FILE* stream = replacementStream(r);
+    if (!stream || !writeIndexedPng(stream, frame.width, frame.height, frame.pixels.data(), frame.palette,
+                                    systemPictureExtras(frame.system))) {
+        error = visibleText(path) + ": " + std::strerror(errno ? errno : EIO);
+        dropReplacement(r);
         return false;
     }
-    return putPartialInPlace(partial, path, error);
+    return finishReplacement(r, error);
 }

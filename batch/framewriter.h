@@ -41,10 +41,11 @@ public:
 std::unique_ptr<FrameWriter> frameWritersFor(const RenderRequest& request);
 
 // The writers. A picture of a frame is an indexed PNG carrying its system.
-std::unique_ptr<FrameWriter> stillPictureWriter(const std::string& path);  // after the last step
-std::unique_ptr<FrameWriter> framePicturesWriter(const std::string& dir);   // DIR/frame000001.png, ...
-std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path);   // one image a frame
+// Each writes its files by the rules (batch/outputs.h).
+std::unique_ptr<FrameWriter> stillPictureWriter(const std::string& path, const OutputRules& rules);  // after the last step
+std::unique_ptr<FrameWriter> framePicturesWriter(const std::string& dir, const OutputRules& rules);   // DIR/frame000001.png, ...
+std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path, const OutputRules& rules);   // one image a frame
 
-// Writes a frame as an indexed PNG carrying its system beside its path and puts it in place only
-// once it is complete; false with a message naming the path.
-bool writeFramePicture(const std::string& path, const Frame& frame, std::string& error);
+// Writes a frame as an indexed PNG carrying its system by the safe writer; false with a message
+// naming the path.
+bool writeFramePicture(const std::string& path, const Frame& frame, const OutputRules& rules, std::string& error);

@@ -6,7 +6,7 @@
 
 #include "batch/framewriter.h"
 #include "formats/gif.h"
-#include "pc/os.h"
+#include "model/visibletext.h"
 
 namespace {
 
@@ -15,13 +15,15 @@ constexpr int AnimationDelayCs = 4;
 
 class GifAnimationWriter : public FrameWriter {
 public:
-    explicit GifAnimationWriter(const std::string& path) : path(path), partial(path + ".part") {}
+    GifAnimationWriter(const std::string& path, const OutputRules& rules) : path(path), rules(rules) {}
     ~GifAnimationWriter() override { drop(); }
 
     bool open(const Frame& screen, std::string& error) override {
-        file = std::fopen(partial.c_str(), "wbe");
+        if (!beginOutput(rules, output, path, error)) return false;
+        file = replacementStream(output);
         if (!file) {
-            error = path + ": " + std::strerror(errno);
+            error = visibleText(path) + ": " + std::strerror(errno);
+            dropReplacement(output);
             return false;
         }
         std::string why;
@@ -37,30 +39,25 @@ public:
     bool close(const Frame&, std::string& error) override {
         std::string why;
         if (!closeGifAnimation(animation, why)) return failed(why, error);
-        std::FILE* f = file;
         file = nullptr;
-        if (std::fclose(f) != 0) {
-            error = path + ": " + std::strerror(errno);
-            os::removeFile(partial);
-            return false;
-        }
-        return putPartialInPlace(partial, path, error);
+        return finishReplacement(output, error);
     }
     void drop() override {
         if (!file) return;
         dropGifAnimation(animation);
-        std::fclose(file);
         file = nullptr;
-        os::removeFile(partial);
+        dropReplacement(output);
     }
 
 private:
-    std::string path, partial;
-    std::FILE* file = nullptr;
+    std::string path;
+    const OutputRules& rules;
+    Replacement output;
+    std::FILE* file = nullptr;  // the stream into output's temporary
     GifAnimation animation;
 
     bool failed(const std::string& why, std::string& error) {
-        error = path + ": " + why;
+        error = visibleText(path) + ": " + why;
         drop();
         return false;
     }
@@ -68,6 +65,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path) {
-    return std::make_unique<GifAnimationWriter>(path);
+std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path, const OutputRules& rules) {
+    return std::make_unique<GifAnimationWriter>(path, rules);
 }

@@ -80,13 +80,6 @@ void scalePixels(const uint8_t* pixels, int width, int height, int scale, std::v
     }
 }
 
-bool putPartialInPlace(const std::string& partial, const std::string& path, std::string& error) {
-    if (std::rename(partial.c_str(), path.c_str()) == 0) return true;
-    error = path + ": " + std::strerror(errno);
-    os::removeFile(partial);
-    return false;
-}
-
 RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     stopAsked = false;
     // The run of "Redraw": the graphics screen of the stored mode,

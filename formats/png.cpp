@@ -8,11 +8,10 @@
 
 namespace {
 
-// Writes a PNG with libpng; colourType PNG_COLOR_TYPE_RGBA or PNG_COLOR_TYPE_PALETTE.
-bool writePng(const std::string& path, int width, int height, int colourType, const uint8_t* rows,
-              size_t rowBytes, const png_color* palette, int paletteSize, const PngExtras* extras) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+// Writes a PNG with libpng into f, which stays open; colourType PNG_COLOR_TYPE_RGBA or
+// PNG_COLOR_TYPE_PALETTE.
+bool writePng(std::FILE* f, int width, int height, int colourType, const uint8_t* rows, size_t rowBytes,
+              const png_color* palette, int paletteSize, const PngExtras* extras) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     // Kept alive until the file is written: libpng holds pointers into them.
@@ -20,7 +19,6 @@ bool writePng(const std::string& path, int width, int height, int colourType, co
     std::vector<png_text> texts;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         return false;
     }
     png_init_io(png, f);
@@ -60,7 +58,16 @@ bool writePng(const std::string& path, int width, int height, int colourType, co
     for (int y = 0; y < height; ++y) png_write_row(png, rows + size_t(y) * rowBytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return std::fflush(f) == 0;
+}
+
+// The same into a new file at path.
+bool writePngFile(const std::string& path, int width, int height, int colourType, const uint8_t* rows,
+                  size_t rowBytes, const png_color* palette, int paletteSize, const PngExtras* extras) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool written = writePng(f, width, height, colourType, rows, rowBytes, palette, paletteSize, extras);
+    return std::fclose(f) == 0 && written;
 }
 
 void pngErrorMessage(png_structp png, png_const_charp message) {
@@ -73,13 +80,21 @@ void pngWarningIgnored(png_structp, png_const_charp) {}
 
 bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const uint8_t (*palette)[3], const PngExtras& extras) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool written = writeIndexedPng(f, width, height, pixels, palette, extras);
+    return std::fclose(f) == 0 && written;
+}
+
+bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixels, const uint8_t (*palette)[3],
+                     const PngExtras& extras) {
     png_color colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = {palette[i][0], palette[i][1], palette[i][2]};
-    return writePng(path, width, height, PNG_COLOR_TYPE_PALETTE, pixels, size_t(width), colours, 256, &extras);
+    return writePng(file, width, height, PNG_COLOR_TYPE_PALETTE, pixels, size_t(width), colours, 256, &extras);
 }
 
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba) {
-    return writePng(path, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, nullptr);
+    return writePngFile(path, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, nullptr);
 }
 
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {

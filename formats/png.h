@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct PngExtras {
 // extras after the palette. The same pixels and extras give the same bytes.
 bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const uint8_t (*palette)[3], const PngExtras& extras);
+// The same into a file open for writing, which stays open (flushed).
+bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixels, const uint8_t (*palette)[3],
+                     const PngExtras& extras);
 // An RGBA picture (width × height × red, green, blue, alpha) as PNG.
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba);
 

@@ -18,6 +18,7 @@ struct TerminalEvent {
     bool down = false;        // Mouse: the button went down (else up)
     bool ctrl = false;        // Mouse: Ctrl was held
     bool alt = false;         // Mouse: Alt (Meta) was held
+    int wheel = 0;            // Mouse: the wheel turned one step, -1 away from the user, 1 towards
 };
 
 struct TerminalInput {
