@@ -1,54 +1,14 @@
 // The tests' judge of sine, cosine and arctangent: MPFR's correctly rounded values in the
 // 80-bit format (64-bit mantissa, its exponent range and subnormals), written here from MPFR's
-// own interface, apart from the code under test. (The exact slow path of numeric/trig80 is built
-// the same way, MPFR being the standard: the arguments that take it, tiny ones above all, are
-// also judged by mathematics in tests/numeric/trig80_test.cpp.)
+// own interface, apart from the code under test (which has no MPFR in it). Reals go in and out
+// by their bits, so the judge reads the same with either kind of real80 and on every machine.
 #pragma once
 
-#include <cstdint>
 #include <mpfr.h>
 
 #include "numeric/real80.h"
 
 namespace oracle {
-
-// A real into MPFR, exactly (64 bits hold every real80), without the C library's long double.
-inline void setReal(mpfr_ptr v, real80 x) {
-    Real80Bits b = bitsOf(x);
-    int e = b.signExponent & 0x7FFF;
-    bool negative = b.signExponent >> 15;
-    if (e == 0x7FFF) {
-        if (b.significand << 1) mpfr_set_nan(v);
-        else mpfr_set_inf(v, negative ? -1 : 1);
-        return;
-    }
-    mpfr_set_uj_2exp(v, b.significand, (e ? e : 1) - 16383 - 63, MPFR_RNDN);
-    if (negative) mpfr_neg(v, v, MPFR_RNDN);
-    if (mpfr_zero_p(v) && negative) mpfr_setsign(v, v, 1, MPFR_RNDN);
-}
-
-// An MPFR value already rounded to the 80-bit format (64 bits, subnormalized) as that real.
-inline real80 getReal(mpfr_srcptr v) {
-    bool negative = mpfr_signbit(v);
-    uint16_t sign = uint16_t(negative << 15);
-    if (mpfr_nan_p(v)) return real80FromBits(0xC000000000000000, 0x7FFF);
-    if (mpfr_inf_p(v)) return real80FromBits(0x8000000000000000, uint16_t(sign | 0x7FFF));
-    if (mpfr_zero_p(v)) return real80FromBits(0, sign);
-    // |v| = 0.1xxx (64 bits) · 2^exp; the significand with its integer bit at 63.
-    mpfr_exp_t exp = mpfr_get_exp(v);
-    mpfr_t m;
-    mpfr_init2(m, 64);
-    mpfr_abs(m, v, MPFR_RNDN);
-    mpfr_set_exp(m, 64);
-    uint64_t significand = mpfr_get_uj(m, MPFR_RNDN);
-    mpfr_clear(m);
-    long biased = long(exp) - 1 + 16383;
-    if (biased <= 0) {  // a denormal: the significand shifted down to the least exponent
-        significand >>= 1 - biased;
-        biased = 0;
-    }
-    return real80FromBits(significand, uint16_t(sign | biased));
-}
 
 // MPFR's exponent range set to the extended format's for the life of the object.
 struct ExtendedRange {
@@ -63,14 +23,57 @@ struct ExtendedRange {
     }
 };
 
+// v = x exactly (v has at least 64 bits); NaNs and invalid encodings as NaN.
+inline void toMpfr(mpfr_ptr v, real80 x) {
+    Real80Bits b = bitsOf(x);
+    int biased = b.signExponent & 0x7fff;
+    bool negative = b.signExponent >> 15;
+    if (biased == 0x7fff || (biased != 0 && !(b.significand >> 63))) {
+        if (biased == 0x7fff && b.significand == uint64_t(1) << 63) mpfr_set_inf(v, negative ? -1 : 1);
+        else mpfr_set_nan(v);
+        return;
+    }
+    mpfr_set_uj(v, b.significand, MPFR_RNDN);
+    mpfr_mul_2si(v, v, (biased == 0 ? 1 : biased) - 16383 - 63, MPFR_RNDN);  // exact
+    if (negative) mpfr_neg(v, v, MPFR_RNDN);
+}
+
+// The real v holds, v already rounded to the format (64 bits, subnormalised); NaN as the
+// default NaN.
+inline real80 fromMpfr(mpfr_srcptr v) {
+    bool negative = mpfr_signbit(v) != 0;
+    uint16_t sign = negative ? 0x8000 : 0;
+    if (mpfr_nan_p(v)) return real80FromBits(0xc000000000000000, 0xffff);
+    if (mpfr_inf_p(v)) return real80FromBits(uint64_t(1) << 63, uint16_t(sign | 0x7fff));
+    if (mpfr_zero_p(v)) return real80FromBits(0, sign);
+    mpfr_exp_t e = mpfr_get_exp(v);  // |v| in [2^(e-1), 2^e)
+    mpfr_t m;
+    mpfr_init2(m, 64);
+    mpfr_abs(m, v, MPFR_RNDN);
+    mpfr_mul_2si(m, m, long(64 - e), MPFR_RNDN);  // in [2^63, 2^64), an integer
+    uint64_t mantissa = mpfr_get_uj(m, MPFR_RNDN);
+    mpfr_clear(m);
+    long biased = long(e) - 1 + 16383;
+    if (biased <= 0) {  // subnormal: exact, since v was subnormalised
+        mantissa >>= 1 - biased;
+        biased = 0;
+    }
+    return real80FromBits(mantissa, uint16_t(sign | biased));
+}
+
+// x rounded to the format: to 64 bits, then subnormalised (t the ternary value of v).
+inline real80 finish(mpfr_ptr v, int t) {
+    mpfr_subnormalize(v, t, MPFR_RNDN);
+    return fromMpfr(v);
+}
+
 inline real80 rounded(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), real80 x) {
     ExtendedRange range;
     mpfr_t v;
     mpfr_init2(v, 64);
-    setReal(v, x);
+    toMpfr(v, x);
     int t = f(v, v, MPFR_RNDN);
-    mpfr_subnormalize(v, t, MPFR_RNDN);
-    real80 r = getReal(v);
+    real80 r = finish(v, t);
     mpfr_clear(v);
     return r;
 }
@@ -85,14 +88,23 @@ inline void sinCos(real80 x, real80& s, real80& c) {
     ExtendedRange range;
     mpfr_t v, sv, cv;
     mpfr_inits2(64, v, sv, cv, (mpfr_ptr)nullptr);
-    setReal(v, x);
+    toMpfr(v, x);
     int t = mpfr_sin_cos(sv, cv, v, MPFR_RNDN);
     auto ternary = [](int code) { return code == 0 ? 0 : code == 1 ? 1 : -1; };
-    mpfr_subnormalize(sv, ternary(t & 3), MPFR_RNDN);
-    mpfr_subnormalize(cv, ternary(t >> 2), MPFR_RNDN);
-    s = getReal(sv);
-    c = getReal(cv);
+    s = finish(sv, ternary(t & 3));
+    c = finish(cv, ternary(t >> 2));
     mpfr_clears(v, sv, cv, (mpfr_ptr)nullptr);
+}
+
+// The real nearest v (MPFR at any precision), for arguments made exactly.
+inline real80 nearest(mpfr_srcptr v) {
+    ExtendedRange range;
+    mpfr_t r;
+    mpfr_init2(r, 64);
+    int t = mpfr_set(r, v, MPFR_RNDN);
+    real80 x = finish(r, t);
+    mpfr_clear(r);
+    return x;
 }
 
 }  // namespace oracle
