@@ -41,9 +41,16 @@ constexpr Real80Bits longDoubleBits(long double v) {
     return {p.significand, p.signExponent};
 }
 // A constant written as its bit pattern, checked against the compiler's reading of its decimal
-// wherever the compiler has the x87 format to read it in.
+// wherever the compiler has the x87 format to read it in. (clang reads no long double's bytes
+// at compile time: there the values are compared, on the x87 path.)
+#if !defined(__clang__)
 #define CHECK_REAL80(constant, literal) \
     static_assert(bitsOf(constant) == longDoubleBits(literal), #constant " is not the 80-bit " #literal)
+#elif !defined(TAV_SOFT_REAL)
+#define CHECK_REAL80(constant, literal) static_assert((constant) == (literal), #constant " is not " #literal)
+#else
+#define CHECK_REAL80(constant, literal) static_assert(true)
+#endif
 #else
 #define CHECK_REAL80(constant, literal) static_assert(true)
 #endif
