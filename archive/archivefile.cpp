@@ -38,10 +38,11 @@ int32_t appendRecord(SystemArchive& archive, const SystemDesign& design) {
 
 void closeArchive(SystemArchive& archive) { closeRecordFile(archive.file); }
 
-void saveSystem(const SystemDesign& design) {
+int32_t saveSystem(const SystemDesign& design) {
     SystemArchive archive;
     // A new archive is empty, so the record goes at 0 there too.
     if (!openArchive(archive)) createArchive(archive);
-    appendRecord(archive, design);
+    int32_t code = appendRecord(archive, design);
     closeArchive(archive);
+    return code;
 }

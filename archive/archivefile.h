@@ -39,4 +39,5 @@ void closeArchive(SystemArchive& archive);
 
 // "Save": appends design (the stored system) to the archive, creating the archive when it
 // cannot be opened. Shows and asks nothing; the stored system and the flags stay as they are.
-void saveSystem(const SystemDesign& design);
+// Returns the new record's code.
+int32_t saveSystem(const SystemDesign& design);

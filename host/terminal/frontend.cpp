@@ -46,9 +46,8 @@ constexpr const char* MouseOff = "\x1b[?1003l\x1b[?1006l";
 constexpr const char* SaveTitle = "\x1b[22;0t";
 constexpr const char* RestoreTitle = "\x1b[23;0t";
 // The PC's scan codes of Ctrl+F11 and Ctrl+F12.
-constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62;
+constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62, CtrlF9Scan = 0x66;
 constexpr int RepliesWaitMs = 500;  // for the terminal's answers about its graphics (over SSH too)
-constexpr int GuessedCellWidth = 10, GuessedCellHeight = 20;  // a forced pixel way on a terminal that does not say
 
 struct TerminalState {
     bool open = false;
@@ -71,10 +70,7 @@ struct TerminalState {
     int lastMouseColumn = 0, lastMouseRow = 0;  // 0: not known yet
     int heldAs[3] = {LeftButton, MiddleButton, RightButton};  // the PC button each host button became
     PaletteView paletteView;  // the calm palette cycle
-    // The title set, and what it was made from.
-    std::string shownTitle;
-    Activity titleActivity = Activity::Menus;
-    unsigned titlePace = ~0u;
+    std::string shownTitle;  // the title set
 };
 
 // The front-end's one record: the functions of a Frontend take no context, as the PC's
@@ -170,8 +166,12 @@ void readSize() {
     term.pictures.columns = term.width;
     term.pictures.rows = term.height;
     if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        term.pictures.cellWidth = ws.ws_xpixel / ws.ws_col;
-        term.pictures.cellHeight = ws.ws_ypixel / ws.ws_row;
+        int width = ws.ws_xpixel / ws.ws_col, height = ws.ws_ypixel / ws.ws_row;
+        // A size no terminal has is not believed: the one known before stays (or the guess).
+        if (plausibleCells(width, height)) {
+            term.pictures.cellWidth = width;
+            term.pictures.cellHeight = height;
+        }
     }
     retargetPictures(term.pictures);  // a new size (also after a stop) draws the next picture whole
 }
@@ -266,16 +266,10 @@ void present() {
 
 // ---- The title ----
 
-// What the mouse and the keys do now, and the pace, in the terminal's title (OSC 2); the 80 × 25
-// screen is not touched.
+// What just happened, what the mouse and the keys do now, and the pace, in the terminal's title
+// (OSC 2); the 80 × 25 screen is not touched.
 void updateTitle() {
-    Activity a = currentActivity();
-    if (a == term.titleActivity && paceGeneration() == term.titlePace && !term.shownTitle.empty()) return;
-    term.titleActivity = a;
-    term.titlePace = paceGeneration();
-    TitleFacts facts;
-    facts.activity = a;
-    facts.pace = drawingPace();
+    TitleFacts facts = programTitleFacts();
     facts.middle = "Ctrl+Alt+left";  // works in xterm too, which keeps Ctrl + left for its menu
     std::string title = hostTitle(facts);
     if (title == term.shownTitle) return;
@@ -289,8 +283,8 @@ void updateTitle() {
 // and the terminal's title says where it went (until what the title shows changes).
 void saveScreenshot() {
     std::string name = writeNumberedScreenShot();
-    term.shownTitle = name.empty() ? "T.A.V.: no picture could be written here" : "T.A.V.: the screen is in " + name;
-    writeAll("\x1b]2;" + term.shownTitle + "\x07" + (name.empty() ? "\a" : ""));
+    setTitleMessage(name.empty() ? "no picture could be written" : "the screen is in " + name);
+    if (name.empty()) writeAll("\a");
 }
 
 // Where the cell (column, row), from 1, is on the graphics picture, in fractions of it: the
@@ -307,12 +301,14 @@ void cellFraction(int column, int row, double& fx, double& fy) {
     }
 }
 
-// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace; Ctrl+F5 saves the screen.
+// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace; Ctrl+F5 saves the screen;
+// Ctrl+F9 pauses a drawing run and lets it go on.
 bool hostKey(const Keystroke& k) {
     if (k.character != 0) return false;
     if (k.scanCode == CtrlF11Scan) slowerPace();
     else if (k.scanCode == CtrlF12Scan) fasterPace();
     else if (k.scanCode == CtrlF5Scan) saveScreenshot();
+    else if (k.scanCode == CtrlF9Scan) togglePause();
     else return false;
     return true;
 }
@@ -358,6 +354,7 @@ void deliver(const TerminalEvent& e) {
 void forgetShown() {
     term.input = TerminalInput{};
     term.lastMouseColumn = 0;
+    term.shownTitle.clear();  // whoever had the terminal may have set a title of their own
     term.showing = TerminalState::Nothing;
     term.lastFrameNs = 0;
 }
@@ -459,10 +456,8 @@ void choosePictures() {
     term.pictures.cellHeight = replies.cellHeight;
     PictureWay way = choosePictureWay(option, replies, std::getenv("TERM"), std::getenv("TERM_PROGRAM"));
     bool pixels = way == PictureWay::Sixel || way == PictureWay::Kitty;
-    if (pixels && (term.pictures.cellWidth <= 0 || term.pictures.cellHeight <= 0)) {
-        term.pictures.cellWidth = GuessedCellWidth;
-        term.pictures.cellHeight = GuessedCellHeight;
-    }
+    // Not said, or not plausible (999,999 pixels): the guessed size.
+    if (pixels) term.pictures = withPlausibleCells(term.pictures);
     term.pictures.way = way;
     term.pictures.depth = term.caps.trueColour ? ColourDepth::TrueColour : ColourDepth::Ansi16;
     startPictures(OutFd, term.pictures);

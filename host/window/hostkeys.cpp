@@ -1,5 +1,5 @@
 // Host keys and the mouse capture: the keys that belong to the window (full screen, the
-// capture, a screenshot, the pace) and the title that says what they do.
+// capture, a screenshot, the pause, the pace) and the title that says what they do.
 
 #include "host/hosttitle.h"
 #include "host/pointer.h"
@@ -15,7 +15,9 @@ namespace {
 
 // A PNG of what the screen shows, under a name that no earlier file has.
 void saveScreenshot() {
-    if (writeNumberedScreenShot().empty()) soundBell();  // nothing could be written
+    std::string name = writeNumberedScreenShot();
+    if (name.empty()) soundBell();  // nothing could be written
+    setTitleMessage(name.empty() ? "no picture could be written" : "the screen is in " + name);
 }
 
 void toggleFullscreen() {
@@ -41,16 +43,7 @@ void setCaptured(bool on) {
 }
 
 void updateTitle() {
-    Activity a = currentActivity();
-    if (a == win.titleActivity && paceGeneration() == win.titlePace && win.captured == win.titleCaptured &&
-        !win.shownTitle.empty())
-        return;
-    win.titleActivity = a;
-    win.titlePace = paceGeneration();
-    win.titleCaptured = win.captured;
-    TitleFacts facts;
-    facts.activity = a;
-    facts.pace = drawingPace();
+    TitleFacts facts = programTitleFacts();
     facts.captured = win.captured;
     facts.middle = "Ctrl+left";
     std::string title = hostTitle(facts);
@@ -72,6 +65,10 @@ bool hostKey(const SDL_KeyboardEvent& e) {
     }
     if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F5) {
         if (!e.repeat) saveScreenshot();
+        return true;
+    }
+    if (sc == SDL_SCANCODE_PAUSE || ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F9)) {
+        if (!e.repeat) togglePause();
         return true;
     }
     if ((mod & KMOD_CTRL) && (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12)) {

@@ -33,11 +33,7 @@ struct WindowState {
     int pointerX = 0, pointerY = 0;
     double capturedX = 0.5, capturedY = 0.5;
     bool pointerHidden = false;
-    // The title shown, and what it was made from.
-    std::string shownTitle;
-    Activity titleActivity = Activity::Menus;
-    unsigned titlePace = ~0u;
-    bool titleCaptured = false;
+    std::string shownTitle;  // the title shown
     int heldAs[3] = {LeftButton, MiddleButton, RightButton};  // the PC button each host button became
     // Keys: the scan code for the text that the last key press types, and whether that press
     // was taken as a keystroke of its own (Ctrl or Alt combinations), so its text is dropped.
@@ -87,10 +83,10 @@ void present();
 // Captured, the pointer moves on from where it stood; released, the host pointer is put where
 // the captured motion took it, so the cross-hair does not jump.
 void setCaptured(bool on);
-// The title says what the mouse and the keys do now, and the pace.
+// The title says what just happened, what the mouse and the keys do now, and the pace.
 void updateTitle();
-// Alt+Enter, Ctrl+F10, Ctrl+F5, Ctrl+F11 and Ctrl+F12 belong to the host and do not reach the
-// program: true when e was one of them.
+// Alt+Enter, Ctrl+F10, Ctrl+F5, Pause, Ctrl+F9, Ctrl+F11 and Ctrl+F12 belong to the host and do
+// not reach the program: true when e was one of them.
 bool hostKey(const SDL_KeyboardEvent& e);
 
 // ---- Keys (keys.cpp) ----
