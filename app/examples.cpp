@@ -1,10 +1,5 @@
 #include "app/examples.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +9,9 @@
 #include "app/settings.h"
 #include "archive/archivefile.h"
 #include "pc/dirlock.h"
+#include "model/visibletext.h"
+#include "pc/os.h"
+#include "pc/replacement.h"
 
 #ifndef TAV_DATA_DIR
 #define TAV_DATA_DIR ""
@@ -25,69 +23,86 @@
 namespace {
 
 // Kept here for removeExampleDirectory, which runs as the process ends and is handed nothing.
-std::string exampleDirectory;  // "" while the program runs in the user's directory
-pid_t examplesOwner = 0;       // the process that made it (a child never removes it)
+// The directory is held by descriptor, and its parent too: whatever is renamed or linked in
+// their place meanwhile, only what is in the directory the program made goes.
+struct ExampleDirectory {
+    std::string path;       // "" while the program runs in the user's directory
+    int fd = -1;            // the directory made
+    int parentFd = -1;      // the directory it was made in
+    std::string name;       // its name there
+    os::FileInfo made;      // which directory it is
+    long owner = 0;         // the process that made it (a child never removes it)
+};
+ExampleDirectory examples;
 
 std::string programDirectory() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    path[n] = '\0';
-    char* slash = std::strrchr(path, '/');
-    if (!slash) return "";
-    *slash = '\0';
-    return path;
+    std::string path = os::programFile();
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
 bool isRegularFile(const std::string& path) {
-    struct stat st{};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    os::FileInfo info;
+    return os::statPath(path, info) && info.kind == os::FileKind::Regular;
 }
 
 // Copies from into a new file to (which must not exist yet); false with errno set.
 bool copyFile(const std::string& from, const std::string& to) {
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = os::openFile(from, os::ReadOnly);
     if (in < 0) return false;
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int out = os::openFile(to, os::WriteOnly | os::Create | os::Exclusive, 0600);
     if (out < 0) {
         int e = errno;
-        close(in);
+        os::closeFile(in);
         errno = e;
         return false;
     }
     char buffer[65536];
     bool ok = true;
     for (;;) {
-        ssize_t n = read(in, buffer, sizeof buffer);
+        long n = os::readSome(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = n == 0;
             break;
         }
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t w = write(out, buffer + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) ok = false;
-            else done += w;
+        if (!os::writeAll(out, buffer, size_t(n))) {
+            ok = false;
+            break;
         }
-        if (!ok) break;
     }
     int e = errno;
-    close(in);
-    if (close(out) != 0) ok = false;
+    os::closeFile(in);
+    if (!os::closeFile(out)) ok = false;
     errno = e;
     return ok;
 }
 
-// The program's own files in the example directory; anything else there is the user's.
+// The files the program made in the example directory: regular files of this user, removed
+// through the directory's descriptor; anything else there is left, and so is the directory.
 void removeExampleDirectory() {
-    if (exampleDirectory.empty() || getpid() != examplesOwner) return;
-    for (const char* name : {SettingsFileName, ArchiveFileName, "TAVCO87.DAT.new", DirectoryLockName})
-        unlink((exampleDirectory + "/" + name).c_str());
-    if (rmdir(exampleDirectory.c_str()) != 0 && (errno == ENOTEMPTY || errno == EEXIST))
+    ExampleDirectory& e = examples;
+    if (e.path.empty() || os::processId() != e.owner) return;
+    std::vector<std::string> names;
+    os::listDirectory(e.fd, names);
+    for (const std::string& name : names) {
+        bool ours = name == SettingsFileName || name == ArchiveFileName || name == DirectoryLockName ||
+                    isTemporaryName(name, SettingsFileName);
+        os::FileInfo info;
+        if (ours && os::statAt(e.fd, name, info, false) && info.kind == os::FileKind::Regular &&
+            info.owner == os::userId())
+            os::removeAt(e.fd, name);
+    }
+    os::FileInfo named;
+    bool kept = !os::listDirectory(e.fd, names) || !names.empty();
+    if (!kept && os::statAt(e.parentFd, e.name, named, false) && os::sameFile(named, e.made))
+        kept = !os::removeAt(e.parentFd, e.name, true);
+    if (kept)
         std::fprintf(stderr, "T.A.V.: %s is kept: it holds files that are not the examples'.\n",
-                     exampleDirectory.c_str());
-    exampleDirectory.clear();
+                     visibleText(e.path).c_str());
+    os::closeFile(e.fd);
+    os::closeFile(e.parentFd);
+    e = ExampleDirectory{};
 }
 
 }  // namespace
@@ -115,30 +130,29 @@ bool enterExampleDirectory(std::string& error) {
         error = "the example systems are not installed here (no examples/VUVUVA87.DAT was found)";
         return false;
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tav-examples-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) {
-        error = "cannot make a directory for the examples: " + pattern + ": " + std::strerror(errno);
+    std::string tmp = os::environmentValue("TMPDIR"), parent;
+    if (tmp.empty() || !os::resolvePath(tmp, parent)) parent = "/tmp";
+    std::string pattern = parent + "/tav-examples-XXXXXX", dir = pattern;
+    if (!os::makeUniqueDirectory(dir)) {
+        error = "cannot make a directory for the examples: " + visibleText(pattern) + ": " + std::strerror(errno);
         return false;
     }
-    std::string dir = name.data();
-    std::string copy = dir + "/" + ArchiveFileName;
-    if (!copyFile(archive, copy)) {
-        error = "cannot copy " + archive + ": " + std::strerror(errno);
-        unlink(copy.c_str());
-        rmdir(dir.c_str());
+    ExampleDirectory e;
+    e.path = dir;
+    e.name = baseNameOf(dir);
+    e.parentFd = os::openFile(parent, os::ReadOnly | os::DirectoryOnly);
+    e.fd = e.parentFd < 0 ? -1 : os::openFileAt(e.parentFd, e.name, os::ReadOnly | os::DirectoryOnly | os::NoFollow);
+    bool entered = e.fd >= 0 && os::statFile(e.fd, e.made) && os::changeDirectoryTo(e.fd);
+    if (!entered || !copyFile(archive, ArchiveFileName)) {
+        error = (entered ? "cannot copy " + visibleText(archive) : "cannot enter " + visibleText(dir)) + ": " +
+                std::strerror(errno);
+        e.owner = os::processId();
+        examples = e;
+        removeExampleDirectory();
         return false;
     }
-    if (chdir(dir.c_str()) != 0) {
-        error = "cannot enter " + dir + ": " + std::strerror(errno);
-        unlink(copy.c_str());
-        rmdir(dir.c_str());
-        return false;
-    }
-    exampleDirectory = dir;
-    examplesOwner = getpid();
+    e.owner = os::processId();
+    examples = e;
     std::atexit(removeExampleDirectory);
     return true;
 }

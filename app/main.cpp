@@ -1,6 +1,4 @@
 // tav: the T.A.V. program. Chooses a front-end and runs the program on it.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +20,12 @@
 #include "pc/dosfiles.h"
 #include "pc/frontend.h"
 #include "pc/mouse.h"
+#include "pc/os.h"
 #include "pc/pace.h"
+#include "pc/replacement.h"
 #include "pc/textdisplay.h"
 #include "tav_version.h"
+#include "tui/input.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ const char* const Usage =
     "  --palette-flashes     show every palette of the palette cycling as it comes\n"
     "                        (full-screen flashes, dozens a second)\n"
     "\n"
+    "  --menu-mouse RULE     how the mouse drives menus and lists: pointing (the item under\n"
+    "                        the pointer, a click chooses it, the wheel moves; the default\n"
+    "                        in the window and the terminal) or motion (vertical motion\n"
+    "                        moves the highlight, a click is Enter; the default headless)\n"
+    "\n"
     "The PC it runs on:\n"
     "  --no-mouse            no mouse is installed\n"
     "  --mono                a monochrome text display\n"
@@ -67,6 +73,26 @@ const char* const Usage =
     "  tav import FILE [--archive FILE]           add a picture's or JSON file's system to the archive\n"
     "  tav export [SYSTEM] -o FILE.json           write a system as JSON\n";
 
+// Takes the locks of the current directory and of the directory the settings file (its links
+// followed) is in, and removes what killed runs left there; false, said, when another instance
+// owns one of them. A directory without a lock is said and used as it is.
+bool claimFilesDirectories() {
+    std::string settingsDirectory = directoryOf(replacementTarget(SettingsFileName));
+    bool guarded = true;
+    for (const std::string& directory : {std::string("."), settingsDirectory}) {
+        ClaimResult claim = claimDirectory(directory);
+        if (claim.claim == DirectoryClaim::OwnedByOther) {
+            std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
+            return false;
+        }
+        std::string unguarded = unguardedMessage(claim);
+        if (!unguarded.empty()) std::fprintf(stderr, "%s\n", unguarded.c_str());
+        guarded = guarded && claim.claim == DirectoryClaim::Owned;
+    }
+    if (guarded) removeStaleReplacements(SettingsFileName);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +102,7 @@ int main(int argc, char** argv) {
     setGraphicsShotExtras(shownPictureExtras);
     std::string frontendName, scriptPath, screenAtExit;
     bool noMouse = false, mono = false, examples = false;
+    std::string menuMouseRule;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -106,6 +133,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             setPictureWayOption(way);
+        } else if (a == "--menu-mouse" && i + 1 < argc) {
+            menuMouseRule = argv[++i];
+            if (menuMouseRule != "pointing" && menuMouseRule != "motion") {
+                std::fprintf(stderr, "tav: --menu-mouse takes pointing or motion\nTry 'tav --help'.\n");
+                return 2;
+            }
         } else if (a == "--no-mouse") {
             noMouse = true;
         } else if (a == "--mono") {
@@ -114,11 +147,7 @@ int main(int argc, char** argv) {
             examples = true;
         } else if (a == "--reset-colours") {
             // A running instance would write its own colours over the reset at its end.
-            ClaimResult claim = claimCurrentDirectory();
-            if (claim.claim == DirectoryClaim::OwnedByOther) {
-                std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
-                return 1;
-            }
+            if (!claimFilesDirectories()) return 1;
             std::string message;
             int status = resetColourSchemes(SettingsFileName, message);
             std::fprintf(status == 0 ? stdout : stderr, "tav: %s\n", message.c_str());
@@ -143,10 +172,9 @@ int main(int argc, char** argv) {
     } else if (frontendName == "terminal") {
         frontend = terminalFrontend();
     } else {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (((display && *display) || (wayland && *wayland)) && windowFrontend()) frontend = windowFrontend();
-        else if (isatty(0) && isatty(1)) frontend = terminalFrontend();
+        bool display = !os::environmentValue("DISPLAY").empty() || !os::environmentValue("WAYLAND_DISPLAY").empty();
+        if (display && windowFrontend()) frontend = windowFrontend();
+        else if (os::isTerminal(0) && os::isTerminal(1)) frontend = terminalFrontend();
     }
     if (!frontend) {
         std::fprintf(stderr,
@@ -156,8 +184,8 @@ int main(int argc, char** argv) {
     }
 
     if (examples) {
-        char here[4096];
-        if (getcwd(here, sizeof here)) setHostDirectory(here);
+        std::string here = os::currentDirectory();
+        if (here != ".") setHostDirectory(here);
         std::string error;
         if (!enterExampleDirectory(error)) {
             std::fprintf(stderr, "tav: %s\n", error.c_str());
@@ -166,12 +194,8 @@ int main(int argc, char** argv) {
     }
     // One instance at a time owns this directory's files: a second one would write its own
     // settings over the first one's at its end. It ends before it touches anything.
-    ClaimResult claim = claimCurrentDirectory();
-    if (claim.claim == DirectoryClaim::OwnedByOther) {
-        std::fprintf(stderr, "%s\n", ownedByOtherMessage(claim).c_str());
-        return 1;
-    }
-    if (claim.claim == DirectoryClaim::Owned) removeStaleReplacements(SettingsFileName);
+    // The settings file may be a link: the directory of the file it leads to is guarded too.
+    if (!claimFilesDirectories()) return 1;
 
     mouse.installed = !noMouse;
     textDisplay.videoMode = mono ? MonoTextMode : ColourTextMode;
@@ -180,8 +204,8 @@ int main(int argc, char** argv) {
     if (!frontend->open(error)) {
         // A display that is named but cannot be reached: the terminal serves when it can.
         std::string terminalError;
-        bool fallBack = frontendName.empty() && frontend == windowFrontend() && terminalFrontend() && isatty(0) &&
-                        isatty(1);
+        bool fallBack = frontendName.empty() && frontend == windowFrontend() && terminalFrontend() &&
+                        os::isTerminal(0) && os::isTerminal(1);
         if (!fallBack || !terminalFrontend()->open(terminalError)) {
             std::fprintf(stderr, "tav: %s\n", (fallBack ? terminalError : error).c_str());
             return 2;
@@ -189,5 +213,7 @@ int main(int argc, char** argv) {
         frontend = terminalFrontend();
     }
     useFrontend(frontend);
+    if (menuMouseRule.empty()) menuMouseRule = frontend == headlessFrontend() ? "motion" : "pointing";
+    setMenuMouse(menuMouseRule == "pointing" ? MenuMouse::Pointing : MenuMouse::Motion);
     platformExit(runProgram());
 }

@@ -1,7 +1,5 @@
 #include "app/settingsadvice.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include "app/settings.h"
 #include "model/records.h"
 #include "pc/dosfiles.h"
+#include "pc/os.h"
 
 namespace {
 
@@ -27,13 +26,13 @@ std::string advice(const std::string& whatIsWrong, const std::string& orElse = "
 }  // namespace
 
 void refuseUnusableSettingsFile(int openError) {
-    struct stat st{};
-    if (stat(SettingsFileName, &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) {
+    os::FileInfo info;
+    if (!os::statPath(SettingsFileName, info) || info.kind == os::FileKind::Missing) return;
+    if (info.kind == os::FileKind::Directory) {
         setFatalIoAdvice(advice("is a directory, not a file."));
         fatalIoError(FileAccessDenied, SettingsFileName);
     }
-    if (S_ISREG(st.st_mode)) {
+    if (info.kind == os::FileKind::Regular) {
         setFatalIoAdvice(advice(std::string("cannot be opened: ") + std::strerror(openError) + ".",
                                 openError == EACCES ? " Or give yourself permission to read and write it." : ""));
         fatalIoError(dosErrorFromErrno(openError), SettingsFileName);
@@ -41,9 +40,9 @@ void refuseUnusableSettingsFile(int openError) {
 }
 
 std::string unreadableSettingsAdvice(int fd) {
-    struct stat st{};
-    if (fstat(fd, &st) == 0 && st.st_size < SettingsBytes) {
-        return advice("is damaged: it holds " + std::to_string(st.st_size) + (st.st_size == 1 ? " byte" : " bytes") +
+    os::FileInfo info;
+    if (os::statFile(fd, info) && info.size < SettingsBytes) {
+        return advice("is damaged: it holds " + std::to_string(info.size) + (info.size == 1 ? " byte" : " bytes") +
                       ", and a settings file holds " + std::to_string(SettingsBytes) + ".");
     }
     return advice("could not be read from the disk.");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/outputs.h"
 #include "model/model.h"
 
 struct RenderRequest {
@@ -18,6 +19,7 @@ struct RenderRequest {
     uint64_t every = 0;        // steps between frames and between the animation's images
     std::string animation;     // an animated GIF of the growth ("" for none)
     bool progress = false;     // show steps, steps per second and the time left on stderr
+    OutputRules rules;         // what the outputs may replace
 };
 
 enum class RenderResult { Done, Stopped, Failed };
@@ -33,7 +35,3 @@ void stopRender();
 void scaledSize(int width, int height, int scale, int& outWidth, int& outHeight);
 // The mode's pixels at that scale: each pixel becomes a whole block of pixels.
 void scalePixels(const uint8_t* pixels, int width, int height, int scale, std::vector<uint8_t>& out);
-
-// Puts a file written completely beside its path (partial) in its place. When it cannot, the
-// partial file is removed and error names the path and the reason.
-bool putPartialInPlace(const std::string& partial, const std::string& path, std::string& error);

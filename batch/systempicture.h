@@ -14,7 +14,7 @@
 #include <string>
 
 #include "model/model.h"
-#include "host/snapshot.h"
+#include "formats/png.h"
 
 constexpr const char* SystemChunkType = "taVs";
 constexpr int SystemChunkVersion = 1;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 
@@ -11,11 +12,13 @@ struct SystemSource {
     std::string archive;   // an archive file, with a record code
     long long record = -1;  // the code as the browser shows it (0 is the first record)
     std::string settings;  // a settings file
-    std::string from;      // a picture (PNG) or a text (JSON) file
+    std::string from;      // a picture (PNG) or a text (JSON) file; "-" for standard input
 };
 
 struct LoadedSystem {
     SystemDesign design;
+    std::vector<SystemDesign> list;     // every system of a JSON list (design is the first)
+    std::vector<std::string> notices;   // what a JSON text gave in spite of a disagreement
     bool fromPicture = false;  // a picture also gives these:
     uint64_t steps = 0;
     bool zoomed = false;

@@ -1,7 +1,6 @@
 #include "host/snapshot.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,67 +29,6 @@ bool writeFile(const std::string& path, const std::string& text) {
 }
 
 PngExtras (*shotExtras)() = nullptr;
-
-// Writes a PNG with libpng; colourType PNG_COLOR_TYPE_RGBA or PNG_COLOR_TYPE_PALETTE.
-bool writePng(const std::string& path, int width, int height, int colourType, const uint8_t* rows,
-              size_t rowBytes, const png_color* palette, int paletteSize, const PngExtras* extras) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    // Kept alive until the file is written: libpng holds pointers into them.
-    std::vector<png_unknown_chunk> chunks;
-    std::vector<png_text> texts;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colourType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (palette) png_set_PLTE(png, info, palette, paletteSize);
-    if (extras) {
-        for (const PngText& t : extras->texts) {
-            png_text text{};
-            // Plain ASCII goes into tEXt, which every viewer shows; other text is UTF-8 in iTXt.
-            bool ascii = true;
-            for (unsigned char c : t.text) ascii = ascii && c < 0x80;
-            text.compression = ascii ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
-            text.key = const_cast<char*>(t.keyword.c_str());
-            text.text = const_cast<char*>(t.text.c_str());
-            text.itxt_length = t.text.size();
-            text.lang = const_cast<char*>("");
-            text.lang_key = const_cast<char*>("");
-            texts.push_back(text);
-        }
-        if (!texts.empty()) png_set_text(png, info, texts.data(), int(texts.size()));
-        for (const PngChunk& c : extras->chunks) {
-            png_unknown_chunk chunk{};
-            std::memcpy(chunk.name, c.type, 4);
-            chunk.data = const_cast<png_bytep>(c.bytes.data());
-            chunk.size = c.bytes.size();
-            chunk.location = PNG_HAVE_PLTE;
-            chunks.push_back(chunk);
-        }
-        if (!chunks.empty()) {
-            png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
-            png_set_unknown_chunks(png, info, chunks.data(), int(chunks.size()));
-            for (size_t i = 0; i < chunks.size(); ++i) png_set_unknown_chunk_location(png, info, int(i), PNG_HAVE_PLTE);
-        }
-    }
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rows + size_t(y) * rowBytes);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
-
-void pngErrorMessage(png_structp png, png_const_charp message) {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-    png_longjmp(png, 1);
-}
-void pngWarningIgnored(png_structp, png_const_charp) {}
 
 }  // namespace
 
@@ -122,15 +60,7 @@ bool writeScreenAttributes(const std::string& path) {
 void setGraphicsShotExtras(PngExtras (*provider)()) { shotExtras = provider; }
 
 bool writePicturePng(const std::string& path, const Picture& picture) {
-    return writePng(path, picture.width, picture.height, PNG_COLOR_TYPE_RGBA, picture.rgba.data(),
-                    size_t(picture.width) * 4, nullptr, 0, nullptr);
-}
-
-bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     const uint8_t (*palette)[3], const PngExtras& extras) {
-    png_color colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = {palette[i][0], palette[i][1], palette[i][2]};
-    return writePng(path, width, height, PNG_COLOR_TYPE_PALETTE, pixels, size_t(width), colours, 256, &extras);
+    return writeRgbaPng(path, picture.width, picture.height, picture.rgba.data());
 }
 
 bool writeScreenShot(const std::string& path) {
@@ -159,72 +89,6 @@ std::string writeNumberedScreenShot() {
         break;
     }
     return "";
-}
-
-bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {
-    picture = IndexedPicture{};
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    uint8_t signature[8];
-    if (std::fread(signature, 1, 8, f) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        std::fclose(f);
-        error = "not a PNG picture";
-        return false;
-    }
-    std::string message;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, pngErrorMessage, pngWarningIgnored);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<uint8_t> row;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        error = "damaged PNG picture (" + (message.empty() ? std::string("out of memory") : message) + ")";
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, 4096, 4096);
-    // A chunk whose check sum is wrong is damage, also when it is one a viewer may skip.
-    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
-    png_read_info(png, info);
-    png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    picture.width = int(width);
-    picture.height = int(height);
-    picture.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8 &&
-                      png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
-    if (picture.indexed) {
-        png_colorp colours;
-        int count = 0;
-        if (png_get_PLTE(png, info, &colours, &count))
-            for (int i = 0; i < count && i < 256; ++i)
-                picture.palette[i][0] = colours[i].red, picture.palette[i][1] = colours[i].green,
-                picture.palette[i][2] = colours[i].blue;
-        picture.pixels.resize(size_t(width) * height);
-        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, &picture.pixels[size_t(y) * width], nullptr);
-    } else {
-        // The pixels are read through only to find damage and the chunks after them.
-        int passes = png_set_interlace_handling(png);
-        png_read_update_info(png, info);
-        row.resize(png_get_rowbytes(png, info));
-        for (int pass = 0; pass < passes; ++pass)
-            for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, row.data(), nullptr);
-    }
-    png_read_end(png, info);
-    png_unknown_chunkp unknown;
-    int count = png_get_unknown_chunks(png, info, &unknown);
-    for (int i = 0; i < count; ++i) {
-        PngChunk c;
-        std::memcpy(c.type, unknown[i].name, 4);
-        c.bytes.assign(unknown[i].data, unknown[i].data + unknown[i].size);
-        picture.chunks.push_back(std::move(c));
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
 }
 
 void setHostDirectory(const std::string& path) { hostDirectory = path; }

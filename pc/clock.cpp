@@ -1,40 +1,26 @@
 #include "pc/clock.h"
 
-#include <ctime>
-
 #include "pc/frontend.h"
+#include "pc/os.h"
 
 namespace {
 bool dateFixed = false, timeFixed = false;
 DateTime fixedMoment;
 }  // namespace
 
-int weekdayOf(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    time_t s = timegm(&t);  // normalises and fills tm_wday; nothing global changes
-    std::tm out{};
-    gmtime_r(&s, &out);
-    return out.tm_wday;
-}
+int weekdayOf(int year, int month, int day) { return os::weekdayOf(year, month, day); }
 
 DateTime readDateTime() {
     platformTick();
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
+    os::LocalTime now = os::localTime();
     DateTime d;
-    d.year = local.tm_year + 1900;
-    d.month = local.tm_mon + 1;
-    d.day = local.tm_mday;
-    d.hour = local.tm_hour;
-    d.minute = local.tm_min;
-    d.second = local.tm_sec;
-    d.hundredths = int(now.tv_nsec / 10000000);
+    d.year = now.year;
+    d.month = now.month;
+    d.day = now.day;
+    d.hour = now.hour;
+    d.minute = now.minute;
+    d.second = now.second;
+    d.hundredths = now.hundredths;
     if (dateFixed) {
         d.year = fixedMoment.year;
         d.month = fixedMoment.month;

@@ -1,12 +1,9 @@
 #include "pc/commandshell.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
+
+#include "pc/os.h"
 
 namespace {
 
@@ -59,24 +56,16 @@ std::string makeScratchDirectory(const std::vector<std::string>& env) {
     if (!isPlainPath(base)) base = "/tmp";
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     std::string pattern = base + "/tav-shell-XXXXXX";
-    if (!mkdtemp(pattern.data())) return "";
+    if (!os::makeUniqueDirectory(pattern)) return "";
     return pattern;
 }
 
 // Writes text into a file that must not exist yet; false when it cannot.
 bool writeNewFile(const std::string& path, const std::string& text) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = os::openFile(path, os::WriteOnly | os::Create | os::Exclusive | os::NoFollow, 0600);
     if (fd < 0) return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            close(fd);
-            return false;
-        }
-        done += size_t(n);
-    }
-    return close(fd) == 0;
+    bool written = os::writeAll(fd, text.data(), text.size());
+    return os::closeFile(fd) && written;
 }
 
 const char* const StartFileHeading =
@@ -103,8 +92,8 @@ std::string zshStartFile(const std::optional<std::string>& userZdotdir) {
 }  // namespace
 
 ShellKind shellKindOf(const std::string& path) {
-    char resolved[PATH_MAX];
-    std::string name = realpath(path.c_str(), resolved) ? resolved : path;
+    std::string name;
+    if (!os::resolvePath(path, name)) name = path;
     name = std::filesystem::path(name).filename().string();
     if (name == "bash") return ShellKind::Bash;
     if (name == "dash") return ShellKind::Dash;

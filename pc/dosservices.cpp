@@ -1,15 +1,8 @@
 #include "pc/dosservices.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "pc/dosfiles.h"
 #include "pc/frontend.h"
+#include "pc/os.h"
 
 namespace {
 
@@ -38,38 +31,25 @@ bool wildcardMatch(const std::string& pattern, const std::string& name) {
 
 }  // namespace
 
-std::string environmentVariable(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    return value ? value : "";
-}
+std::string environmentVariable(const std::string& name) { return os::environmentValue(name); }
 
-std::vector<std::string> environmentStrings() {
-    std::vector<std::string> all;
-    for (char** e = environ; *e; ++e) all.push_back(*e);
-    return all;
-}
+std::vector<std::string> environmentStrings() { return os::environment(); }
 
-int64_t freeDiskBytes() {
-    struct statvfs fs{};
-    if (statvfs(".", &fs) != 0) return -1;
-    return int64_t(fs.f_bavail) * int64_t(fs.f_frsize);
-}
+int64_t freeDiskBytes() { return os::freeBytes("."); }
 
 std::vector<FoundFile> findFiles(const std::string& pattern) {
     std::vector<FoundFile> found;
     size_t slash = pattern.rfind('/');
     std::string directory = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
     std::string namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
-    DIR* dir = opendir(directory.c_str());
-    if (!dir) return found;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
+    std::vector<std::string> names;
+    if (!os::listDirectory(directory, names)) return found;
+    for (const std::string& name : names) {
         if (!wildcardMatch(namePattern, name)) continue;
-        struct stat st{};
-        if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        found.push_back({name, int64_t(st.st_size)});
+        os::FileInfo info;
+        if (!os::statPath(directory + "/" + name, info) || info.kind != os::FileKind::Regular) continue;
+        found.push_back({name, info.size});
     }
-    closedir(dir);
     return found;
 }
 

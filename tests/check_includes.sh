@@ -3,7 +3,8 @@
 # floors. So no include runs upward and no two folders include each other. A folder missing
 # from the table fails too: a new folder gets its floor here. host/ is included only by app/,
 # which chooses a front-end, and batch/, which writes pictures: the rest reach the front-ends
-# through pc/.
+# through pc/. The operating system is reached through pc/os.h: only its implementations
+# (pc/os_*.cpp) and the front-ends (host/) include a POSIX header.
 #
 #   check_includes.sh SOURCE_DIR
 set -u
@@ -33,6 +34,15 @@ for file in $(find . -path ./build -prune -o -path './build-*' -prune -o -path .
         status=1
         continue
     fi
+    case $file in
+        pc/os_* | host/*) ;;
+        *)
+            for header in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\(unistd\.h\|fcntl\.h\|sys\/[a-z_]*\.h\|signal\.h\|dirent\.h\|termios\.h\|spawn\.h\|poll\.h\|pwd\.h\)>.*/\1/p' "$file" | sort -u); do
+                echo "$file includes <$header>: the operating system is reached through pc/os.h"
+                status=1
+            done
+            ;;
+    esac
     for target in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z0-9_]*\)\/[^"]*".*/\1/p' "$file" | sort -u); do
         [ "$target" = "$folder" ] && continue
         theirs=$(floor "$target")

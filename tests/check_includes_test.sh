@@ -54,5 +54,14 @@ mkdir -p "$work/unplaced/extras"
 printf '#include "model/model.h"\n' > "$work/unplaced/extras/a.cpp"
 expect 1 unplaced "a folder without a floor"
 
+tree posix
+printf '#include <unistd.h>\n' >> "$work/posix/app/main.cpp"
+expect 1 posix "a POSIX header outside the seam"
+printf '#include "draw/drawrun.h"\n' > "$work/posix/app/main.cpp"
+printf '#include <sys/stat.h>\n#include <fcntl.h>\n' > "$work/posix/pc/os_posix.cpp"
+mkdir -p "$work/posix/host"
+printf '#include <termios.h>\n' > "$work/posix/host/terminal.cpp"
+expect 0 posix "POSIX headers in the seam and the front-ends"
+
 [ $failures -eq 0 ] && echo "check_includes.sh: all cases as expected"
 exit $failures

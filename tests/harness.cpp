@@ -58,6 +58,7 @@ void resetMachine() {
     graphics = GraphicsDevice{};
     shownDay = 0;
     forgetGatheredMotion();
+    setMenuMouse(MenuMouse::Motion);
     seedRandom(0);
     followRealClock();
     activeScheme = DefaultColorScheme;

@@ -22,7 +22,7 @@
 namespace {
 
 struct Event {
-    enum Kind { Key, Motion, ButtonDown, ButtonUp, Shift } kind;
+    enum Kind { Key, Motion, ButtonDown, ButtonUp, Shift, Point, Wheel } kind;
     Keystroke key;
     int a = 0, b = 0;
 };
@@ -32,6 +32,11 @@ struct Event {
 // has been read in the next pass and acted upon.
 constexpr int EmptyPollsForSettled = 3;
 
+// A press waits until the program has taken the press of that button before it, so that two
+// clicks stay two clicks however soon the second comes; a program that reads no buttons
+// gets it after this many ticks all the same.
+constexpr int TicksAPressWaits = 200;
+
 struct HeadlessState {
     std::vector<ScriptCommand> script;
     size_t next = 0;  // next command to read
@@ -39,6 +44,7 @@ struct HeadlessState {
     bool waitPending = false;
     long long pollsPending = 0;
     int emptyPollsSinceDelivery = 0;
+    int ticksWaited = 0;  // by the press at the front of the queue
 };
 
 // The front-end's one record: the functions of a Frontend take no context, as the PC's
@@ -70,6 +76,8 @@ void execute(const ScriptCommand& c) {
             state.queue.push_back({Event::ButtonUp, {}, c.a});
             break;
         case ScriptOp::Shift: state.queue.push_back({Event::Shift, {}, c.a}); break;
+        case ScriptOp::Point: state.queue.push_back({Event::Point, {}, c.a, c.b}); break;
+        case ScriptOp::Wheel: state.queue.push_back({Event::Wheel, {}, c.a}); break;
         case ScriptOp::Date: setFixedDate(c.a, c.b, c.c); break;
         case ScriptOp::Time: setFixedTime(c.a, c.b, c.c); break;
         case ScriptOp::Wait: state.waitPending = true; break;
@@ -102,10 +110,16 @@ void deliverOne() {
             pushKeystroke(e.key);
             break;
         case Event::Motion: addMouseMotion(e.a, e.b); break;
-        case Event::ButtonDown: setMouseButton(e.a, true); break;
+        case Event::ButtonDown:
+            if ((mouse.untakenPresses & (1 << e.a)) && ++state.ticksWaited < TicksAPressWaits) return;
+            setMouseButton(e.a, true);
+            break;
         case Event::ButtonUp: setMouseButton(e.a, false); break;
         case Event::Shift: setShiftState(uint16_t(e.a)); break;
+        case Event::Point: pointerOverCell(e.a, e.b); break;
+        case Event::Wheel: addWheelSteps(e.a); break;
     }
+    state.ticksWaited = 0;
     state.queue.pop_front();
     state.emptyPollsSinceDelivery = 0;
 }

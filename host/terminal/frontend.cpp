@@ -47,7 +47,7 @@ constexpr const char* MouseOff = "\x1b[?1003l\x1b[?1006l";
 constexpr const char* SaveTitle = "\x1b[22;0t";
 constexpr const char* RestoreTitle = "\x1b[23;0t";
 // The PC's scan codes of Ctrl+F11 and Ctrl+F12.
-constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62;
+constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62, CtrlF9Scan = 0x66;
 constexpr int RepliesWaitMs = 500;  // for the terminal's answers about its graphics (over SSH too)
 constexpr int GuessedCellWidth = 10, GuessedCellHeight = 20;  // a forced pixel way on a terminal that does not say
 
@@ -73,10 +73,7 @@ struct TerminalState {
     int heldAs[3] = {LeftButton, MiddleButton, RightButton};  // the PC button each host button became
     bool held[3] = {};  // the host buttons pressed
     PaletteView paletteView;  // the calm palette cycle
-    // The title set, and what it was made from.
-    std::string shownTitle;
-    Activity titleActivity = Activity::Menus;
-    unsigned titlePace = ~0u;
+    std::string shownTitle;  // the title set
 };
 
 // The front-end's one record: the functions of a Frontend take no context, as the PC's
@@ -269,16 +266,10 @@ void present() {
 
 // ---- The title ----
 
-// What the mouse and the keys do now, and the pace, in the terminal's title (OSC 2); the 80 × 25
-// screen is not touched.
+// What just happened, what the mouse and the keys do now, and the pace, in the terminal's title
+// (OSC 2); the 80 × 25 screen is not touched.
 void updateTitle() {
-    Activity a = currentActivity();
-    if (a == term.titleActivity && paceGeneration() == term.titlePace && !term.shownTitle.empty()) return;
-    term.titleActivity = a;
-    term.titlePace = paceGeneration();
-    TitleFacts facts;
-    facts.activity = a;
-    facts.pace = drawingPace();
+    TitleFacts facts = programTitleFacts();
     facts.middle = "Ctrl+Alt+left";  // works in xterm too, which keeps Ctrl + left for its menu
     std::string title = hostTitle(facts);
     if (title == term.shownTitle) return;
@@ -292,8 +283,8 @@ void updateTitle() {
 // and the terminal's title says where it went (until what the title shows changes).
 void saveScreenshot() {
     std::string name = writeNumberedScreenShot();
-    term.shownTitle = name.empty() ? "T.A.V.: no picture could be written here" : "T.A.V.: the screen is in " + name;
-    writeBesidePictures("\x1b]2;" + term.shownTitle + "\x07" + (name.empty() ? "\a" : ""));
+    setTitleMessage(name.empty() ? "no picture could be written" : "the screen is in " + name);
+    if (name.empty()) writeBesidePictures("\a");
 }
 
 // Where the cell (column, row), from 1, is on the graphics picture, in fractions of it: the
@@ -310,12 +301,14 @@ void cellFraction(int column, int row, double& fx, double& fy) {
     }
 }
 
-// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace; Ctrl+F5 saves the screen.
+// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace; Ctrl+F5 saves the screen;
+// Ctrl+F9 pauses a drawing run and lets it go on.
 bool hostKey(const Keystroke& k) {
     if (k.character != 0) return false;
     if (k.scanCode == CtrlF11Scan) slowerPace();
     else if (k.scanCode == CtrlF12Scan) fasterPace();
     else if (k.scanCode == CtrlF5Scan) saveScreenshot();
+    else if (k.scanCode == CtrlF9Scan) togglePause();
     else return false;
     return true;
 }
@@ -341,6 +334,10 @@ void deliver(const TerminalEvent& e) {
     double fx, fy;
     cellFraction(e.column, e.row, fx, fy);
     pointerMoved(fx, fy, dx, dy);
+    // The text screen stands at the terminal's top left.
+    bool overText = !graphics.active && e.column <= 80 && e.row <= 25;
+    pointerOverCell(overText ? e.column : 0, overText ? e.row : 0);
+    if (e.wheel != 0) addWheelSteps(e.wheel);
     if (e.button < 0) return;
     if (e.down) {
         // Ctrl or Alt (or both) with the left button stands in for a middle button: xterm keeps
@@ -367,6 +364,7 @@ void deliver(const TerminalEvent& e) {
 void forgetShown() {
     term.input = TerminalInput{};
     term.lastMouseColumn = 0;
+    term.shownTitle.clear();  // whoever had the terminal may have set a title of their own
     term.showing = TerminalState::Nothing;
     term.lastFrameNs = 0;
 }

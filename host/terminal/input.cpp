@@ -81,14 +81,16 @@ int clampedCell(int n) { return n < 1 ? 1 : n > MaxCellCoordinate ? MaxCellCoord
 void mouseReport(const std::vector<int>& p, bool press, std::vector<TerminalEvent>& out) {
     if (p.size() < 3) return;
     int b = p[0];
-    if (b & 64) return;  // the wheel
+    if ((b & 64) && (b & 3) > 1) return;  // a wheel's sideways steps
     TerminalEvent e;
     e.kind = TerminalEvent::Mouse;
     e.column = clampedCell(p[1]);
     e.row = clampedCell(p[2]);
     e.ctrl = b & 16;
     e.alt = b & 8;
-    if (!(b & 32) && (b & 3) != 3) {
+    if (b & 64) {
+        if (press) e.wheel = (b & 1) ? 1 : -1;
+    } else if (!(b & 32) && (b & 3) != 3) {
         e.button = b & 3;
         e.down = press;
     }

@@ -20,6 +20,7 @@ struct TerminalEvent {
     bool down = false;        // Mouse: the button went down (else up)
     bool ctrl = false;        // Mouse: Ctrl was held
     bool alt = false;         // Mouse: Alt (Meta) was held
+    int wheel = 0;            // Mouse: the wheel turned one step, -1 away from the user, 1 towards
 };
 
 // The longest APC, OSC or DCS string taken as one: the rest of a longer one is dropped up to its end.

@@ -23,6 +23,7 @@
 #include "model/records.h"
 #include "pc/dirlock.h"
 #include "pc/frontend.h"
+#include "formats/png.h"
 #include "host/snapshot.h"
 #include "tests/harness.h"
 
@@ -271,13 +272,16 @@ TEST(Export, JsonRoundTripsEveryRecordOfTheFuzzCorpus) {
         }
     }
     ASSERT_GT(records.size(), 20u);
-    for (size_t k = 0; k < records.size(); ++k) {
-        SystemDesign d, back;
-        decodeSystemDesign(reinterpret_cast<const uint8_t*>(records[k].data()), d);
-        std::string error;
-        ASSERT_TRUE(parseSystemJson(systemJson(d), back, error)) << "record " << k << ": " << error;
-        ASSERT_EQ(recordBytes(back), records[k]) << "record " << k;
-    }
+    for (size_t k = 0; k < records.size(); ++k)
+        for (bool exact : {false, true}) {
+            SystemDesign d, back;
+            decodeSystemDesign(reinterpret_cast<const uint8_t*>(records[k].data()), d);
+            std::string error;
+            std::vector<std::string> notices;
+            ASSERT_TRUE(parseSystemJson(systemJson(d, exact), back, error, &notices)) << "record " << k << ": " << error;
+            ASSERT_EQ(recordBytes(back), records[k]) << "record " << k << (exact ? " (exact)" : "");
+            EXPECT_TRUE(notices.empty()) << notices[0];
+        }
     ScratchDirectory dir;
     writeFileBytes("VUVUVA87.DAT", records[0] + records[1]);
     ASSERT_EQ(tav({"export", "--record", "1", "-o", "one.json"}), 0);
@@ -306,6 +310,67 @@ TEST(Export, AHandWrittenSystemReadsToTheNearestReal) {
     EXPECT_EQ(d.params.note.text(), "\xEBt");  // δ is character 235
 }
 
+// The exported text edited by hand, as a person does it: each row changes one line of the
+// editable text or of the exact one and says what the import must hold, and what it must say.
+TEST(Export, EditedTextsImportAsEdited) {
+    SystemDesign d = fixture(Real);
+    d.bodies[1].vx = 0.1L;  // a fraction: its shortest decimal
+    const std::string editable = systemJson(d), exact = systemJson(d, true);
+    EXPECT_EQ(editable.find("\"bits\""), std::string::npos) << editable;
+    EXPECT_EQ(editable.find("noteBytes"), std::string::npos) << editable;
+    EXPECT_NE(editable.find("\"vx\": \"0.1\""), std::string::npos) << editable;
+    EXPECT_NE(editable.find("{\"mass\": \"10000\", \"radius\": \"100\", \"x\": \"32000\""), std::string::npos)
+        << "a body on one line: " << editable;
+    EXPECT_NE(exact.find("\"bits\": \"400c9c40000000000000\""), std::string::npos) << exact;  // 10000
+    EXPECT_NE(exact.find("\"noteBytes\": \"0766697874757265"), std::string::npos) << exact;
+
+    // 1 + 2^-64 lies halfway between 1 and the next real up: it rounds to the even one, 1;
+    // a digit more above the half rounds up.
+    const std::string half = "1.0000000000000000000542101086242752217003726400434970855712890625";
+    const long double above = nextafterl(1.0L, 2.0L);
+    struct Row {
+        const char* what;
+        const std::string* text;
+        std::string from, to;
+        long double Body::*member;  // the real that must be `want` in bodies[0]
+        long double want;
+        std::string note;   // the note it must hold ("" for the fixture's)
+        std::string said;   // what the notice says ("" for none)
+    };
+    const std::vector<Row> rows = {
+        {"a mass edited", &editable, "\"mass\": \"10000\"", "\"mass\": \"7000\"", &Body::mass, 7000, "", ""},
+        {"a whole number for a text", &editable, "\"mass\": \"10000\"", "\"mass\": 7000", &Body::mass, 7000, "", ""},
+        {"a decimal rounded to 80 bits", &editable, "\"x\": \"32000\"", "\"x\": \"0.1\"", &Body::x, 0.1L, "", ""},
+        {"a halfway decimal to even", &editable, "\"x\": \"32000\"", "\"x\": \"" + half + "\"", &Body::x, 1, "", ""},
+        {"just above halfway", &editable, "\"x\": \"32000\"", "\"x\": \"" + half + "1\"", &Body::x, above, "", ""},
+        {"the note edited", &editable, "\"note\": \"fixture\"", "\"note\": \"Edited by hand\"", &Body::mass, 10000,
+         "Edited by hand", ""},
+        {"the value beside its bits", &exact, "\"mass\": {\"value\": \"10000\",", "\"mass\": {\"value\": \"7000\",", &Body::mass, 7000, "",
+         "field bodies[0].mass: value 7000 differs from bits 400c9c40000000000000 (10000); took the value"},
+        {"the same value written otherwise", &exact, "\"mass\": {\"value\": \"10000\",", "\"mass\": {\"value\": \"1e4\",", &Body::mass,
+         10000, "", ""},
+        {"the note beside its bytes", &exact, "\"note\": \"fixture\"", "\"note\": \"Edited\"", &Body::mass, 10000,
+         "Edited", "field parameters.noteBytes: does not hold the note \"Edited\"; took the note"},
+        {"bits alone", &exact, "\"mass\": {\"value\": \"10000\", ", "\"mass\": {", &Body::mass, 10000, "", ""},
+    };
+    ScratchDirectory dir;
+    for (const Row& r : rows) {
+        std::string text = *r.text;
+        size_t at = text.find(r.from);
+        ASSERT_NE(at, std::string::npos) << r.what;
+        writeFileBytes("edited.json", text.replace(at, r.from.size(), r.to));
+        std::remove("VUVUVA87.DAT");
+        std::string said;
+        ASSERT_EQ(tav({"import", "edited.json"}, &said), 0) << r.what << ": " << said;
+        SystemDesign back;
+        decodeSystemDesign(reinterpret_cast<const uint8_t*>(readFileBytes("VUVUVA87.DAT").data()), back);
+        EXPECT_EQ(back.bodies[0].*r.member, r.want) << r.what;
+        EXPECT_EQ(back.params.note.text(), r.note.empty() ? "fixture" : r.note) << r.what;
+        if (r.said.empty()) EXPECT_EQ(said, "") << r.what;
+        else EXPECT_NE(said.find("edited.json: " + r.said), std::string::npos) << r.what << " said: " << said;
+    }
+}
+
 // Damaged or foreign files, wrong fields and missing records: refused with a message naming
 // the file and what is wrong, and nothing written.
 TEST(Import, BadFilesAreRefusedAndNothingIsWritten) {
@@ -313,7 +378,7 @@ TEST(Import, BadFilesAreRefusedAndNothingIsWritten) {
     SystemDesign d = fixture(Real);
     rendered(d, 20);
     std::string good = readFileBytes("render.png");
-    std::string json = systemJson(d);
+    std::string json = systemJson(d, true);
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string s = json;
         size_t at = s.find(from);
@@ -354,8 +419,6 @@ TEST(Import, BadFilesAreRefusedAndNothingIsWritten) {
         {"missing.json", replaced("\"dt\": " + one + ",", ""), "field parameters.dt: missing"},
         {"bits.json", replaced("\"bits\": \"3fff8000000000000000\"", "\"bits\": \"3fff800000000000000\""),
          "field parameters.dt.bits: \"3fff800000000000000\" is not 20 hexadecimal digits"},
-        {"mismatch.json", replaced(one, "{\"value\": \"2\", \"bits\": \"3fff8000000000000000\"}"),
-         "field parameters.dt: value 2 does not match bits"},
         {"bodies.json", replaced("\"lastBody\": 2", "\"lastBody\": 3"),
          "field bodies: 3 bodies, but lastBody 3 asks for 4"},
         {"fraction.json", replaced(one, "0.5"), "field parameters.dt: write a fraction as a text"},

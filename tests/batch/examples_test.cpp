@@ -11,7 +11,7 @@
 #include <string>
 
 #include "batch/render.h"
-#include "host/snapshot.h"
+#include "formats/png.h"
 #include "model/records.h"
 #include "tests/harness.h"
 

@@ -154,16 +154,18 @@ TEST(TerminalInput, LateAnswersAreDroppedWholeAndNeverTyped) {
     EXPECT_EQ(events[2].key.character, 'b');
 }
 
-TEST(TerminalInput, SgrMouseReportsGiveCellsButtonsAndCtrl) {
+TEST(TerminalInput, SgrMouseReportsGiveCellsButtonsCtrlAndTheWheel) {
     TerminalInput in;
     std::vector<TerminalEvent> events;
     const char report[] = "\x1b[<35;10;5M"   // motion, no button
                           "\x1b[<0;11;5M"    // left down
                           "\x1b[<0;11;5m"    // left up
                           "\x1b[<18;3;4M"    // Ctrl + right down
-                          "\x1b[<64;3;4M";   // wheel: ignored
+                          "\x1b[<64;3;4M"    // wheel away from the user
+                          "\x1b[<65;3;4M"    // wheel towards the user
+                          "\x1b[<66;3;4M";   // sideways: ignored
     decodeTerminalInput(in, report, sizeof report - 1, events);
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].kind, TerminalEvent::Mouse);
     EXPECT_EQ(events[0].button, -1);
     EXPECT_EQ(events[0].column, 10);
@@ -174,6 +176,11 @@ TEST(TerminalInput, SgrMouseReportsGiveCellsButtonsAndCtrl) {
     EXPECT_FALSE(events[2].down);
     EXPECT_EQ(events[3].button, 2);
     EXPECT_TRUE(events[3].ctrl);
+    EXPECT_EQ(events[3].wheel, 0);
+    EXPECT_EQ(events[4].wheel, -1);
+    EXPECT_EQ(events[4].button, -1);
+    EXPECT_EQ(events[5].wheel, 1);
+    EXPECT_EQ(events[5].row, 4);
 }
 
 // Numbers no terminal sends: they saturate while parsed, and the cell a mouse report names is
@@ -356,8 +363,8 @@ TEST(TerminalFrontend, CtrlF5SavesAPictureAndTheTitleSaysWhere) {
     size_t at = readUntil(master, "graphics open\x07", all);
     const char keys[] = "\x1b[15;5~x";
     ASSERT_EQ(write(master, keys, sizeof keys - 1), ssize_t(sizeof keys - 1));
-    readUntil(master, "T.A.V.: the screen is in tav0002.png\x07", all, at);
-    EXPECT_NE(all.find("\x1b]2;T.A.V.: the screen is in tav0002.png\x07"), std::string::npos);
+    readUntil(master, "the screen is in tav0002.png", all, at);
+    EXPECT_NE(all.find("\x1b]2;T.A.V. - the screen is in tav0002.png - "), std::string::npos);
     EXPECT_EQ(waitStatus(pid), 0);
     close(master);
     EXPECT_EQ(readFileBytes("tav0001.png"), "an earlier one");

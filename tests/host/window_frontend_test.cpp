@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "draw/cursor.h"
+#include "host/pointer.h"
 #include "host/window/frontend.h"
 #include "host/snapshot.h"
 #include "pc/graphics.h"

@@ -27,7 +27,7 @@
 namespace {
 
 // The temporary a settings replacement writes first, a name of its own each time.
-constexpr const char* NewSettingsName = "TAVCO87.DAT.??????";
+constexpr const char* NewSettingsName = "TAVCO87.DAT.~tav~??????";
 
 // ---- The files laid down before a run ----
 

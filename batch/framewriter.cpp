@@ -1,0 +1,66 @@
+#include "batch/framewriter.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "formats/png.h"
+#include "model/visibletext.h"
+#include "pc/os.h"
+
+namespace {
+
+class FrameWriterList : public FrameWriter {
+public:
+    std::vector<std::unique_ptr<FrameWriter>> writers;
+
+    bool open(const Frame& screen, std::string& error) override {
+        for (auto& w : writers)
+            if (!w->open(screen, error)) return false;
+        return true;
+    }
+    bool takesFrames() const override {
+        for (auto& w : writers)
+            if (w->takesFrames()) return true;
+        return false;
+    }
+    bool add(const Frame& frame, std::string& error) override {
+        for (auto& w : writers)
+            if (w->takesFrames() && !w->add(frame, error)) return false;
+        return true;
+    }
+    bool close(const Frame& last, std::string& error) override {
+        for (auto& w : writers)
+            if (!w->close(last, error)) {
+                drop();
+                return false;
+            }
+        return true;
+    }
+    void drop() override {
+        for (auto& w : writers) w->drop();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FrameWriter> frameWritersFor(const RenderRequest& request) {
+    auto list = std::make_unique<FrameWriterList>();
+    const OutputRules& rules = request.rules;
+    if (!request.framesDir.empty()) list->writers.push_back(framePicturesWriter(request.framesDir, rules));
+    if (!request.animation.empty()) list->writers.push_back(gifAnimationWriter(request.animation, rules));
+    if (!request.output.empty()) list->writers.push_back(stillPictureWriter(request.output, rules));
+    return list;
+}
+
+bool writeFramePicture(const std::string& path, const Frame& frame, const OutputRules& rules, std::string& error) {
+    Replacement r;
+    if (!beginOutput(rules, r, path, error)) return false;
+    std::FILE* stream = replacementStream(r);
+    if (!stream || !writeIndexedPng(stream, frame.width, frame.height, frame.pixels.data(), frame.palette,
+                                    systemPictureExtras(frame.system))) {
+        error = visibleText(path) + ": " + std::strerror(errno ? errno : EIO);
+        dropReplacement(r);
+        return false;
+    }
+    return finishReplacement(r, error);
+}

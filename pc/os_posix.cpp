@@ -1,0 +1,368 @@
+// The operating-system seam on Linux and other POSIX systems.
+#include "pc/os.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+extern char** environ;
+
+namespace os {
+
+bool has(Feature) { return true; }
+
+bool sameFile(const FileInfo& a, const FileInfo& b) {
+    return a.kind != FileKind::Missing && b.kind != FileKind::Missing && a.device == b.device && a.inode == b.inode;
+}
+
+namespace {
+
+int openFlags(unsigned flags) {
+    int f = O_CLOEXEC;
+    f |= (flags & 3) == WriteOnly ? O_WRONLY : (flags & 3) == ReadWrite ? O_RDWR : O_RDONLY;
+    if (flags & Create) f |= O_CREAT;
+    if (flags & Exclusive) f |= O_EXCL;
+    if (flags & Truncate) f |= O_TRUNC;
+    if (flags & NoFollow) f |= O_NOFOLLOW;
+    if (flags & NoBlock) f |= O_NONBLOCK;
+    if (flags & DirectoryOnly) f |= O_DIRECTORY;
+    return f;
+}
+
+int dirFd(int dir) { return dir == AtCurrentDirectory ? AT_FDCWD : dir; }
+
+void fill(const struct stat& st, FileInfo& info) {
+    info.kind = S_ISREG(st.st_mode)    ? FileKind::Regular
+                : S_ISDIR(st.st_mode)  ? FileKind::Directory
+                : S_ISLNK(st.st_mode)  ? FileKind::Link
+                : S_ISFIFO(st.st_mode) ? FileKind::Fifo
+                                       : FileKind::Other;
+    info.size = int64_t(st.st_size);
+    info.mode = unsigned(st.st_mode & 07777);
+    info.device = uint64_t(st.st_dev);
+    info.inode = uint64_t(st.st_ino);
+    info.owner = unsigned(st.st_uid);
+    info.links = unsigned(st.st_nlink);
+}
+
+// A stat result: a missing file is an answer, not a failure.
+bool answer(int result, const struct stat& st, FileInfo& info) {
+    info = FileInfo{};
+    if (result == 0) {
+        fill(st, info);
+        return true;
+    }
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
+}  // namespace
+
+int openFile(const std::string& path, unsigned flags, unsigned mode) {
+    return ::open(path.c_str(), openFlags(flags), mode_t(mode));
+}
+
+int openFileAt(int dir, const std::string& name, unsigned flags, unsigned mode) {
+    return ::openat(dirFd(dir), name.c_str(), openFlags(flags), mode_t(mode));
+}
+
+bool closeFile(int fd) { return ::close(fd) == 0; }
+
+long readSome(int fd, void* to, size_t count) { return long(::read(fd, to, count)); }
+
+long writeSome(int fd, const void* from, size_t count) { return long(::write(fd, from, count)); }
+
+bool writeAll(int fd, const void* from, size_t count) {
+    const char* p = static_cast<const char*>(from);
+    while (count > 0) {
+        ssize_t n = ::write(fd, p, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        p += n;
+        count -= size_t(n);
+    }
+    return true;
+}
+
+bool writeAllAt(int fd, const void* from, size_t count, int64_t offset) {
+    const char* p = static_cast<const char*>(from);
+    while (count > 0) {
+        ssize_t n = ::pwrite(fd, p, count, off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        p += n;
+        count -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool seekTo(int fd, int64_t offset) { return offset >= 0 && ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset); }
+
+bool truncateFile(int fd, int64_t length) { return ::ftruncate(fd, off_t(length)) == 0; }
+
+bool syncFile(int fd) { return ::fsync(fd) == 0; }
+
+bool setFileMode(int fd, unsigned mode) { return ::fchmod(fd, mode_t(mode)) == 0; }
+
+std::FILE* openStream(int fd) {
+    int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return nullptr;
+    std::FILE* stream = ::fdopen(copy, "wb");
+    if (!stream) {
+        int err = errno;
+        ::close(copy);
+        errno = err;
+    }
+    return stream;
+}
+
+bool statPath(const std::string& path, FileInfo& info, bool followLinks) {
+    struct stat st{};
+    int result = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    return answer(result, st, info);
+}
+
+bool statFile(int fd, FileInfo& info) {
+    struct stat st{};
+    info = FileInfo{};
+    if (::fstat(fd, &st) != 0) return false;
+    fill(st, info);
+    return true;
+}
+
+bool statAt(int dir, const std::string& name, FileInfo& info, bool followLinks) {
+    struct stat st{};
+    return answer(::fstatat(dirFd(dir), name.c_str(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW), st, info);
+}
+
+bool mayWrite(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
+unsigned newFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~unsigned(mask);
+}
+
+bool renameFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool removeAt(int dir, const std::string& name, bool directory) {
+    return ::unlinkat(dirFd(dir), name.c_str(), directory ? AT_REMOVEDIR : 0) == 0;
+}
+
+bool readLink(const std::string& path, std::string& target) {
+    std::string text(PATH_MAX, '\0');
+    ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    if (n < 0) return false;
+    if (size_t(n) >= text.size()) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    text.resize(size_t(n));
+    target = text;
+    return true;
+}
+
+bool resolvePath(const std::string& path, std::string& resolved) {
+    char* full = ::realpath(path.c_str(), nullptr);
+    if (!full) return false;
+    resolved = full;
+    std::free(full);
+    return true;
+}
+
+std::string programFile() {
+    std::string path;
+    return readLink("/proc/self/exe", path) ? path : "";
+}
+
+int createUniqueFile(std::string& pattern) { return ::mkostemp(pattern.data(), O_CLOEXEC | O_NOFOLLOW); }
+
+bool makeDirectory(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), mode_t(mode)) == 0; }
+
+bool makeUniqueDirectory(std::string& pattern) { return ::mkdtemp(pattern.data()) != nullptr; }
+
+bool removeDirectory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+bool syncDirectory(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;  // nothing to sync through; the rename itself succeeded
+    int result = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return result == 0 || err == EINVAL || err == EROFS;
+}
+
+namespace {
+
+bool listOpenDirectory(DIR* dir, std::vector<std::string>& names) {
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+}  // namespace
+
+bool listDirectory(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = ::opendir(path.c_str());
+    return dir && listOpenDirectory(dir, names);
+}
+
+bool listDirectory(int dirFd, std::vector<std::string>& names) {
+    names.clear();
+    int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // a descriptor of its own to read from
+    DIR* dir = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!dir && own >= 0) ::close(own);
+    return dir && listOpenDirectory(dir, names);
+}
+
+std::string currentDirectory() {
+    char* path = ::getcwd(nullptr, 0);
+    std::string result = path ? path : ".";
+    std::free(path);
+    return result;
+}
+
+bool changeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+bool changeDirectoryTo(int dirFd) { return ::fchdir(dirFd) == 0; }
+
+int64_t freeBytes(const std::string& path) {
+    struct statvfs fs{};
+    if (::statvfs(path.c_str(), &fs) != 0) return -1;
+    return int64_t(fs.f_bavail) * int64_t(fs.f_frsize);
+}
+
+LockState tryLockFile(int fd, long& holder) {
+    holder = 0;
+    for (;;) {
+        struct flock whole{};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_SETLK, &whole) == 0) return LockState::Taken;
+        if (errno != EAGAIN && errno != EACCES) return LockState::NotAvailable;
+        struct flock asked{};
+        asked.l_type = F_WRLCK;
+        asked.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_GETLK, &asked) != 0) return LockState::HeldByOther;
+        if (asked.l_type == F_UNLCK) continue;  // the holder let go between the two calls
+        holder = asked.l_pid > 0 ? long(asked.l_pid) : 0;
+        return LockState::HeldByOther;
+    }
+}
+
+bool waitLockFile(int fd) {
+    struct flock whole{};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    for (;;) {
+        if (::fcntl(fd, F_SETLKW, &whole) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+LocalTime localTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    LocalTime t;
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.hour = local.tm_hour;
+    t.minute = local.tm_min;
+    t.second = local.tm_sec;
+    t.hundredths = int(now.tv_nsec / 10000000);
+    return t;
+}
+
+int weekdayOf(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    time_t s = ::timegm(&t);  // normalises and fills tm_wday; nothing global changes
+    std::tm out{};
+    ::gmtime_r(&s, &out);
+    return out.tm_wday;
+}
+
+std::string environmentValue(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value ? value : "";
+}
+
+bool hasEnvironmentValue(const std::string& name) { return std::getenv(name.c_str()) != nullptr; }
+
+std::vector<std::string> environment() {
+    std::vector<std::string> all;
+    for (char** e = environ; *e; ++e) all.push_back(*e);
+    return all;
+}
+
+long processId() { return long(::getpid()); }
+
+unsigned userId() { return unsigned(::geteuid()); }
+
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+void sleepMilliseconds(int ms) {
+    timespec t{ms / 1000, long(ms % 1000) * 1000000L};
+    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+namespace {
+
+void (*interruptHandler)() = nullptr;
+struct sigaction oldInterrupt{}, oldTermination{};
+bool catching = false;
+
+void onInterrupt(int) {
+    if (interruptHandler) interruptHandler();
+}
+
+}  // namespace
+
+bool catchInterrupts(void (*handler)()) {
+    interruptHandler = handler;
+    struct sigaction sa{};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    if (catching) return true;
+    ::sigaction(SIGINT, &sa, &oldInterrupt);
+    ::sigaction(SIGTERM, &sa, &oldTermination);
+    catching = true;
+    return true;
+}
+
+void stopCatchingInterrupts() {
+    if (!catching) return;
+    ::sigaction(SIGINT, &oldInterrupt, nullptr);
+    ::sigaction(SIGTERM, &oldTermination, nullptr);
+    catching = false;
+}
+
+}  // namespace os
