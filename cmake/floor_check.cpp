@@ -1,0 +1,3 @@
+// The program of a floor's link check (CMakeLists.txt, tav_folder): it runs nothing; linking it
+// with every object of one folder's library is the check.
+int main() { return 0; }
