@@ -61,7 +61,9 @@ const char* const Usage =
     "\n"
     "Its files:\n"
     "  --examples            browse the example systems under \"Load\": the program runs on a\n"
-    "                        private copy of them, and your own files are not touched\n"
+    "                        private copy of them, and your own files are not touched; at\n"
+    "                        the end the systems saved there are added to this directory's\n"
+    "                        archive (standard error says how many)\n"
     "  --reset-colours       give TAVCO87.DAT in this directory its default colours back\n"
     "                        (the stored system stays) and end\n"
     "\n"
@@ -191,6 +193,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tav: %s\n", error.c_str());
             return 2;
         }
+        setRunLabel("examples");
     }
     // One instance at a time owns this directory's files: a second one would write its own
     // settings over the first one's at its end. It ends before it touches anything.
