@@ -34,8 +34,9 @@ bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixe
                      const PngExtras& extras);
 // An RGBA picture (width × height × red, green, blue, alpha) as PNG.
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba);
-// The same with extras, into a file open for writing, which stays open (flushed).
-bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras);
+// The same into a file open for writing, which stays open (flushed), with the extras after the
+// header.
+bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras = {});
 
 // ---- Reading ----
 
