@@ -11,16 +11,18 @@ FUZZ_TARGETS = settings archive script picture
 FUZZ_SECONDS ?= 1200
 FUZZ_JOBS ?= 4
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           libpng-dev zlib1g-dev libmpfr-dev libgmp-dev libsdl2-dev libx11-dev libvterm-dev libncurses-dev libchafa-dev console-data \
+           libpng-dev zlib1g-dev libsdl2-dev libx11-dev libvterm-dev libncurses-dev libchafa-dev console-data \
            xvfb xdotool x11-utils xterm xfonts-base tmux python3-pyte imagemagick clang libclang-rt-14-dev \
            libgif-dev nlohmann-json3-dev
+# MPFR judges the trigonometry in the tests and writes its tables; the program does not use it.
+PACKAGES += libmpfr-dev libgmp-dev
 # The OS shell's tests start each shell it teaches the word EXIT.
 PACKAGES += zsh
 # The package and its checks.
 PACKAGES += dpkg-dev lintian desktop-file-utils appstream man-db
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test install deb package-check bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
+.PHONY: all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
@@ -109,6 +111,11 @@ sanitize:
 SOAK_SECONDS ?= 60
 soak: build
 	TAV_SOAK_SECONDS=$(SOAK_SECONDS) ./$(BUILD)/tests/tav_tests --gtest_filter='EveryDrawFunction/Soaking.*'
+
+# The trigonometry's tables written anew from MPFR (the suite checks that the committed ones are
+# what the generator writes).
+trig-tables: build
+	./$(BUILD)/tests/trig80_tables > numeric/trig80_tables.cpp
 
 # The long accuracy sweep of sin, cos and atan against MPFR on every core (the suite sweeps 10^7).
 TRIG_ARGUMENTS ?= 1000000000

@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr png_alloc_size_t MaxChunkBytes = 1 << 20;
+constexpr png_uint_32 MaxAncillaryChunks = 64;
+
 // Writes a PNG with libpng into f, which stays open; colourType PNG_COLOR_TYPE_RGBA or
 // PNG_COLOR_TYPE_PALETTE.
 bool writePng(std::FILE* f, int width, int height, int colourType, const uint8_t* rows, size_t rowBytes,
@@ -126,6 +129,13 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
     // A chunk whose check sum is wrong is damage, also when it is one a viewer may skip.
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
+    // Text chunks are read by no one here, and a compressed one can be a bomb (gigabytes out
+    // of kilobytes): they are skipped unread. Whatever else a chunk holds, it is at most
+    // MaxChunkBytes, and at most MaxAncillaryChunks of them are kept.
+    static const png_byte TextChunks[] = "tEXt\0zTXt\0iTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, TextChunks, 3);
+    png_set_chunk_malloc_max(png, MaxChunkBytes);
+    png_set_chunk_cache_max(png, MaxAncillaryChunks);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     picture.width = int(width);

@@ -47,5 +47,6 @@ struct IndexedPicture {
 // Reads a PNG whole, with its unknown chunks, and the pixels and palette when it holds 8-bit
 // palette indexes (what writeIndexedPng writes). False with a message (without the file's
 // name) for a file that is not a PNG, a damaged one (a chunk whose check sum is wrong, data
-// cut short) or one larger than 4096 × 4096.
+// cut short) or one larger than 4096 × 4096. Text chunks (tEXt, zTXt, iTXt) are skipped unread;
+// a chunk of more than 1 MiB is damage, and past 64 ancillary chunks the rest are skipped.
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error);

@@ -76,6 +76,7 @@
 #include "numeric/trig80.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "numeric/trig80_tables.h"
 
@@ -101,7 +102,16 @@ struct Parts {
 };
 
 inline Parts split(real80 x) {
+#if TAV_X87_REAL
+    // Straight from the argument's memory: bitsOf would take it through an x87 register.
+    uint64_t significand;
+    uint16_t signExponent;
+    std::memcpy(&significand, &x, 8);
+    std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+    Real80Bits b{significand, signExponent};
+#else
     Real80Bits b = bitsOf(x);
+#endif
     int biased = b.signExponent & 0x7fff;
     return {b.significand, biased - 16383, (b.signExponent >> 15) != 0, biased == 0x7fff, biased == 0};
 }

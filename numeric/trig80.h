@@ -2,7 +2,8 @@
 //
 // Every finite argument gives the exact value rounded to the nearest 64-bit-mantissa extended
 // real, ties to even (the exact value of a non-zero argument is never a tie). Non-finite
-// arguments give what the C library's sinl, cosl and atanl give. The results do not depend on
+// arguments give what the C library's sinl, cosl and atanl give on x86-64, invalid encodings
+// (unnormals, pseudo-infinities, pseudo-NaNs) the default NaN. The results do not depend on
 // the C library, the processor or the path taken: they are the one correctly rounded value.
 //
 // How: a fast path in 128-bit fixed point with a proven error bound, then a rounding test; the
@@ -83,8 +84,8 @@ bool fastAtan(real80 x, Fixed& a);
 bool roundFixed(const Fixed& f, real80& out);
 
 // The exact slow path on its own (trig80_exact.cpp), correctly rounded for every finite x.
-// firstLimbs: the precision of the first evaluation in 64-bit limbs (4, 6, 10, 18, 34 or 66;
-// the tests start low to make the retries happen).
+// firstLimbs: the precision of the first evaluation in 64-bit limbs (2, 3, 4, 6, 10, 18, 34 or
+// 66, one of them the integer part; the tests start low to make the retries happen).
 constexpr int ExactFirstLimbs = 4;
 void exactSinCos(real80 x, real80& s, real80& c, int firstLimbs = ExactFirstLimbs);
 real80 exactSin(real80 x);

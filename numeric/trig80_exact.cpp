@@ -10,7 +10,8 @@
 // beside the magnitudes. Each evaluation gives a value V and a bound B with |V - f(x)| < B ulp;
 // when V - B and V + B round to the same 80-bit real (round to nearest, ties to even, on the
 // 64-bit mantissa below the top bit), f(x) rounds to it as well (rounding is monotone) and that
-// is the result; otherwise n grows (4, 6, 10, 18, 34, 66 limbs: 192 to 4160 bits of fraction).
+// is the result; otherwise n grows (4, 6, 10, 18, 34, 66 limbs: 192 to 4160 bits of fraction; the tests
+// may start at 2 or 3).
 // For a non-zero rational x, sin x, cos x and atan x are transcendental (Lindemann), so never
 // a rounding boundary: some precision decides. The largest one lies far beyond the known worst
 // cases of the format (well under 300 bits); were it ever reached undecided, the value nearest
@@ -48,7 +49,7 @@ namespace {
 using u128 = unsigned __int128;
 
 constexpr int MaxLimbs = 66;
-constexpr int LimbSteps[] = {4, 6, 10, 18, 34, 66};
+constexpr int LimbSteps[] = {2, 3, 4, 6, 10, 18, 34, 66};
 
 // A non-negative fixed-point value: limb[0] the lowest, limb[n - 1] the integer part.
 struct Wide {

@@ -29,6 +29,7 @@ namespace {
 // -1 until a test or benchmark chooses: then the processor decides.
 std::atomic<int> chosenPath{-1};
 
+#if TAV_TRIG80_VECTOR
 // The kernels' masks cover groups of four.
 constexpr std::size_t Group = 4;
 
@@ -44,7 +45,6 @@ void finishDeclined(const uint8_t* written, std::size_t n, Single single) {
 // Results in blocks of this many, so that the masks stay on the stack.
 constexpr std::size_t Block = 256;
 
-#if TAV_TRIG80_VECTOR
 // The kernels read and write reals as 16-byte slots: real80 must lie in memory as they do.
 static_assert(sizeof(real80) == sizeof(trig80::vec::Slot) && alignof(real80) >= alignof(uint64_t));
 inline const trig80::vec::Slot* slots(const real80* x) { return reinterpret_cast<const trig80::vec::Slot*>(x); }

@@ -14,6 +14,9 @@ tav="$work/root/usr/bin/tav"
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$tav" --version)" = "tav $version" ] || { echo "package: tav --version is not 'tav $version'"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q console-data || { echo "package: console-data is not a dependency"; exit 1; }
+# MPFR (and GMP under it) judges the tests only: neither the package nor its program needs them.
+! dpkg-deb -f "$deb" Depends | grep -E 'libmpfr|libgmp' >/dev/null || { echo "package: depends on MPFR or GMP"; exit 1; }
+! readelf -d "$tav" | grep -E 'NEEDED.*(libmpfr|libgmp)' >/dev/null || { echo "package: tav links MPFR or GMP"; exit 1; }
 
 mkdir "$work/home"
 printf 'wait\nkey Esc\n' > "$work/script"

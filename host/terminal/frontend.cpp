@@ -48,7 +48,6 @@ constexpr const char* RestoreTitle = "\x1b[23;0t";
 // The PC's scan codes of Ctrl+F11 and Ctrl+F12.
 constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62, CtrlF9Scan = 0x66;
 constexpr int RepliesWaitMs = 500;  // for the terminal's answers about its graphics (over SSH too)
-constexpr int GuessedCellWidth = 10, GuessedCellHeight = 20;  // a forced pixel way on a terminal that does not say
 
 struct TerminalState {
     bool open = false;
@@ -167,8 +166,12 @@ void readSize() {
     term.pictures.columns = term.width;
     term.pictures.rows = term.height;
     if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        term.pictures.cellWidth = ws.ws_xpixel / ws.ws_col;
-        term.pictures.cellHeight = ws.ws_ypixel / ws.ws_row;
+        int width = ws.ws_xpixel / ws.ws_col, height = ws.ws_ypixel / ws.ws_row;
+        // A size no terminal has is not believed: the one known before stays (or the guess).
+        if (plausibleCells(width, height)) {
+            term.pictures.cellWidth = width;
+            term.pictures.cellHeight = height;
+        }
     }
     retargetPictures(term.pictures);  // a new size (also after a stop) draws the next picture whole
 }
@@ -453,10 +456,8 @@ void choosePictures() {
     term.pictures.cellHeight = replies.cellHeight;
     PictureWay way = choosePictureWay(option, replies, std::getenv("TERM"), std::getenv("TERM_PROGRAM"));
     bool pixels = way == PictureWay::Sixel || way == PictureWay::Kitty;
-    if (pixels && (term.pictures.cellWidth <= 0 || term.pictures.cellHeight <= 0)) {
-        term.pictures.cellWidth = GuessedCellWidth;
-        term.pictures.cellHeight = GuessedCellHeight;
-    }
+    // Not said, or not plausible (999,999 pixels): the guessed size.
+    if (pixels) term.pictures = withPlausibleCells(term.pictures);
     term.pictures.way = way;
     term.pictures.depth = term.caps.trueColour ? ColourDepth::TrueColour : ColourDepth::Ansi16;
     startPictures(OutFd, term.pictures);

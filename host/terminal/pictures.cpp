@@ -306,7 +306,7 @@ PictureBox pictureBoxFor(const PictureTarget& target) {
         // After a sixel image the cursor moves to the row below it: an image on the last row
         // would scroll the screen (xterm does so whatever mode 8452 says), so sixels keep off it.
         int rows = target.way == PictureWay::Sixel ? target.rows - 1 : target.rows;
-        int width = target.columns * cw, height = width * 3 / 4;
+        int width = std::min(target.columns * cw, MaxPictureWidth), height = width * 3 / 4;
         if (height > rows * ch) height = rows * ch, width = height * 4 / 3;
         box.width = width;
         box.height = height;
@@ -354,6 +354,8 @@ struct Pictures {
     // The thread's working buffers, kept from frame to frame: the frame in colours (RGB for the
     // pixels, RGBA for the mosaic), the scaled picture, and the last picture but one.
     std::vector<uint8_t> colours, scaled, spareImage;
+    // Set when a picture could not be made (no memory for it): no more are, and the end says so.
+    std::string failure;
 };
 
 // Never destroyed: a process that ends without stopping the thread (exit() on some path) must
@@ -467,7 +469,21 @@ void work() {
                 return;
             }
         }
-        std::string out = render(frame, target);
+        std::string out;
+        bool made = p.failure.empty();
+        if (made) {
+            try {
+                out = render(frame, target);
+            } catch (const std::exception& e) {  // std::bad_alloc, std::length_error
+                made = false;
+                out = frame.before;
+                std::lock_guard<std::mutex> hold(p.lock);
+                p.failure = "T.A.V.: the drawings could not be shown in this terminal (" + std::string(e.what()) +
+                            " for a picture of " + std::to_string(target.columns) + " x " + std::to_string(target.rows) +
+                            " cells of " + std::to_string(target.cellWidth) + " x " +
+                            std::to_string(target.cellHeight) + " pixels); the program went on without them";
+            }
+        }
         writeAllTo(p.fd, out);
         {
             std::lock_guard<std::mutex> hold(p.lock);
@@ -482,11 +498,24 @@ void work() {
 
 }  // namespace
 
+bool plausibleCells(int width, int height) {
+    return width >= MinCellWidth && width <= MaxCellWidth && height >= MinCellHeight && height <= MaxCellHeight;
+}
+
+PictureTarget withPlausibleCells(PictureTarget target) {
+    if (!plausibleCells(target.cellWidth, target.cellHeight)) {
+        target.cellWidth = GuessedCellWidth;
+        target.cellHeight = GuessedCellHeight;
+    }
+    return target;
+}
+
 void startPictures(int fd, const PictureTarget& target) {
     Pictures& p = pictures;
     if (p.running) stopPictures();
     p.fd = fd;
-    p.target = target;
+    p.target = withPlausibleCells(target);
+    p.failure.clear();
     p.stopping = false;
     p.busy = false;
     p.shownValid = p.kittyShown = false;
@@ -512,12 +541,13 @@ void stopPictures() {
     p.changed.notify_all();
     p.thread.join();
     p.running = false;
+    if (!p.failure.empty()) addExitNote(p.failure);
 }
 
 void retargetPictures(const PictureTarget& target) {
     waitForPictures();
     std::lock_guard<std::mutex> hold(pictures.lock);
-    pictures.target = target;
+    pictures.target = withPlausibleCells(target);
     pictures.shownValid = false;
 }
 

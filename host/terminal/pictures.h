@@ -53,6 +53,13 @@ PictureWay choosePictureWay(PictureWay option, const TerminalGraphicsReplies& re
 
 // ---- Showing ----
 
+// The pixels of a cell the pictures believe: a terminal that says a size outside these (a
+// cell of 999,999 pixels) is taken to have cells of the guessed size.
+constexpr int MinCellWidth = 4, MaxCellWidth = 64, MinCellHeight = 8, MaxCellHeight = 128;
+constexpr int GuessedCellWidth = 10, GuessedCellHeight = 20;
+// The widest picture made of pixels, whatever the terminal's size.
+constexpr int MaxPictureWidth = 7680;
+
 struct PictureTarget {
     PictureWay way = PictureWay::Off;  // never Auto
     ColourDepth depth = ColourDepth::TrueColour;
@@ -62,7 +69,11 @@ struct PictureTarget {
 
 // Writes all of s to fd, again after an interrupted write; stops where the terminal is gone.
 void writeAllTo(int fd, const std::string& s);
-// Starts the thread that writes pictures to fd.
+bool plausibleCells(int width, int height);
+// The target with the guessed cell size where its own is not plausible.
+PictureTarget withPlausibleCells(PictureTarget target);
+// Starts the thread that writes pictures to fd. A picture that cannot be made (no memory for it)
+// ends the pictures; the run goes on, and stopPictures leaves a note for the end.
 void startPictures(int fd, const PictureTarget& target);
 // Waits for what was handed over and ends the thread.
 void stopPictures();
