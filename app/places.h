@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where T.A.V. keeps its files. Started from a shell it works in the current directory; told a
 // data directory (--data-dir, or the desktop's places with --desktop) it works there instead.
 #pragma once

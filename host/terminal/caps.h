@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the terminal can do, from its terminfo entry (with xterm's sequences where the entry
 // has none).
 #pragma once

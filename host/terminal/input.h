@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a terminal's input bytes mean: keys as PC keystrokes, and xterm (SGR) mouse reports.
 #pragma once
 

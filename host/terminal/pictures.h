@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics screen in a terminal: real pixels where the terminal shows them (sixel, the kitty
 // graphics protocol), a mosaic of symbols everywhere else. What the terminal can do is asked at
 // start; the pictures are made and written by a thread of their own, one frame at a time, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its contents, the data size over dataPath and "*.DAT" in any case, the
 // free space in full, and how it closes.
 #include <gtest/gtest.h>
