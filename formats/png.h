@@ -35,6 +35,7 @@ bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixe
                      const PngExtras& extras);
 // An RGBA picture (width × height × red, green, blue, alpha) as PNG.
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba);
+bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba);
 
 // ---- Reading ----
 

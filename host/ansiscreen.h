@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-enum class ColourDepth { Ansi16, TrueColour };
+enum class ColourDepth { Ansi16, Ansi256, TrueColour };
 
 // Index 0..15 of the VGA text colour nearest to 0xRRGGBB.
 int nearestVgaColour(uint32_t rgb);
