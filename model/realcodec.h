@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 80-bit extended reals in their 10 file bytes, and rounding reals to 32-bit integers.
 // A real80 holds its value in memory as the files do (numeric/real80.h), so the codec copies.
 #pragma once
