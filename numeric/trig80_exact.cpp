@@ -38,10 +38,12 @@
 //   |d(1/d)/dd| <= 1): e_D < 2 e_t + 4. Then e(a_0), e(w) < e_D + 2 e_t + 2, and the sum errs
 //   by less than 2 e(a_0) + 1.6 e(w) + 4 T. With e_t <= 1, T terms: < 40 + 4 T; the bound
 //   used is 48 + 4 T (π/2 included).
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
 #include "numeric/trig80.h"
+#include "numeric/trig80_divide.h"
 #include "numeric/trig80_tables.h"
 
 namespace {
@@ -51,10 +53,19 @@ using u128 = unsigned __int128;
 constexpr int MaxLimbs = 66;
 constexpr int LimbSteps[] = {2, 3, 4, 6, 10, 18, 34, 66};
 
-// A non-negative fixed-point value: limb[0] the lowest, limb[n - 1] the integer part.
+// A non-negative fixed-point value: limb[0] the lowest, limb[n - 1] the integer part. Copies
+// take the n limbs in use only (most evaluations use 4 of the 66).
 struct Wide {
     uint64_t limb[MaxLimbs];
     int n;
+
+    Wide() = default;
+    Wide(const Wide& other) : n(other.n) { std::copy(other.limb, other.limb + n, limb); }
+    Wide& operator=(const Wide& other) {
+        n = other.n;
+        std::copy(other.limb, other.limb + n, limb);
+        return *this;
+    }
 };
 
 Wide zero(int n) {
@@ -110,7 +121,8 @@ Wide sub(const Wide& a, const Wide& b) {
 // a · b truncated to F bits of fraction (the product's integer part below 2^64).
 Wide mul(const Wide& a, const Wide& b) {
     const int n = a.n;
-    uint64_t full[2 * MaxLimbs] = {};
+    uint64_t full[2 * MaxLimbs];
+    std::fill(full, full + 2 * n, 0);
     for (int i = 0; i < n; ++i) {
         if (a.limb[i] == 0) continue;
         uint64_t carry = 0;
@@ -143,12 +155,8 @@ Wide mulSmall(const Wide& a, uint64_t k) {
 Wide divSmall(const Wide& a, uint64_t k) {
     Wide r;
     r.n = a.n;
-    u128 rest = 0;
-    for (int i = a.n - 1; i >= 0; --i) {
-        u128 cur = (rest << 64) | a.limb[i];
-        r.limb[i] = uint64_t(cur / k);
-        rest = cur % k;
-    }
+    uint64_t rest = 0;
+    for (int i = a.n - 1; i >= 0; --i) r.limb[i] = trig80::divide128(rest, a.limb[i], k, rest);
     return r;
 }
 
@@ -329,7 +337,8 @@ Wide reciprocal(const Wide& d) {
         return h;
     }
     uint64_t top = (d.limb[n - 1] << 63) | (d.limb[n - 2] >> 1);  // floor(d · 2^63), in [2^63, 2^64)
-    uint64_t q = uint64_t((u128(1) << 127) / (u128(top) + 1));    // 1/d · 2^64 to 2^-61
+    uint64_t rest, q = top == ~uint64_t(0) ? uint64_t(1) << 63  // 1/d · 2^64 to 2^-61
+                                          : trig80::divide128(uint64_t(1) << 63, 0, top + 1, rest);
     Wide y = zero(n);
     y.limb[n - 2] = q;
     int bits = 61;
@@ -447,11 +456,10 @@ real80 exactAtan(real80 x, int firstLimbs) {
             // 1/|x| = 2^(F - E) / m · 2^-F, E = exponent - 63: 2^power divided by m limb by
             // limb from the dividend's top (below 1 ulp when power < 64: then t = 0).
             int power = F - (p.exponent - 63);
-            u128 rest = 0;
+            uint64_t rest = 0;
             for (int i = power / 64; power >= 64 && i >= 0; --i) {
-                u128 cur = (rest << 64) | (i == power / 64 ? uint64_t(1) << (power % 64) : 0);
-                t.limb[i] = uint64_t(cur / p.mantissa);
-                rest = cur % p.mantissa;
+                uint64_t limb = i == power / 64 ? uint64_t(1) << (power % 64) : 0;
+                t.limb[i] = trig80::divide128(rest, limb, p.mantissa, rest);
             }
         }
         int terms;
