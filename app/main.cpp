@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tav: the T.A.V. program. Chooses a front-end and runs the program on it.
 #include <cstdio>
 #include <cstdlib>
@@ -95,97 +96,110 @@ bool claimFilesDirectories() {
     return true;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    int batchStatus;
-    if (runBatchCommand(argc, argv, batchStatus)) return batchStatus;
-    // Every picture of the graphics screen carries the system that made it.
-    setGraphicsShotExtras(shownPictureExtras);
-    std::string frontendName, scriptPath, screenAtExit;
+// ---- The command line read into options, checked into a front-end, run ----
+
+// What the command line asks for, as given.
+struct StartOptions {
+    enum class Action { Run, Help, Version, ResetColours } action = Action::Run;
+    std::string frontendName;  // window, terminal, headless; "" to choose
+    std::string scriptPath, screenAtExit;
+    std::string menuMouseRule;  // pointing, motion; "" for the front-end's default
+    bool paceGiven = false;
+    long pace = 0;
+    bool paletteFlashes = false;
+    bool pictureWayGiven = false;
+    PictureWay pictureWay = PictureWay::Auto;
     bool noMouse = false, mono = false, examples = false;
-    std::string menuMouseRule;
-    for (int i = 1; i < argc; ++i) {
+};
+
+// Reads the command line; false with the message of a usage error. Stops at --help, --version
+// and --reset-colours, which are done at once.
+bool parseStart(int argc, char** argv, StartOptions& o, std::string& error) {
+    using Action = StartOptions::Action;
+    for (int i = 1; i < argc && o.action == Action::Run; ++i) {
         std::string a = argv[i];
+        bool hasValue = i + 1 < argc;
         if (a == "--help" || a == "-h") {
-            std::fputs(Usage, stdout);
-            return 0;
+            o.action = Action::Help;
         } else if (a == "--version") {
-            std::printf("tav %s\n", TavVersion);
-            return 0;
+            o.action = Action::Version;
+        } else if (a == "--reset-colours") {
+            o.action = Action::ResetColours;
         } else if (a == "--window" || a == "--terminal" || a == "--headless") {
-            frontendName = a.substr(2);
-        } else if (a == "--script" && i + 1 < argc) {
-            scriptPath = argv[++i];
-        } else if (a == "--screen-at-exit" && i + 1 < argc) {
-            screenAtExit = argv[++i];
-        } else if (a == "--pace" && i + 1 < argc) {
-            long rate;
-            if (!parsePace(argv[++i], rate)) {
-                std::fprintf(stderr, "tav: --pace takes a number of steps a second from 1 to 10000000, or full\n");
-                return 2;
+            o.frontendName = a.substr(2);
+        } else if (a == "--script" && hasValue) {
+            o.scriptPath = argv[++i];
+        } else if (a == "--screen-at-exit" && hasValue) {
+            o.screenAtExit = argv[++i];
+        } else if (a == "--pace" && hasValue) {
+            if (!parsePace(argv[++i], o.pace)) {
+                error = "--pace takes a number of steps a second from 1 to 10000000, or full";
+                return false;
             }
-            setDrawingPace(rate);
+            o.paceGiven = true;
         } else if (a == "--palette-flashes") {
-            setPaletteFlashes(true);
+            o.paletteFlashes = true;
         } else if (a.rfind("--graphics=", 0) == 0) {
-            PictureWay way;
-            if (!parsePictureWay(a.substr(11), way)) {
-                std::fprintf(stderr, "tav: --graphics takes auto, sixel, kitty, symbols or off\nTry 'tav --help'.\n");
-                return 2;
+            if (!parsePictureWay(a.substr(11), o.pictureWay)) {
+                error = "--graphics takes auto, sixel, kitty, symbols or off\nTry 'tav --help'.";
+                return false;
             }
-            setPictureWayOption(way);
-        } else if (a == "--menu-mouse" && i + 1 < argc) {
-            menuMouseRule = argv[++i];
-            if (menuMouseRule != "pointing" && menuMouseRule != "motion") {
-                std::fprintf(stderr, "tav: --menu-mouse takes pointing or motion\nTry 'tav --help'.\n");
-                return 2;
+            o.pictureWayGiven = true;
+        } else if (a == "--menu-mouse" && hasValue) {
+            o.menuMouseRule = argv[++i];
+            if (o.menuMouseRule != "pointing" && o.menuMouseRule != "motion") {
+                error = "--menu-mouse takes pointing or motion\nTry 'tav --help'.";
+                return false;
             }
         } else if (a == "--no-mouse") {
-            noMouse = true;
+            o.noMouse = true;
         } else if (a == "--mono") {
-            mono = true;
+            o.mono = true;
         } else if (a == "--examples") {
-            examples = true;
-        } else if (a == "--reset-colours") {
-            // A running instance would write its own colours over the reset at its end.
-            if (!claimFilesDirectories()) return 1;
-            std::string message;
-            int status = resetColourSchemes(SettingsFileName, message);
-            std::fprintf(status == 0 ? stdout : stderr, "tav: %s\n", message.c_str());
-            return status;
+            o.examples = true;
         } else {
-            std::fprintf(stderr, "tav: unknown option %s\nTry 'tav --help'.\n", a.c_str());
-            return 2;
+            error = "unknown option " + a + "\nTry 'tav --help'.";
+            return false;
         }
     }
-    if (!scriptPath.empty() && frontendName.empty()) frontendName = "headless";
+    if (!o.scriptPath.empty() && o.frontendName.empty()) o.frontendName = "headless";
+    return true;
+}
 
+// The front-end the options ask for, or the one this place has (the window where a display is
+// named, else the terminal); null, said, when there is none or the headless script cannot be read.
+const Frontend* checkStart(const StartOptions& o) {
     const Frontend* frontend = nullptr;
-    if (frontendName == "headless") {
+    if (o.frontendName == "headless") {
         std::string error;
-        if (!loadHeadlessScriptFile(scriptPath.empty() ? "/dev/null" : scriptPath, error)) {
+        if (!loadHeadlessScriptFile(o.scriptPath.empty() ? "/dev/null" : o.scriptPath, error)) {
             std::fprintf(stderr, "tav: %s\n", error.c_str());
-            return 2;
+            return nullptr;
         }
         frontend = headlessFrontend();
-    } else if (frontendName == "window") {
+    } else if (o.frontendName == "window") {
         frontend = windowFrontend();
-    } else if (frontendName == "terminal") {
+    } else if (o.frontendName == "terminal") {
         frontend = terminalFrontend();
     } else {
         bool display = !os::environmentValue("DISPLAY").empty() || !os::environmentValue("WAYLAND_DISPLAY").empty();
         if (display && windowFrontend()) frontend = windowFrontend();
         else if (os::isTerminal(0) && os::isTerminal(1)) frontend = terminalFrontend();
     }
-    if (!frontend) {
-        std::fprintf(stderr,
-                     "tav: no front-end is available here%s%s. Try 'tav --headless --script FILE'.\n",
-                     frontendName.empty() ? "" : " for --", frontendName.c_str());
-        return 2;
-    }
+    if (!frontend)
+        std::fprintf(stderr, "tav: no front-end is available here%s%s. Try 'tav --headless --script FILE'.\n",
+                     o.frontendName.empty() ? "" : " for --", o.frontendName.c_str());
+    return frontend;
+}
 
-    if (examples) {
+// Gives the PC and the front-end what the options say, takes this directory's files and runs
+// the program on the front-end: the exit status when it cannot start.
+int runStart(const StartOptions& o, const Frontend* frontend) {
+    if (o.paceGiven) setDrawingPace(o.pace);
+    if (o.paletteFlashes) setPaletteFlashes(true);
+    if (o.pictureWayGiven) setPictureWayOption(o.pictureWay);
+    if (o.examples) {
         std::string here = os::currentDirectory();
         if (here != ".") setHostDirectory(here);
         std::string error;
@@ -200,14 +214,14 @@ int main(int argc, char** argv) {
     // The settings file may be a link: the directory of the file it leads to is guarded too.
     if (!claimFilesDirectories()) return 1;
 
-    mouse.installed = !noMouse;
-    textDisplay.videoMode = mono ? MonoTextMode : ColourTextMode;
-    setScreenAtExit(screenAtExit);
+    mouse.installed = !o.noMouse;
+    textDisplay.videoMode = o.mono ? MonoTextMode : ColourTextMode;
+    setScreenAtExit(o.screenAtExit);
     std::string error;
     if (!frontend->open(error)) {
         // A display that is named but cannot be reached: the terminal serves when it can.
         std::string terminalError;
-        bool fallBack = frontendName.empty() && frontend == windowFrontend() && terminalFrontend() &&
+        bool fallBack = o.frontendName.empty() && frontend == windowFrontend() && terminalFrontend() &&
                         os::isTerminal(0) && os::isTerminal(1);
         if (!fallBack || !terminalFrontend()->open(terminalError)) {
             std::fprintf(stderr, "tav: %s\n", (fallBack ? terminalError : error).c_str());
@@ -216,7 +230,41 @@ int main(int argc, char** argv) {
         frontend = terminalFrontend();
     }
     useFrontend(frontend);
+    std::string menuMouseRule = o.menuMouseRule;
     if (menuMouseRule.empty()) menuMouseRule = frontend == headlessFrontend() ? "motion" : "pointing";
     setMenuMouse(menuMouseRule == "pointing" ? MenuMouse::Pointing : MenuMouse::Motion);
     platformExit(runProgram());
+}
+
+// Gives TAVCO87.DAT its default colours; a running instance would write its own over them at
+// its end, so the directory must be this one's.
+int resetColours() {
+    if (!claimFilesDirectories()) return 1;
+    std::string message;
+    int status = resetColourSchemes(SettingsFileName, message);
+    std::fprintf(status == 0 ? stdout : stderr, "tav: %s\n", message.c_str());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int batchStatus;
+    if (runBatchCommand(argc, argv, batchStatus)) return batchStatus;
+    // Every picture of the graphics screen carries the system that made it.
+    setGraphicsShotExtras(shownPictureExtras);
+    StartOptions options;
+    std::string error;
+    if (!parseStart(argc, argv, options, error)) {
+        std::fprintf(stderr, "tav: %s\n", error.c_str());
+        return 2;
+    }
+    switch (options.action) {
+        case StartOptions::Action::Help: std::fputs(Usage, stdout); return 0;
+        case StartOptions::Action::Version: std::printf("tav %s\n", TavVersion); return 0;
+        case StartOptions::Action::ResetColours: return resetColours();
+        case StartOptions::Action::Run: break;
+    }
+    const Frontend* frontend = checkStart(options);
+    return frontend ? runStart(options, frontend) : 2;
 }

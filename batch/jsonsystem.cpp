@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/jsonsystem.h"
 
 #include <cmath>
@@ -6,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
+#include <vector>
 
 #include "formats/cp437.h"
 #include "model/realcodec.h"
@@ -33,12 +36,14 @@ std::string hexOf(const uint8_t* bytes, int count, bool reversed) {
     return s;
 }
 
-// A decimal text read to the nearest real, the whole text and nothing else.
+// A decimal text read to the nearest real, the whole text and nothing else. A number too large
+// for an 80-bit real ("1e99999") is none: only "inf" and "nan" are read as what is not finite.
 bool decimalValue(const std::string& s, long double& v) {
     if (s.empty() || std::isspace((unsigned char)s[0])) return false;
     char* end = nullptr;
     v = parseReal80(s.c_str(), &end);
-    return end && *end == '\0';
+    bool named = s.find_first_of("iInN") != std::string::npos;
+    return end && *end == '\0' && (isFinite80(v) || named);
 }
 
 // The shortest decimal that reads back as the same value (21 digits always do); whole
@@ -460,12 +465,35 @@ std::string systemsJson(const std::vector<SystemDesign>& designs) {
 bool parseSystemsJson(const std::string& text, std::vector<SystemDesign>& designs, std::string& error,
                       std::vector<std::string>* notices) {
     // The library reports a syntax error, and a number beyond a double, by an exception; it
-    // stays inside this function.
+    // stays inside this function. A name given twice in one object is refused: which of the two
+    // counts would be a guess.
+    struct OpenObject {
+        std::string name;  // the field that holds it, "" at the top and in arrays
+        std::unordered_set<std::string> names;
+    };
+    std::vector<OpenObject> open;  // innermost last
+    std::string lastName, repeated;
+    auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        if (event == Event::object_start) open.push_back({lastName, {}});
+        else if (event == Event::object_end && !open.empty()) open.pop_back();
+        if (event == Event::object_start || event == Event::array_start || event == Event::value) lastName.clear();
+        if (event == Event::key && !open.empty()) {
+            lastName = parsed.get_ref<const std::string&>();
+            if (!open.back().names.insert(lastName).second && repeated.empty())
+                repeated = open.back().name.empty() ? lastName : open.back().name + "." + lastName;
+        }
+        return true;
+    };
     Json j;
     try {
-        j = Json::parse(text);
+        j = Json::parse(text, watch);
     } catch (const Json::exception& e) {
         error = std::string("not valid JSON: ") + e.what();
+        return false;
+    }
+    if (!repeated.empty()) {
+        error = "field " + repeated + ": given twice in one object";
         return false;
     }
     bool list = j.is_array();

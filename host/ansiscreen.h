@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text screen as the escape sequences of an ANSI (xterm-kind) terminal: shared by the
 // terminal front-end and the window's child terminal.
 #pragma once
@@ -5,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-enum class ColourDepth { Ansi16, TrueColour };
+enum class ColourDepth { Ansi16, Ansi256, TrueColour };
 
 // Index 0..15 of the VGA text colour nearest to 0xRRGGBB.
 int nearestVgaColour(uint32_t rgb);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/headless/frontend.h"
 
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include "host/childprocess.h"
 #include "host/headless/script.h"
 #include "host/snapshot.h"
+#include "model/visibletext.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -175,17 +177,38 @@ bool loadHeadlessScript(const std::string& text, std::string& error) {
     return parseScript(text, state.script, error);
 }
 
+namespace {
+
+// A script is lines of words; one larger than this is no script (an endless device, say).
+constexpr size_t MaxScriptBytes = size_t(16) << 20;
+
+// Reads in whole, up to the limit; false with a message when the stream holds more.
+bool readScript(std::istream& in, const std::string& shown, std::string& text, std::string& error) {
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, size_t(in.gcount()));
+        if (text.size() > MaxScriptBytes) {
+            error = "the script " + shown + " is larger than 16 MiB";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool loadHeadlessScriptFile(const std::string& path, std::string& error) {
     std::string text;
+    std::string shown = visibleText(path);
     if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (!readScript(std::cin, "on standard input", text, error)) return false;
     } else {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            error = "cannot read the script " + path;
+            error = "cannot read the script " + shown;
             return false;
         }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!readScript(in, shown, text, error)) return false;
     }
     return loadHeadlessScript(text, error);
 }
