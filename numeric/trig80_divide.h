@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One 128-by-64-bit division for the trigonometry's integer arithmetic, inside numeric/ only.
 #pragma once
 
