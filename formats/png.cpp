@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/png.h"
 
 #include <png.h>
@@ -64,15 +65,6 @@ bool writePng(std::FILE* f, int width, int height, int colourType, const uint8_t
     return std::fflush(f) == 0;
 }
 
-// The same into a new file at path.
-bool writePngFile(const std::string& path, int width, int height, int colourType, const uint8_t* rows,
-                  size_t rowBytes, const png_color* palette, int paletteSize, const PngExtras* extras) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool written = writePng(f, width, height, colourType, rows, rowBytes, palette, paletteSize, extras);
-    return std::fclose(f) == 0 && written;
-}
-
 void pngErrorMessage(png_structp png, png_const_charp message) {
     *static_cast<std::string*>(png_get_error_ptr(png)) = message;
     png_longjmp(png, 1);
@@ -97,7 +89,14 @@ bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixe
 }
 
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba) {
-    return writePngFile(path, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, nullptr);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool written = writeRgbaPng(f, width, height, rgba);
+    return std::fclose(f) == 0 && written;
+}
+
+bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba) {
+    return writePng(file, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, nullptr);
 }
 
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {

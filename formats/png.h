@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG pictures (libpng): indexed and RGBA pictures written whole, indexed ones read back with
 // the chunks they carry. The writer knows no chunk of its own: what a picture carries beside its
 // pixels is handed in by the caller.
@@ -34,6 +35,7 @@ bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixe
                      const PngExtras& extras);
 // An RGBA picture (width × height × red, green, blue, alpha) as PNG.
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba);
+bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba);
 
 // ---- Reading ----
 

@@ -1,15 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/snapshot.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 
 #include "formats/cp437.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"
+#include "pc/replacement.h"
 #include "pc/textdisplay.h"
 
 namespace {
@@ -21,11 +24,22 @@ void writeScreenAtExit() {
     if (!screenAtExitPath.empty()) writeScreenText(hostPath(screenAtExitPath));
 }
 
+// The files a front-end writes go by the safe writer (pc/replacement.h) too.
 bool writeFile(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+    std::string error;
+    return replaceWholeFile(path, text.data(), text.size(), OtherNames::Part, error);
+}
+
+bool writeStream(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+    Replacement r;
+    std::string error;
+    if (!beginReplacement(r, path, OtherNames::Part, error)) return false;
+    std::FILE* stream = replacementStream(r);
+    if (!stream || !write(stream)) {
+        dropReplacement(r);
+        return false;
+    }
+    return finishReplacement(r, error);
 }
 
 PngExtras (*shotExtras)() = nullptr;
@@ -60,7 +74,7 @@ bool writeScreenAttributes(const std::string& path) {
 void setGraphicsShotExtras(PngExtras (*provider)()) { shotExtras = provider; }
 
 bool writePicturePng(const std::string& path, const Picture& picture) {
-    return writeRgbaPng(path, picture.width, picture.height, picture.rgba.data());
+    return writeStream(path, [&](std::FILE* f) { return writeRgbaPng(f, picture.width, picture.height, picture.rgba.data()); });
 }
 
 bool writeScreenShot(const std::string& path) {
@@ -70,7 +84,9 @@ bool writeScreenShot(const std::string& path) {
         return writePicturePng(path, picture);
     }
     PngExtras extras = shotExtras ? shotExtras() : PngExtras{};
-    return writeIndexedPng(path, graphics.width, graphics.height, graphics.pixels.data(), graphics.palette, extras);
+    return writeStream(path, [&](std::FILE* f) {
+        return writeIndexedPng(f, graphics.width, graphics.height, graphics.pixels.data(), graphics.palette, extras);
+    });
 }
 
 std::string writeNumberedScreenShot() {
