@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours a terminal is sent: the depth chosen from what the terminal says it has, the PC's
 // 16 colours in xterm's 256, and a highlight that stays readable in 16 colours.
 #include <gtest/gtest.h>
