@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tav: the T.A.V. program. Chooses a front-end and runs the program on it.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a render writes, behind one interface: the picture after the last step, the frames every
 // M steps, the animation. renderSystem opens the writers before the first step, hands them a
 // frame every M steps, and closes them after the last step, or drops them when it stops or

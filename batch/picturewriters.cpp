@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG writers of a render: the picture after the last step and the frames every M steps.
 #include <cerrno>
 #include <cstdio>

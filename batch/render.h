@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a system to picture files without a display: the run of "Redraw" with the stop
 // test replaced by a step count, on the open graphics screen of the stored video mode.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing in a terminal: what a frame costs and how much the terminal is sent, for sixel,
 // the kitty protocol and the mosaic; and a drawing run on a pseudo-terminal whose reader takes
 // the output at a given rate, against the same run headless.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing-run record: what one run from the root menu's "Draw" or "Redraw" to the graphics
 // screen and back reads and writes, handed to the designer, the cursor, the draw functions, the
 // zoom selection and the palette cycling.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG pictures (libpng): indexed and RGBA pictures written whole, indexed ones read back with
 // the chunks they carry. The writer knows no chunk of its own: what a picture carries beside its
 // pixels is handed in by the caller.

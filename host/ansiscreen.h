@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text screen as the escape sequences of an ANSI (xterm-kind) terminal: shared by the
 // terminal front-end and the window's child terminal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures and texts of what the display shows, written to files on request.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the program writes a whole file: the bytes go into a temporary of its own beside
 // the file, created exclusively and never through a link, with the old file's permission bits;
 // once complete it is synced, renamed over the file, and the directory synced. A failure on the

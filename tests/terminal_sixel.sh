@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A drawing in a terminal with sixel: xterm's VT340 under a virtual X display shows the sparse
 # picture of terminal_pictures.script at pixel detail. The screenshot's picture (found as what is
 # not xterm's white background) is compared with the headless `shot` scaled to the same size:

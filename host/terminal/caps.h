@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the terminal can do: its terminfo entry (with xterm's sequences where the entry has none)
 // and what it answers about itself at start (sixel, the kitty graphics protocol, its cell size,
 // whether it reports its status), and from these the way the graphics screen is shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal front-end. The PC's text screen goes to the terminal's alternate screen as UTF-8
 // and SGR colours, only the cells that changed; keys and xterm mouse reports come back as
 // keystrokes and mickeys. Whatever ends the program, the terminal is given back as it was found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The images a terminal is sent: sixel images in the picture's own colours, and the kitty
 // graphics protocol's images and the changes to them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a terminal's input bytes mean: keys as PC keystrokes, xterm (SGR) mouse reports, and the
 // terminal's status answers; the answers to questions asked at start that come too late (device
 // attributes, cell sizes, APC, OSC and DCS strings) are dropped, never taken as typed.

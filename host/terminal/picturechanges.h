@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What changed on the graphics screen from one frame to the next, in the cells of the picture
 // the terminal shows: the screen is compared row by row (most rows of a drawing's frame are as
 // they were), and only the changed rows are looked at pixel by pixel.

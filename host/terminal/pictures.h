@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics screen in a terminal: real pixels where the terminal shows them (sixel, the kitty
 // graphics protocol), a mosaic of symbols everywhere else. The pictures are made and written by
 // a thread of their own, so a slow terminal never slows the drawing down. A frame sends only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch commands. Rendering: the picture of N steps is the drawing run's after N steps,
 // byte for byte the same every time, larger by whole pixels, in frames and in an animation.
 // Pictures and JSON texts give their record back byte for byte through import; bad files are

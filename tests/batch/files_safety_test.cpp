@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing the user did not ask for is overwritten, and nothing from a file acts on the terminal:
 // the batch commands' outputs are written by the safe writer (never through a link planted
 // beside them, the old permission bits kept, no hard link parted, none of the program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's title: what just happened, the hint of the activity, where a run has got to, the pace.
 #include <gtest/gtest.h>
 

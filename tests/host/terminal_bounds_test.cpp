@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a terminal says about its cells is not believed past reason, and a picture that cannot
 // be made ends the pictures, not the program: a cell of 999,999 pixels is a cell of the guessed
 // size, and a picture larger than the memory there is leaves a note and a run that goes on.

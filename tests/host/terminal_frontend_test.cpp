@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal front-end: what a terminal's bytes mean, and the front-end itself run in a child
 // process on a pseudo-terminal that the test reads and types into.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing in a terminal: what the terminal's answers about its graphics mean, the way chosen
 // from them, the mosaic's faithfulness to the picture, the pictures' thread sending only what
 // changed, and the front-end on a pseudo-terminal that says it has sixel.
