@@ -14,7 +14,7 @@ class StillPicture : public FrameWriter {
 public:
     StillPicture(const std::string& path, const OutputRules& rules) : path(path), rules(rules) {}
     // Said before the first step, not after the last.
-    bool open(const Frame&, std::string& error) override { return mayReplace(rules, path, error); }
+    bool open(const Frame&, std::string& error) override { return path == "-" || mayReplace(rules, path, error); }
     bool takesFrames() const override { return false; }
     bool add(const Frame&, std::string&) override { return true; }
     bool close(const Frame& last, std::string& error) override { return writeFramePicture(path, last, rules, error); }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "batch/framewriter.h"
@@ -41,10 +42,18 @@ void endProgress(Progress& p) {
     if (p.shown) std::fputs("\r\033[K", stderr);
 }
 
-// The screen as a picture of the request: at its scale, with the system and steps it carries.
-void takeFrame(const RenderRequest& request, uint64_t steps, uint64_t number, Frame& frame) {
-    scaledSize(graphics.width, graphics.height, request.scale, frame.width, frame.height);
-    scalePixels(graphics.pixels.data(), graphics.width, graphics.height, request.scale, frame.pixels);
+// The screen as a picture of the request: at its scale, or the poster, with the system and steps
+// it carries.
+void takeFrame(const RenderRequest& request, const Poster* poster, uint64_t steps, uint64_t number, Frame& frame) {
+    if (poster) {
+        frame.fullColour = true;
+        frame.width = poster->width();
+        frame.height = poster->height();
+        poster->picture(frame.rgba);
+    } else {
+        scaledSize(graphics.width, graphics.height, request.scale, frame.width, frame.height);
+        scalePixels(graphics.pixels.data(), graphics.width, graphics.height, request.scale, frame.pixels);
+    }
     frame.palette = graphics.palette;
     frame.system.design = request.design;
     frame.system.steps = steps;
@@ -94,10 +103,15 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     prepareDrawRun(run);
     const SystemDesign& design = run.workDesign;
     DrawStep step = design.lastBody < MaxBodies ? drawStepOf(design.params.drawFunction) : nullptr;
+    std::unique_ptr<Poster> poster;
+    if (request.poster) {
+        poster = std::make_unique<Poster>(request.posterStyle, run);
+        run.trail = poster.get();
+    }
 
     std::unique_ptr<FrameWriter> writers = frameWritersFor(request);
     Frame frame;
-    takeFrame(request, 0, 0, frame);
+    takeFrame(request, poster.get(), 0, 0, frame);
     if (!writers->open(frame, error)) {
         writers->drop();
         closeGraphics();
@@ -111,7 +125,7 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
         if (step) step(run);
         ++run.steps;
         if (framing && n % request.every == 0) {
-            takeFrame(request, n, n / request.every, frame);
+            takeFrame(request, poster.get(), n, n / request.every, frame);
             if (!writers->add(frame, error)) {
                 result = RenderResult::Failed;
                 break;
@@ -125,7 +139,7 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     }
     endProgress(progress);
     if (result == RenderResult::Done) {
-        takeFrame(request, run.steps, 0, frame);
+        takeFrame(request, poster.get(), run.steps, 0, frame);
         if (!writers->close(frame, error)) result = RenderResult::Failed;
     } else {
         writers->drop();

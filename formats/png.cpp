@@ -95,8 +95,8 @@ bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t*
     return std::fclose(f) == 0 && written;
 }
 
-bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba) {
-    return writePng(file, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, nullptr);
+bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras) {
+    return writePng(file, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, &extras);
 }
 
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {
@@ -124,7 +124,9 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
     }
     png_init_io(png, f);
     png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, 4096, 4096);
+    // The largest picture the program writes: a poster of 16384 a side (read row by row), or a
+    // mode's pixels at 8 times (8192 × 6144, read whole).
+    png_set_user_limits(png, 16384, 16384);
     // A chunk whose check sum is wrong is damage, also when it is one a viewer may skip.
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
@@ -141,6 +143,7 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
     picture.height = int(height);
     picture.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8 &&
                       png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    if (picture.indexed && (width > 8192 || height > 8192)) png_error(png, "an indexed picture larger than 8192 a side");
     if (picture.indexed) {
         png_colorp colours;
         int count = 0;
