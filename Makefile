@@ -6,7 +6,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 # The fuzz targets: built with clang; `make test` runs each briefly, `make fuzz` for
-# FUZZ_SECONDS each, all three at once with FUZZ_JOBS processes apiece.
+# FUZZ_SECONDS each, all at once with FUZZ_JOBS processes apiece.
 FUZZ_BUILD ?= build-fuzz
 # The same program on the software real (TAV_SOFT_REAL): its suite, and every example drawn by
 # it and by the x87 build, byte for byte.
@@ -14,7 +14,7 @@ SOFT_BUILD ?= build-soft
 SOFT_PICTURE_STEPS ?= 200000
 # make softreal-sweep: the software real against the x87 on this many operations.
 SOFTREAL_OPERATIONS ?= 1000000000
-FUZZ_TARGETS = settings archive script picture
+FUZZ_TARGETS = settings archive script picture answers pngtext
 FUZZ_SECONDS ?= 1200
 FUZZ_JOBS ?= 4
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
