@@ -40,16 +40,21 @@ void endProgress(Progress& p) {
     if (p.shown) std::fputs("\r\033[K", stderr);
 }
 
-// The screen as a picture of the request: at its scale, with the system and steps it carries.
-void takeFrame(const RenderRequest& request, uint64_t steps, uint64_t number, Frame& frame) {
+// What a picture of the screen now carries, and its size at the request's scale; no pixels.
+void describeFrame(const RenderRequest& request, uint64_t steps, uint64_t number, Frame& frame) {
     scaledSize(graphics.width, graphics.height, request.scale, frame.width, frame.height);
-    scalePixels(graphics.pixels.data(), graphics.width, graphics.height, request.scale, frame.pixels);
     frame.palette = graphics.palette;
     frame.system.design = request.design;
     frame.system.steps = steps;
     frame.system.zoomed = request.zoomed;
     std::memcpy(frame.system.palette, graphics.palette, 768);
     frame.number = number;
+}
+
+// The screen as a picture of the request: at its scale, with the system and steps it carries.
+void takeFrame(const RenderRequest& request, uint64_t steps, uint64_t number, Frame& frame) {
+    describeFrame(request, steps, number, frame);
+    scalePixels(graphics.pixels.data(), graphics.width, graphics.height, request.scale, frame.pixels);
 }
 
 }  // namespace
@@ -96,7 +101,7 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
 
     std::unique_ptr<FrameWriter> writers = frameWritersFor(request);
     Frame frame;
-    takeFrame(request, 0, 0, frame);
+    describeFrame(request, 0, 0, frame);
     if (!writers->open(frame, error)) {
         writers->drop();
         closeGraphics();
@@ -124,7 +129,7 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     }
     endProgress(progress);
     if (result == RenderResult::Done) {
-        takeFrame(request, run.steps, 0, frame);
+        if (writers->takesLastFrame()) takeFrame(request, run.steps, 0, frame);
         if (!writers->close(frame, error)) result = RenderResult::Failed;
     } else {
         writers->drop();
