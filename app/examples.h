@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The example systems that come with T.A.V., browsed without touching the user's own files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive of saved systems, "VUVUVA87.DAT": a plain sequence of 6206-byte records, each the
 // byte image of one SystemDesign, with no header and no stored count. Record k (its code) lies
 // at bytes k × 6206 to k × 6206 + 6205; bytes after the last whole record are not a record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/commands.h"
 
 #include <cerrno>
@@ -46,7 +47,20 @@ const char* const RenderUsage =
     "  --frames DIR         also a picture every M steps: DIR/frame000001.png, ...\n"
     "  --every M            steps between frames (default: N / 50, at least 1)\n"
     "  --animate OUT.gif    an animated GIF of the growth, one image every M steps\n"
-    "  -o, --output OUT.png the picture after the last step\n"
+    "  -o, --output OUT.png the picture after the last step (-: standard output, not a terminal)\n"
+    "\n"
+    "Fine detail: the same steps drawn onto a canvas of any size, an RGBA PNG that carries its\n"
+    "system. Each step is a smooth line from the body's last position to its new one, in its\n"
+    "speed colour; the positions map as they do onto the mode's screen (the view window too).\n"
+    "  --size WxH           the canvas, up to 16384 a side (not with --scale or --animate)\n"
+    "  --line-width W       the lines' width in canvas pixels, 0.25 to 64 (default: 1)\n"
+    "  --points             a dot wherever the mode sets a pixel, W pixels square, instead of\n"
+    "                       lines: at the mode's own size, the mode's own picture\n"
+    "  --glow               a faint halo round the lines\n"
+    "  --fit letterbox|crop the screen's 4:3 shape whole inside the canvas with bars (default),\n"
+    "                       or filling it with its edges cut off; a canvas of the mode's own\n"
+    "                       shape takes the screen as it is\n"
+    "  --background COLOUR  black (default), transparent or #rrggbb\n"
     "  --force              replace an output all the same where it is the settings file, the\n"
     "                       archive or the lock file here, the input, or a file of other names\n"
     "\n"
@@ -163,7 +177,39 @@ struct RenderOptions {
     int mode = 0;   // 1 to 11 for A to K; 0: the system's own
     bool force = false;
     std::string output, framesDir, animation;
+    bool sized = false;        // --size given
+    bool posterOption = false;  // one of the options of a poster given
+    PosterStyle poster;
 };
+
+// "WxH", each from 1 to MaxPosterSide.
+bool parseSize(const char* text, int& width, int& height) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    std::string w(text, x), h(x + 1);
+    unsigned long long a, b;
+    if (!parseCount(w.c_str(), 1, a) || !parseCount(h.c_str(), 1, b) || a > MaxPosterSide || b > MaxPosterSide) return false;
+    width = int(a);
+    height = int(b);
+    return true;
+}
+
+// black, transparent or #rrggbb.
+bool parseBackground(const std::string& text, uint8_t rgba[4]) {
+    if (text == "black") {
+        rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 255;
+        return true;
+    }
+    if (text == "transparent") {
+        rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+        return true;
+    }
+    if (text.size() != 7 || text[0] != '#' || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        return false;
+    for (int c = 0; c < 3; ++c) rgba[c] = uint8_t(std::stoi(text.substr(1 + 2 * c, 2), nullptr, 16));
+    rgba[3] = 255;
+    return true;
+}
 
 // One option of `tav render` beside those that name a system: its names, and what it does to
 // the options with its value (nullptr for an option without one); a message for a bad value.
@@ -202,6 +248,41 @@ const RenderOption RenderOptionTable[] = {
     {"--animate", nullptr, true, [](RenderOptions& o, const char* v) { return o.animation = v, std::string(); }},
     {"--output", "-o", true, [](RenderOptions& o, const char* v) { return o.output = v, std::string(); }},
     {"--force", nullptr, false, [](RenderOptions& o, const char*) { return o.force = true, std::string(); }},
+    {"--size", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         o.sized = true;
+         return parseSize(v, o.poster.width, o.poster.height)
+                    ? std::string()
+                    : std::string("--size takes WxH, each 1 to ") + std::to_string(MaxPosterSide) + ", not " + v;
+     }},
+    {"--line-width", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         char* end = nullptr;
+         double w = std::strtod(v, &end);
+         if (end == v || *end || !(w >= 0.25 && w <= MaxLineWidth))
+             return std::string("--line-width takes 0.25 to 64 pixels, not ") + v;
+         o.poster.lineWidth = w;
+         o.posterOption = true;
+         return std::string();
+     }},
+    {"--points", nullptr, false,
+     [](RenderOptions& o, const char*) { return o.posterOption = o.poster.points = true, std::string(); }},
+    {"--glow", nullptr, false, [](RenderOptions& o, const char*) { return o.posterOption = o.poster.glow = true, std::string(); }},
+    {"--fit", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         std::string fit = v;
+         if (fit != "letterbox" && fit != "crop") return std::string("--fit takes letterbox or crop, not ") + v;
+         o.poster.crop = fit == "crop";
+         o.posterOption = true;
+         return std::string();
+     }},
+    {"--background", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         o.posterOption = true;
+         return parseBackground(v, o.poster.background)
+                    ? std::string()
+                    : std::string("--background takes black, transparent or #rrggbb, not ") + v;
+     }},
 };
 
 const RenderOption* renderOptionNamed(const std::string& name) {
@@ -246,6 +327,13 @@ int checkRender(const RenderOptions& o, RenderRequest& request) {
         return usageError(Name, "nothing to write: give -o OUT.png, --frames DIR or --animate OUT.gif");
     if (!o.animation.empty() && !endsWithGif(o.animation))
         return usageError(Name, "--animate writes a GIF (this build's libpng has no animated PNG): name it .gif");
+    if (o.sized && o.scale) return usageError(Name, "give --size or --scale, not both");
+    if (o.posterOption && !o.sized)
+        return usageError(Name, "--points, --line-width, --glow, --fit and --background go with --size WxH");
+    if (o.sized && !o.animation.empty())
+        return usageError(Name, "--animate draws the mode's own pixels: give --scale, or --size with --frames");
+    if (o.output == "-" && os::isTerminal(1))
+        return usageError(Name, "will not write a picture to a terminal: redirect standard output, or give -o FILE");
     LoadedSystem loaded;
     if (!loadSystemFor(Name, o.source, true, loaded, error)) return fail(Name, error);
     if (!o.stepsGiven && !loaded.fromPicture) return usageError(Name, "--steps N is needed");
@@ -257,6 +345,8 @@ int checkRender(const RenderOptions& o, RenderRequest& request) {
     request.zoomed = o.zoom >= 0 ? o.zoom == 1 : loaded.fromPicture ? loaded.zoomed : hasWindow;
     if (request.zoomed && !hasWindow) return usageError(Name, "--zoom: the system has no view window");
     request.scale = int(o.scale);
+    request.poster = o.sized;
+    request.posterStyle = o.poster;
     request.every = o.every ? o.every : (request.steps / 50 ? request.steps / 50 : 1);
     request.output = o.output;
     request.framesDir = o.framesDir;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Discovering systems: random designs made as the designer makes them (suns placed on the
 // screen, planets launched against a rubber band), kept when their drawing is worth a look.
 // The same seed gives the same systems on every machine: the numbers come from a generator of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/framewriter.h"
 
 #include <cerrno>
@@ -57,12 +58,26 @@ std::unique_ptr<FrameWriter> frameWritersFor(const RenderRequest& request) {
     return list;
 }
 
+namespace {
+
+bool writeFramePng(std::FILE* stream, const Frame& frame) {
+    PngExtras extras = systemPictureExtras(frame.system);
+    return frame.fullColour ? writeRgbaPng(stream, frame.width, frame.height, frame.rgba.data(), extras)
+                            : writeIndexedPng(stream, frame.width, frame.height, frame.pixels.data(), frame.palette, extras);
+}
+
+}  // namespace
+
 bool writeFramePicture(const std::string& path, const Frame& frame, const OutputRules& rules, std::string& error) {
+    if (path == "-") {
+        if (writeFramePng(stdout, frame)) return true;
+        error = std::string("standard output: ") + std::strerror(errno ? errno : EIO);
+        return false;
+    }
     Replacement r;
     if (!beginOutput(rules, r, path, error)) return false;
     std::FILE* stream = replacementStream(r);
-    if (!stream || !writeIndexedPng(stream, frame.width, frame.height, frame.pixels.data(), frame.palette,
-                                    systemPictureExtras(frame.system))) {
+    if (!stream || !writeFramePng(stream, frame)) {
         error = visibleText(path) + ": " + std::strerror(errno ? errno : EIO);
         dropReplacement(r);
         return false;

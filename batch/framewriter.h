@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a render writes, behind one interface: the picture after the last step, the frames every
 // M steps, the animation. renderSystem opens the writers before the first step, hands them a
 // frame every M steps, and closes them after the last step, or drops them when it stops or
@@ -13,10 +14,13 @@
 #include "batch/render.h"
 #include "batch/systempicture.h"
 
-// The graphics screen at the request's scale, and what a picture of it carries.
+// The graphics screen at the request's scale, or the poster of a render at a size, and what a
+// picture of it carries.
 struct Frame {
     int width = 0, height = 0;
+    bool fullColour = false;                    // rgba holds the picture, else pixels do
     std::vector<uint8_t> pixels;                // palette indexes, row-major
+    std::vector<uint8_t> rgba;                  // red, green, blue, alpha, row-major
     const uint8_t (*palette)[3] = nullptr;      // 256 × (red, green, blue)
     PictureSystem system;                       // the system drawn, its steps, the palette
     uint64_t number = 0;                        // 1, 2, ... for the frames every M steps
@@ -50,6 +54,6 @@ std::unique_ptr<FrameWriter> stillPictureWriter(const std::string& path, const O
 std::unique_ptr<FrameWriter> framePicturesWriter(const std::string& dir, const OutputRules& rules);   // DIR/frame000001.png, ...
 std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path, const OutputRules& rules);   // one image a frame
 
-// Writes a frame as an indexed PNG carrying its system by the safe writer; false with a message
-// naming the path.
+// Writes a frame as a PNG carrying its system (indexed, or RGBA for a poster) by the safe
+// writer, or to standard output for "-"; false with a message naming the path.
 bool writeFramePicture(const std::string& path, const Frame& frame, const OutputRules& rules, std::string& error);

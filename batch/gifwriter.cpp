@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation of a render: an animated GIF, one image a frame, written beside its path and
 // put in place once complete.
 #include <cerrno>

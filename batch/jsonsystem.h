@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A system as a documented JSON text, for people and for other programs, made to be edited by
 // hand. Every byte of the archive record survives the round trip: each real is written as the
 // shortest decimal that reads back to the same 80 bits, the note as its text, and body slots

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/outputs.h"
 
 #include <cerrno>
@@ -12,9 +13,13 @@ namespace {
 
 constexpr const char* ForceHint = " (--force writes it all the same)";
 
+// The file at path is kept, and so is the link at path when it is one.
 void keep(OutputRules& rules, const std::string& path, const std::string& what) {
-    os::FileInfo info;
-    if (!path.empty() && os::statPath(path, info) && info.kind != os::FileKind::Missing) rules.kept.push_back({info, what});
+    for (bool follow : {true, false}) {
+        os::FileInfo info;
+        if (!path.empty() && os::statPath(path, info, follow) && info.kind != os::FileKind::Missing)
+            rules.kept.push_back({info, what});
+    }
 }
 
 }  // namespace
@@ -31,8 +36,9 @@ OutputRules outputRulesFor(const std::vector<std::string>& inputs, bool force) {
 
 bool mayReplace(const OutputRules& rules, const std::string& path, std::string& error) {
     if (rules.force) return true;
+    // The name itself is replaced (a link there too, not the file it leads to).
     os::FileInfo info;
-    if (!os::statPath(path, info) || info.kind == os::FileKind::Missing) return true;
+    if (!os::statPath(path, info, false) || info.kind == os::FileKind::Missing) return true;
     for (const KeptFile& k : rules.kept)
         if (os::sameFile(k.file, info)) {
             error = visibleText(path) + " is " + k.what + "; it is not replaced" + ForceHint;
@@ -45,7 +51,7 @@ bool beginOutput(const OutputRules& rules, Replacement& r, const std::string& pa
     if (!mayReplace(rules, path, error)) return false;
     if (beginReplacement(r, path, rules.force ? OtherNames::Part : OtherNames::Refuse, error)) return true;
     os::FileInfo info;
-    if (os::statPath(path, info) && info.links > 1 && info.kind == os::FileKind::Regular) error += ForceHint;
+    if (os::statPath(path, info, false) && info.links > 1 && info.kind == os::FileKind::Regular) error += ForceHint;
     return false;
 }
 

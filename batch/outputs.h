@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a batch command's outputs may replace. Never, unless the user says --force: the
 // program's own files here (the settings file, the archive, the lock file) and the command's
 // own input, told by the file itself (device and inode), whatever name or link leads to it; nor

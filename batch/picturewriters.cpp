@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG writers of a render: the picture after the last step and the frames every M steps.
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +14,7 @@ class StillPicture : public FrameWriter {
 public:
     StillPicture(const std::string& path, const OutputRules& rules) : path(path), rules(rules) {}
     // Said before the first step, not after the last.
-    bool open(const Frame&, std::string& error) override { return mayReplace(rules, path, error); }
+    bool open(const Frame&, std::string& error) override { return path == "-" || mayReplace(rules, path, error); }
     bool takesFrames() const override { return false; }
     bool takesLastFrame() const override { return true; }
     bool add(const Frame&, std::string&) override { return true; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a system to picture files without a display: the run of "Redraw" with the stop
 // test replaced by a step count, on the open graphics screen of the stored video mode.
 #pragma once
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "batch/outputs.h"
+#include "batch/poster.h"
 #include "model/model.h"
 
 struct RenderRequest {
@@ -14,7 +16,9 @@ struct RenderRequest {
     bool zoomed = false;       // draw only what falls into the system's view window
     uint64_t steps = 0;        // steps of the draw function
     int scale = 0;             // 0: the mode's own pixels; K: K times wider, 4:3 for non-square modes
-    std::string output;        // the picture after the last step ("" for none)
+    bool poster = false;       // draw onto a canvas of posterStyle's size instead (batch/poster.h)
+    PosterStyle posterStyle;
+    std::string output;        // the picture after the last step ("" for none, "-" standard output)
     std::string framesDir;     // a picture every `every` steps goes here ("" for none)
     uint64_t every = 0;        // steps between frames and between the animation's images
     std::string animation;     // an animated GIF of the growth ("" for none)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a batch command takes its system from: an archive record, a settings file, or a
 // picture or text file this program made.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the draw functions: steps per second and nanoseconds per pair interaction for a
 // small system (2 suns, 8 planets), a full one (10 suns, 91 planets) and the Quick variants
 // with 101 bodies, each beside the same step on the scalar path of the correctly rounded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/png.h"
 
 #include <png.h>
@@ -64,15 +65,6 @@ bool writePng(std::FILE* f, int width, int height, int colourType, const uint8_t
     return std::fflush(f) == 0;
 }
 
-// The same into a new file at path.
-bool writePngFile(const std::string& path, int width, int height, int colourType, const uint8_t* rows,
-                  size_t rowBytes, const png_color* palette, int paletteSize, const PngExtras* extras) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool written = writePng(f, width, height, colourType, rows, rowBytes, palette, paletteSize, extras);
-    return std::fclose(f) == 0 && written;
-}
-
 void pngErrorMessage(png_structp png, png_const_charp message) {
     *static_cast<std::string*>(png_get_error_ptr(png)) = message;
     png_longjmp(png, 1);
@@ -97,7 +89,14 @@ bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixe
 }
 
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba) {
-    return writePngFile(path, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, nullptr);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool written = writeRgbaPng(f, width, height, rgba);
+    return std::fclose(f) == 0 && written;
+}
+
+bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras) {
+    return writePng(file, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, &extras);
 }
 
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {
@@ -125,7 +124,9 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
     }
     png_init_io(png, f);
     png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, 4096, 4096);
+    // The largest picture the program writes: a poster of 16384 a side (read row by row), or a
+    // mode's pixels at 8 times (8192 × 6144, read whole).
+    png_set_user_limits(png, 16384, 16384);
     // A chunk whose check sum is wrong is damage, also when it is one a viewer may skip.
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
@@ -142,6 +143,7 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
     picture.height = int(height);
     picture.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8 &&
                       png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    if (picture.indexed && (width > 8192 || height > 8192)) png_error(png, "an indexed picture larger than 8192 a side");
     if (picture.indexed) {
         png_colorp colours;
         int count = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG pictures (libpng): indexed and RGBA pictures written whole, indexed ones read back with
 // the chunks they carry. The writer knows no chunk of its own: what a picture carries beside its
 // pixels is handed in by the caller.
@@ -34,6 +35,9 @@ bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixe
                      const PngExtras& extras);
 // An RGBA picture (width × height × red, green, blue, alpha) as PNG.
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba);
+// The same into a file open for writing, which stays open (flushed), with the extras after the
+// header.
+bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras = {});
 
 // ---- Reading ----
 
@@ -47,6 +51,7 @@ struct IndexedPicture {
 // Reads a PNG whole, with its unknown chunks, and the pixels and palette when it holds 8-bit
 // palette indexes (what writeIndexedPng writes). False with a message (without the file's
 // name) for a file that is not a PNG, a damaged one (a chunk whose check sum is wrong, data
-// cut short) or one larger than 4096 × 4096. Text chunks (tEXt, zTXt, iTXt) are skipped unread;
-// a chunk of more than 1 MiB is damage, and past 64 ancillary chunks the rest are skipped.
+// cut short) or one larger than 16384 × 16384 (8192 × 8192 when indexed). Text chunks (tEXt,
+// zTXt, iTXt) are skipped unread; a chunk of more than 1 MiB is damage, and past 64 ancillary
+// chunks the rest are skipped.
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error);

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/hosttitle.h"
 
+#include "model/visibletext.h"
 #include "pc/pace.h"
 
 namespace {
@@ -56,7 +58,7 @@ std::string hostTitle(const TitleFacts& f) {
     auto add = [&title](const std::string& part) {
         if (!part.empty()) title += " - " + part;
     };
-    add(f.message);
+    add(visibleText(f.message));  // it may name a file, whose name can hold anything
     bool drawing = isDrawingActivity(f.activity);
     if (drawing && f.paused) add("paused at step " + grouped(f.steps) + " - Pause or Ctrl+F9 goes on");
     else add(hint(f));

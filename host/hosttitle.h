@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title a front-end gives its window (or its terminal): what just happened, what the mouse
 // and the keys do in what the program is doing now, where a drawing run has got to, and the
 // pace. Host side only: the program's own screens do not change.

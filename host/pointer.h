@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a host pointer points on the PC's picture, for the front-ends that show it in pixels
 // (the window, a browser's canvas): the picture fitted into a 4:3 box of the output, the
 // pointer's place on it in fractions, a captured pointer's motion, and the buttons.

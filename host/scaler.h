@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scaling the picture into its box in the window so that it stays crisp at any size. Each window
 // pixel is the average of the picture pixels under it, weighted by the area each covers (the same
 // as a whole-number pre-scale, nearest neighbour, followed by a smooth final step). At a whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC keyboard as SDL sees it: the PC scan code of each key by its position (SDL scan codes
 // are positions, not characters), the bits of the shift state that the modifier keys hold, the
 // lock states. Shared by the front-ends built on SDL.

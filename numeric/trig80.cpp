@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Correctly rounded sin, cos and atan of 80-bit extended reals: the fast path in 128-bit fixed
 // point, its error bound and the rounding test (the exact slow path is trig80_exact.cpp).
 //

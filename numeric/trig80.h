@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Correctly rounded sine, cosine and arctangent of 80-bit extended reals.
 //
 // Every finite argument gives the exact value rounded to the nearest 64-bit-mantissa extended

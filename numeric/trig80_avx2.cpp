@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector fast path: sin, cos and atan of 80-bit reals in double-double arithmetic, four at
 // a time with AVX2 and FMA. Compiled with -mavx2 -mfma -ffp-contract=off (every fused
 // multiply-add below is written out; no other is made) and called only where the processor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact slow path of the correctly rounded trigonometry: sin, cos and atan of any finite
 // 80-bit real in multiprecision fixed point, evaluated again at more bits until the rounding is
 // decided (Ziv's strategy). Integer arithmetic only, so every machine gives the same bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many arguments at once: the vector kernels (trig80_avx2.cpp) where the processor has AVX2
 // and FMA, the single-argument functions for every argument they decline and on other
 // processors. Both give the one correctly rounded result, so the path never shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The constants of the correctly rounded trigonometry. They are generated: numeric/
 // trig80_tables.cpp is written by tests/tools/trig80_tables.cpp from MPFR (`make trig-tables`),
 // and the suite checks that the committed file is what the generator writes. Inside numeric/

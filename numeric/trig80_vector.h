@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector fast path of crSinCosMany and crAngleSinCosMany: double-double arithmetic, four
 // arguments at a time with AVX2 and FMA. Inside numeric/ only (and its tests): the callers
 // use trig80.h. The error analysis heads trig80_avx2.cpp.

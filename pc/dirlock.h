@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running instance of the program owns the files of a directory.
 //
 // The owner holds a lock on "TAVCO87.LCK" in the directory. The lock belongs to the process: it

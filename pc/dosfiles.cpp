@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pc/dosfiles.h"
 
 #include <cerrno>
@@ -145,7 +146,7 @@ void createReplacementFile(RecordFile& f, const std::string& name, int recordSiz
 
 bool tryReplaceFile(const std::string& name, const uint8_t* bytes, size_t size) {
     std::string ignored;
-    return replaceWholeFile(name, bytes, size, OtherNames::Part, ignored);
+    return replaceWholeFile(name, bytes, size, OtherNames::Part, ignored, LinkAtName::Follow);
 }
 
 int32_t recordCount(RecordFile& f) {

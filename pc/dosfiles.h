@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS record files and the run-time I/O error that ends the program.
 //
 // Opening an existing file reports failure to the caller. Every later operation on an open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A front-end shows the PC's devices to a person and feeds the person's input into them.
 // One is chosen at start; the program reaches it only through the platform tick and the
 // device functions.

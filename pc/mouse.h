@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC mouse driver: motion counters in mickeys, press counters and the button mask.
 //
 // How host pointers become mickeys. A real mouse reports the same counts per inch on both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program asks of its operating system, as one set of functions: files and
 // directories, locks, the clock, the environment, signals. pc/os_posix.cpp is the one
 // implementation today; a platform without a feature (a browser: no signals, no locks, no

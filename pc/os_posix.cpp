@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating-system seam on Linux and other POSIX systems.
 #include "pc/os.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of drawing runs: how many drawing steps a second a run may take, so that a person
 // can watch the orbits unfold. Counted in steps of the draw function, whatever it queries
 // between them; only front-ends that show the run pace it (a headless run is never paced).

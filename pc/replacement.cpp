@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pc/replacement.h"
 
 #include <cerrno>
@@ -42,7 +43,7 @@ std::string replacementTarget(const std::string& name) {
 
 int createTemporaryFor(const std::string& target, std::string& temporary) {
     os::FileInfo old;
-    unsigned mode = os::statPath(target, old) && old.kind == os::FileKind::Regular ? old.mode : os::newFileMode();
+    unsigned mode = os::statPath(target, old, false) && old.kind == os::FileKind::Regular ? old.mode : os::newFileMode();
     temporary = target + TemporaryMark + "XXXXXX";
     int fd = os::createUniqueFile(temporary);
     if (fd < 0) return -1;
@@ -75,13 +76,14 @@ void removeStaleTemporaries(const std::string& directory, const std::string& bas
     os::closeFile(dir);
 }
 
-bool beginReplacement(Replacement& r, const std::string& path, OtherNames otherNames, std::string& error) {
+bool beginReplacement(Replacement& r, const std::string& path, OtherNames otherNames, std::string& error,
+                      LinkAtName link) {
     r = Replacement{};
     r.path = path;
-    r.target = replacementTarget(path);
+    r.target = link == LinkAtName::Follow ? replacementTarget(path) : path;
     os::FileInfo old;
-    if (otherNames == OtherNames::Refuse && os::statPath(r.target, old) && old.kind == os::FileKind::Regular &&
-        old.links > 1) {
+    os::statPath(r.target, old, false);
+    if (otherNames == OtherNames::Refuse && old.kind == os::FileKind::Regular && old.links > 1) {
         error = visibleText(path) + ": the file has " + std::to_string(old.links - 1) +
                 (old.links == 2 ? " other name" : " other names") +
                 " (hard links), which a new file would leave with the old content";
@@ -141,9 +143,9 @@ void dropReplacement(Replacement& r) {
 }
 
 bool replaceWholeFile(const std::string& path, const void* bytes, size_t size, OtherNames otherNames,
-                      std::string& error) {
+                      std::string& error, LinkAtName link) {
     Replacement r;
-    if (!beginReplacement(r, path, otherNames, error)) return false;
+    if (!beginReplacement(r, path, otherNames, error, link)) return false;
     if (!os::writeAll(r.fd, bytes, size)) {
         error = failure(path, errno);
         dropReplacement(r);

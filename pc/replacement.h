@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the program writes a whole file: the bytes go into a temporary of its own beside
 // the file, created exclusively and never through a link, with the old file's permission bits;
 // once complete it is synced, renamed over the file, and the directory synced. A failure on the
@@ -16,17 +17,22 @@ struct Replacement {
     int fd = -1;            // the temporary, open for writing
     std::FILE* stream = nullptr;  // a stdio stream into it, once replacementStream opened one
     std::string path;       // the name given, shown in messages
-    std::string target;     // the file it takes the place of: path with its links followed
+    std::string target;     // the name it takes the place of: path, or with its links followed
     std::string temporary;  // the temporary's path, beside target
 };
 
 // What to do when the file has other names (hard links): a new file takes the place of this name
 // only, and the other names keep the old content.
 enum class OtherNames { Refuse, Part };
+// What to do when the name is a symbolic link: the link itself is replaced by the new file (what
+// an output does: a link someone placed at the name leads the writer nowhere), or the file it
+// leads to is replaced and the link stays (the settings file, which a user may keep elsewhere).
+enum class LinkAtName { Replace, Follow };
 
 // Creates the temporary for path. False with a message naming path when it cannot be made, and
 // (Refuse) when path has other names.
-bool beginReplacement(Replacement& r, const std::string& path, OtherNames otherNames, std::string& error);
+bool beginReplacement(Replacement& r, const std::string& path, OtherNames otherNames, std::string& error,
+                      LinkAtName link = LinkAtName::Replace);
 // A stdio stream into the temporary (opened once, closed by finishReplacement or
 // dropReplacement); null with errno set.
 std::FILE* replacementStream(Replacement& r);
@@ -36,7 +42,7 @@ bool finishReplacement(Replacement& r, std::string& error);
 void dropReplacement(Replacement& r);
 // The three in one, for bytes in memory.
 bool replaceWholeFile(const std::string& path, const void* bytes, size_t size, OtherNames otherNames,
-                      std::string& error);
+                      std::string& error, LinkAtName link = LinkAtName::Replace);
 
 // The file a replacement of name would replace: name with its symbolic links followed (also a
 // link that leads nowhere yet); name itself when it is no link.

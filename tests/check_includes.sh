@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The house's floors: a file includes only files of its own folder and of folders on lower
 # floors. So no include runs upward and no two folders include each other. A folder missing
 # from the table fails too: a new folder gets its floor here. host/ is included only by app/,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_includes.sh itself: a tree whose includes run downwards passes; an upward include, one
 # between two folders of a floor, a subsystem or a batch command that includes a front-end, a
 # front-end that includes another, the shared part that includes a front-end and a folder

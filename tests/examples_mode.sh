@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `tav --examples`: the program runs on a private copy of the example archive, so "Load" lists
 # the examples, and nothing it writes (the settings at exit, "Save", "F1 Expand") reaches the
 # user's directory or the examples themselves while it runs. At the end the records saved in the

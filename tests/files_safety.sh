@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program cleans only what it made and always says when no lock guards its files:
 #  - two instances that share a settings file through a link: the second one sees the first
 #    (the lock is taken in the directory of the file the link leads to too) and ends untouched;

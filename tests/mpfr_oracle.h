@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tests' judge of sine, cosine and arctangent: MPFR's correctly rounded values in the
 // 80-bit format (64-bit mantissa, its exponent range and subnormals), written here from MPFR's
 // own interface, apart from the code under test (which has no MPFR in it). Reals go in and out

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user gets it: unpacked (dpkg -x, no installation) into a scratch folder,
 # its tav run from there (--version, a short headless session in an empty directory that ends as
 # "Exit" does and leaves the settings file), its manual page, desktop entry and AppStream record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard and mouse input as one stream of key codes, the text cursor, and key pauses.
 #pragma once
 

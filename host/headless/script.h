@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless script: one command a line, `#` starts a comment.
 //
 //   key NAME            one keystroke (a character, Enter, Esc, Up, F1, Ctrl-A, ...)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child program (the shell of "DOS shell", an editor) in a terminal drawn in the window:
 // libvterm on a pseudo-terminal (host/window/vterm.h), shown on the PC's text display.
 

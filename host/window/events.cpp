@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Events: SDL's events, each to the part of the front-end it is for; the idle wait.
 
 #include "host/sdlkeys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front-end. The text screen is rendered at 720 × 400 and the graphics screen at
 // its own resolution; either is scaled into a 4:3 box of the window, crisp at any size (exact
 // pixels at whole multiples; host/scaler.h). Host events become keystrokes, mickeys and buttons

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host keys and the mouse capture: the keys that belong to the window (full screen, the
 // capture, a screenshot, the pause, the pace) and the title that says what they do.
 

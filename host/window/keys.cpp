@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys: SDL key events become PC keystrokes and the shift state (the key table: host/sdlkeys.h).
 
 #include "formats/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse: the host pointer over the window, or captured by it, becomes the PC mouse
 // (the mapping onto the picture: host/pointer.h).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presenting. The picture (the text screen at 720 × 400, or the graphics screen at its own
 // resolution) is kept as last shown; a new one is compared with it, and only the rectangle that
 // changed is scaled into the window's surface and sent to the display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound: the PC speaker's tones and bell as square waves on SDL's audio device, opened at the
 // first sound.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front-end's one record and the functions its files share: presenting
 // (present.cpp), host keys and the capture (hostkeys.cpp), keys (keys.cpp), the mouse
 // (mouse.cpp), events (events.cpp), sound (sound.cpp), a child program's terminal (child.cpp),

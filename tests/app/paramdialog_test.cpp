@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Draw parameters" dialog and its choosers: navigation, saving and cancelling, the
 // letters the choosers take, stored values no dialog would write, and the settings file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program, headless: start-up screen, exit paths and the settings file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the settings file is replaced at exit. The new record goes into a temporary of its own
 // beside the file it replaces, never through a link that someone placed at a name the program
 // writes; a linked TAVCO87.DAT has the file it leads to replaced and stays a link; the old

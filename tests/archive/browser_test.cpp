@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Load" and the "Systems saved" browser: moving through the list, marks, F1 in place, loading.
 #include <gtest/gtest.h>
 #include <dirent.h>

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch commands. Rendering: the picture of N steps is the drawing run's after N steps,
 // byte for byte the same every time, larger by whole pixels, in frames and in an animation.
 // Pictures and JSON texts give their record back byte for byte through import; bad files are
 // refused with a message that names the file and the field, and nothing is written.
 #include <gif_lib.h>
+#include <png.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -234,6 +236,148 @@ int tav(std::vector<std::string> args, std::string* said = nullptr) {
     if (said) *said = err;
     EXPECT_TRUE(known);
     return status;
+}
+
+// An RGBA picture as libpng reads it back.
+struct RgbaPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+RgbaPicture readRgba(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    RgbaPicture p;
+    EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path << ": " << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    p.width = int(image.width);
+    p.height = int(image.height);
+    p.rgba.resize(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) << path << ": " << image.message;
+    return p;
+}
+
+class PosterMatchesRender : public ::testing::TestWithParam<Case> {};
+
+// A poster of points at the mode's own size is the mode's picture: the same pixels lit, each in
+// its palette colour, the rest the background; lines at twice the size pass through every
+// pixel the mode lit.
+TEST_P(PosterMatchesRender, PointsAtTheModesSizeAndLinesThroughThem) {
+    ScratchDirectory dir;
+    SystemDesign d = fixture(GetParam().drawFunction);
+    if (GetParam().zoom) d.params.view = {26000, 18000, 38000, 27000};
+    constexpr int Steps = 3000;
+    std::vector<uint8_t> mode = rendered(d, Steps, GetParam().zoom);
+    IndexedPicture indexed = readPicture("render.png");
+    writeFileBytes("system.json", systemJson(d));
+    std::vector<std::string> common = {"render", "--from", "system.json", "--steps", std::to_string(Steps),
+                                       GetParam().zoom ? "--zoom" : "--no-zoom"};
+    auto poster = [&](std::vector<std::string> more, const std::string& out) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), more.begin(), more.end());
+        args.insert(args.end(), {"-o", out});
+        std::string said;
+        EXPECT_EQ(tav(args, &said), 0) << said;
+        return readRgba(out);
+    };
+    RgbaPicture points = poster({"--size", "640x480", "--points"}, "points.png");
+    ASSERT_EQ(points.width, 640);
+    ASSERT_EQ(points.height, 480);
+    int lit = 0, wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            uint8_t index = mode[size_t(y) * 640 + x];
+            lit += index != 0;
+            const uint8_t* p = points.at(x, y);
+            const uint8_t* want = index ? indexed.palette[index] : (const uint8_t*)"\0\0\0";
+            bool same = p[0] == want[0] && p[1] == want[1] && p[2] == want[2] && p[3] == 255;
+            if (!same && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << " of index " << int(index);
+        }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(wrong, 0);
+
+    RgbaPicture lines = poster({"--size", "1280x960"}, "lines.png");
+    int missed = 0;
+    for (int y = 1; y < 479; ++y)
+        for (int x = 1; x < 639; ++x) {
+            if (!mode[size_t(y) * 640 + x]) continue;
+            // The pixel's centre is at (2x + 0.5, 2y + 0.5) on the canvas: a line lights one of
+            // the four pixels round it.
+            bool near = false;
+            for (int yy = 2 * y - 1; yy <= 2 * y + 2; ++yy)
+                for (int xx = 2 * x - 1; xx <= 2 * x + 2; ++xx) {
+                    const uint8_t* p = lines.at(xx, yy);
+                    near = near || p[0] + p[1] + p[2] > 0;
+                }
+            missed += !near;
+        }
+    EXPECT_EQ(missed, 0) << "of " << lit;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDrawFunction, PosterMatchesRender,
+                         ::testing::Values(Case{"Real", Real, false}, Case{"Easy", Easy, false},
+                                           Case{"TrickyReal", TrickyReal, false}, Case{"TrickyEasy", TrickyEasy, false},
+                                           Case{"Quick1", Quick1, false}, Case{"Quick2", Quick2, false},
+                                           Case{"RealZoomed", Real, true}, Case{"TrickyEasyZoomed", TrickyEasy, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The screen's 4:3 shape in a wider canvas: bars of the background at the sides, or, cropped,
+// the screen filling it; a transparent or coloured background; the system carried, for import.
+TEST(Poster, FitsBackgroundsAndTheSystemItCarries) {
+    ScratchDirectory dir;
+    SystemDesign d = fixture(Real);
+    writeFileBytes("system.json", systemJson(d));
+    auto render = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"render", "--from", "system.json", "--steps", "3000", "-o", "p.png"};
+        args.insert(args.end(), more.begin(), more.end());
+        std::string said;
+        EXPECT_EQ(tav(args, &said), 0) << said;
+        return readRgba("p.png");
+    };
+    auto litColumns = [](const RgbaPicture& p, int& first, int& last) {
+        first = p.width, last = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint8_t* q = p.at(x, y);
+                if (q[0] == 0x12 && q[1] == 0x34 && q[2] == 0x56) continue;
+                if (q[3] == 0 || q[0] + q[1] + q[2] == 0) continue;
+                first = std::min(first, x), last = std::max(last, x);
+            }
+    };
+    // The fixture's trail spans the middle of its screen: the same span in the 4:3 part.
+    RgbaPicture wide = render({"--size", "1280x480", "--background", "#123456"});
+    EXPECT_EQ(wide.width, 1280);
+    const uint8_t* corner = wide.at(0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(corner, corner + 4), (std::vector<uint8_t>{0x12, 0x34, 0x56, 255}));
+    RgbaPicture own = render({"--size", "640x480"});
+    int a, b, c, e;
+    litColumns(own, a, b);
+    litColumns(wide, c, e);
+    EXPECT_EQ(c, a + 320);
+    EXPECT_EQ(e, b + 320);
+    RgbaPicture cropped = render({"--size", "1280x480", "--fit", "crop"});
+    litColumns(cropped, c, e);
+    EXPECT_NEAR(c, 2 * a, 2);
+    EXPECT_NEAR(e, 2 * b + 1, 2);
+    RgbaPicture clear = render({"--size", "640x480", "--background", "transparent"});
+    EXPECT_EQ(clear.at(0, 0)[3], 0);
+    int opaque = 0;
+    for (size_t i = 3; i < clear.rgba.size(); i += 4) opaque += clear.rgba[i] == 255;
+    EXPECT_GT(opaque, 100);
+
+    ASSERT_EQ(tav({"import", "p.png", "--archive", "P.DAT"}), 0);
+    EXPECT_EQ(readFileBytes("P.DAT"), recordBytes(d));
+    // Options that do not go together, and bad values.
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--size", "640x480", "--scale", "2"}, {"--size", "640x480", "--animate", "a.gif"}, {"--size", "16385x10"},
+             {"--size", "0x10"}, {"--size", "640"}, {"--line-width", "0.1"}, {"--background", "#12345"},
+             {"--fit", "stretch"}, {"--points"}}) {
+        std::vector<std::string> args = {"render", "--from", "system.json", "--steps", "30", "-o", "q.png"};
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_EQ(tav(args), 2) << bad[0];
+        EXPECT_FALSE(fileExists("q.png")) << bad[0];
+    }
 }
 
 // A picture's chunk gives its record back through import, from a render and from the

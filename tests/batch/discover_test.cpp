@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Discovering systems: the generator is SplitMix64 as published, the same seed gives the same
 // systems, and what is kept draws well (judged again from the rendered picture), while systems
 // that fly off, fall into their sun or stay dark are turned away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing the user did not ask for is overwritten, and nothing from a file acts on the terminal:
 // the batch commands' outputs are written by the safe writer (never through a link planted
 // beside them, the old permission bits kept, no hard link parted, none of the program's own
@@ -140,10 +141,20 @@ const OutputRow OutputRows[] = {
     {"ExportOverTheArchive", [] {}, {"export", "--from", "sys.json", "-o", ArchiveFileName}, 1,
      "VUVUVA87.DAT is the archive of T.A.V. here (VUVUVA87.DAT); it is not replaced (--force writes it all the same)",
      [] { return readFileBytes(ArchiveFileName) == ArchiveBefore; }},
-    {"RenderOverTheArchiveThroughALink", [] { fs::create_symlink(ArchiveFileName, "out.png"); },
-     {"render", "--from", "sys.json", "--steps", "20", "-o", "out.png"}, 1,
-     "out.png is the archive of T.A.V. here (VUVUVA87.DAT); it is not replaced",
-     [] { return readFileBytes(ArchiveFileName) == ArchiveBefore && fs::is_symlink("out.png"); }},
+    // A link at the output's name is replaced itself: what it leads to stays.
+    {"LinkToTheArchiveAtTheOutput", [] { fs::create_symlink(ArchiveFileName, "out.png"); },
+     {"render", "--from", "sys.json", "--steps", "20", "-o", "out.png"}, 0, "",
+     [] { return readFileBytes(ArchiveFileName) == ArchiveBefore && !fs::is_symlink("out.png") && isPng("out.png"); }},
+    {"LinkToTheVictimAtTheOutput", [] { fs::create_symlink("victim", "out.json"); },
+     {"export", "--from", "sys.json", "-o", "out.json"}, 0, "",
+     [] { return victimKept() && !fs::is_symlink("out.json"); }},
+    {"RenderOverALinkedSettingsFile",
+     [] {
+         fs::rename(SettingsFileName, "settings.dat");
+         fs::create_symlink("settings.dat", SettingsFileName);
+     },
+     {"render", "--steps", "20", "-o", SettingsFileName}, 1, "TAVCO87.DAT is the settings file of T.A.V. here",
+     [] { return fs::is_symlink(SettingsFileName) && fs::file_size("settings.dat") == size_t(SettingsBytes); }},
     {"RenderOverTheSettingsFile", [] {}, {"render", "--steps", "20", "-o", SettingsFileName}, 1,
      "TAVCO87.DAT is the settings file of T.A.V. here (TAVCO87.DAT)",
      [] { return fs::file_size(SettingsFileName) == size_t(SettingsBytes); }},

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one fuzz target for a bounded time, starting from the corpus kept in the repository
 # (corpus/NAME beside this script for the fuzzer NAME_fuzz).
 #

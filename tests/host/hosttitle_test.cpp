@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's title: what just happened, the hint of the activity, where a run has got to, the pace.
 #include <gtest/gtest.h>
 
@@ -46,6 +47,9 @@ TEST(HostTitle, SaysWhatHappenedWhatTheKeysDoAndWhereTheRunIs) {
         {"a picture in a run", facts(Activity::Drawing, "the screen is in tav0001.png", 999),
          "T.A.V. - the screen is in tav0001.png - drawing: left click or a key stops; middle or Ctrl+left click:"
          " zoom; C: palette cycle - step 999 - Pause or Ctrl+F9 pauses" + Pace},
+        // A directory's name in the message cannot set the title or the clipboard itself.
+        {"a picture in a strange directory", facts(Activity::Menus, "the screen is in /tmp/\x1b]52;c;aGk=\x07/tav0001.png"),
+         "T.A.V. - the screen is in /tmp/\\x1b]52;c;aGk=\\x07/tav0001.png" + Pace},
         {"designer",
          facts(Activity::DesignSuns),
          "T.A.V. - designer: left click places a sun; right click: planets; a key ends placing and what is"

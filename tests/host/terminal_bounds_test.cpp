@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a terminal says about its cells is not believed past reason, and a picture that cannot
 // be made ends the pictures, not the program: a cell of 999,999 pixels is a cell of the guessed
 // size, and a picture larger than the memory there is leaves a note and a run that goes on.
@@ -75,11 +76,11 @@ TEST(TerminalBounds, APictureWithoutMemoryEndsThePicturesNotTheRun) {
         target.columns = 1000;  // a picture 7680 pixels wide: far more than the limit below
         target.rows = 400;
         startPictures(devnull, target);
-        rlimit small{64 << 20, 64 << 20};
-        // What the process has mapped so far, and 64 MiB more.
+        rlimit small{16 << 20, 16 << 20};
+        // What the process has mapped so far, and 16 MiB more (the picture's pixels alone are 44 MB).
         std::FILE* status = std::fopen("/proc/self/statm", "r");
         long pages = 0;
-        if (status && std::fscanf(status, "%ld", &pages) == 1) small.rlim_cur = small.rlim_max = rlim_t(pages) * 4096 + (64 << 20);
+        if (status && std::fscanf(status, "%ld", &pages) == 1) small.rlim_cur = small.rlim_max = rlim_t(pages) * 4096 + (16 << 20);
         if (status) std::fclose(status);
         setrlimit(RLIMIT_AS, &small);
         if (!showPicture(true, "")) _exit(91);

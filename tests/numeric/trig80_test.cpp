@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The correctly rounded sine, cosine and arctangent against MPFR: a sweep over the arguments
 // the draw functions produce and the hard cases, the fast path's error against its proven
 // bound, the exact slow path on its own (its retries at more bits too), and non-finite

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop palette editor: the two pickers and the "Change colors" dialog.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One owner for a directory's files: another process that holds the lock is named, one that
 // was killed blocks nothing, and nothing someone placed at the lock's name is written through.
 #include <gtest/gtest.h>

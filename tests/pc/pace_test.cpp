@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of drawing runs: when steps are due, the settings of the control, the --pace
 // values, and a wait that gives way to input at once. (How closely a real run keeps the pace,
 // and what it costs, bench/pace_bench measures.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus: keys, hot letters and the mouse choose; a menu reopens on its last choice and puts
 // the screen back.
 #include <gtest/gtest.h>
