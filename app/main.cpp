@@ -8,6 +8,7 @@
 #include "app/colourreset.h"
 #include "app/examples.h"
 #include "app/mainprogram.h"
+#include "app/places.h"
 #include "app/settings.h"
 #include "batch/commands.h"
 #include "batch/systempicture.h"
@@ -67,6 +68,13 @@ const char* const Usage =
     "                        archive (standard error says how many)\n"
     "  --reset-colours       give TAVCO87.DAT in this directory its default colours back\n"
     "                        (the stored system stays) and end\n"
+    "  --data-dir DIR        keep the settings and the archive in DIR (made if missing)\n"
+    "                        instead of the current directory\n"
+    "  --pictures-dir DIR    save the Ctrl+F5 pictures in DIR instead (made if missing)\n"
+    "  --desktop             the desktop's places, as the menu entry starts it: the files in\n"
+    "                        $XDG_DATA_HOME/tav (~/.local/share/tav), the pictures in the\n"
+    "                        XDG pictures directory (XDG_PICTURES_DIR of user-dirs.dirs,\n"
+    "                        else ~/Pictures)\n"
     "\n"
     "  --help                this text\n"
     "  --version             the program's name and version\n"
@@ -111,6 +119,8 @@ struct StartOptions {
     bool pictureWayGiven = false;
     PictureWay pictureWay = PictureWay::Auto;
     bool noMouse = false, mono = false, examples = false;
+    std::string dataDir, picturesDir;  // "" for the current directory
+    bool desktop = false;              // the desktop's places where the two are not given
 };
 
 // Reads the command line; false with the message of a usage error. Stops at --help, --version
@@ -158,6 +168,14 @@ bool parseStart(int argc, char** argv, StartOptions& o, std::string& error) {
             o.mono = true;
         } else if (a == "--examples") {
             o.examples = true;
+        } else if ((a == "--data-dir" || a == "--pictures-dir") && hasValue) {
+            (a == "--data-dir" ? o.dataDir : o.picturesDir) = argv[++i];
+            if (argv[i][0] == '\0') {
+                error = a + " needs a directory";
+                return false;
+            }
+        } else if (a == "--desktop") {
+            o.desktop = true;
         } else {
             error = "unknown option " + a + "\nTry 'tav --help'.";
             return false;
@@ -193,15 +211,41 @@ const Frontend* checkStart(const StartOptions& o) {
     return frontend;
 }
 
+// --data-dir, --pictures-dir and --desktop: the program works in the data directory and saves
+// its pictures in the pictures directory; names the user gives on the command line and in a
+// script stay relative to the directory it was started in. False, said, when the data
+// directory cannot be made or entered.
+bool enterPlaces(const StartOptions& o) {
+    std::string dataDir = o.dataDir, pictures = o.picturesDir;
+    if (o.desktop && dataDir.empty()) dataDir = desktopDataDirectory();
+    if (o.desktop && pictures.empty()) pictures = desktopPicturesDirectory();
+    std::string here = os::currentDirectory();
+    if (!pictures.empty() && pictures[0] != '/' && here != ".") pictures = here + "/" + pictures;
+    if (!pictures.empty()) setPicturesDirectory(pictures);
+    if (o.desktop && dataDir.empty()) {
+        std::fprintf(stderr, "tav: the desktop's data directory is not known (HOME is not set)\n");
+        return false;
+    }
+    if (dataDir.empty()) return true;
+    if (here != ".") setHostDirectory(here);
+    std::string error;
+    if (!enterDataDirectory(dataDir, error)) {
+        std::fprintf(stderr, "tav: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Gives the PC and the front-end what the options say, takes this directory's files and runs
 // the program on the front-end: the exit status when it cannot start.
 int runStart(const StartOptions& o, const Frontend* frontend) {
     if (o.paceGiven) setDrawingPace(o.pace);
     if (o.paletteFlashes) setPaletteFlashes(true);
     if (o.pictureWayGiven) setPictureWayOption(o.pictureWay);
+    if (!enterPlaces(o)) return 2;
     if (o.examples) {
         std::string here = os::currentDirectory();
-        if (here != ".") setHostDirectory(here);
+        if (here != "." && o.dataDir.empty() && !o.desktop) setHostDirectory(here);
         std::string error;
         if (!enterExampleDirectory(error)) {
             std::fprintf(stderr, "tav: %s\n", error.c_str());
@@ -238,7 +282,8 @@ int runStart(const StartOptions& o, const Frontend* frontend) {
 
 // Gives TAVCO87.DAT its default colours; a running instance would write its own over them at
 // its end, so the directory must be this one's.
-int resetColours() {
+int resetColours(const StartOptions& o) {
+    if (!enterPlaces(o)) return 2;
     if (!claimFilesDirectories()) return 1;
     std::string message;
     int status = resetColourSchemes(SettingsFileName, message);
@@ -262,7 +307,7 @@ int main(int argc, char** argv) {
     switch (options.action) {
         case StartOptions::Action::Help: std::fputs(Usage, stdout); return 0;
         case StartOptions::Action::Version: std::printf("tav %s\n", TavVersion); return 0;
-        case StartOptions::Action::ResetColours: return resetColours();
+        case StartOptions::Action::ResetColours: return resetColours(options);
         case StartOptions::Action::Run: break;
     }
     const Frontend* frontend = checkStart(options);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures in fine detail: the same run of a draw function, bit for bit, drawn onto a canvas of
 // any size instead of the mode's screen. Each move of a body becomes an anti-aliased line from
 // where it was to where it is, in its speed colour (the palette's red, green and blue); or, with

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/snapshot.h"
 
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ namespace {
 
 std::string screenAtExitPath;
 std::string hostDirectory;
+std::string picturesDirectory;
 
 void writeScreenAtExit() {
     if (!screenAtExitPath.empty()) writeScreenText(hostPath(screenAtExitPath));
@@ -90,10 +93,12 @@ bool writeScreenShot(const std::string& path) {
 }
 
 std::string writeNumberedScreenShot() {
+    if (!picturesDirectory.empty()) mkdir(picturesDirectory.c_str(), 0777);  // fails harmlessly when there
     for (int n = 1; n <= 9999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "tav%04d.png", n);
-        std::string path = hostPath(name);  // the user's directory, also for --examples
+        // The user's directory, also for --examples, unless the pictures have one of their own.
+        std::string path = picturesDirectory.empty() ? hostPath(name) : picturesDirectory + "/" + name;
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -108,6 +113,8 @@ std::string writeNumberedScreenShot() {
 }
 
 void setHostDirectory(const std::string& path) { hostDirectory = path; }
+
+void setPicturesDirectory(const std::string& path) { picturesDirectory = path; }
 
 std::string hostPath(const std::string& name) {
     if (hostDirectory.empty() || name.empty() || name[0] == '/') return name;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The batch commands on standard streams: export writes standard output by default and import -
 # reads standard input (a text or a picture), render -o - writes the same bytes as into a file,
 # and no picture is written to a terminal.

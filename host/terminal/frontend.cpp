@@ -49,6 +49,7 @@ constexpr const char* SaveTitle = "\x1b[22;0t";
 constexpr const char* RestoreTitle = "\x1b[23;0t";
 // The PC's scan codes of Ctrl+F11 and Ctrl+F12.
 constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62, CtrlF9Scan = 0x66;
+constexpr int MarksColour = 15;
 constexpr int RepliesWaitMs = 500;  // for the terminal's answers about its graphics (over SSH too)
 
 struct TerminalState {
@@ -208,11 +209,27 @@ std::string finalScreen() {
 
 // ---- Showing the devices ----
 
+// Clears the terminal to black, not to its own background: the cells beyond the 80 × 25 screen
+// (and around a picture) stay black. A terminal whose erasing takes the current background (bce)
+// is cleared with it; any other gets spaces beyond the text screen (everywhere for a picture).
+std::string clearToBlack(bool forPicture) {
+    std::string s = "\x1b[0;" + sgrColour(0, true, term.caps.depth) + "m\x1b[2J";
+    if (!term.caps.backgroundErase) {
+        for (int row = 0; row < term.height; ++row) {
+            int from = row < TextRows && !forPicture ? TextColumns : 0;
+            if (from >= term.width) continue;
+            s += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(from + 1) + 'H' +
+                 std::string(size_t(term.width - from), ' ');
+        }
+    }
+    return s + "\x1b[0m";
+}
+
 void presentText(std::string& out) {
     bool mono = textDisplay.videoMode == MonoTextMode;
     ColourDepth depth = term.caps.depth;
     bool full = term.showing != TerminalState::Text;
-    if (full) out += pictureErasure() + "\x1b[0m\x1b[2J";
+    if (full) out += pictureErasure() + clearToBlack(false);
     size_t before = out.size();
     appendTextChanges(out, full ? nullptr : term.shownCells, textDisplay.cells, mono, depth);
     bool wrote = out.size() != before;
@@ -236,8 +253,13 @@ void presentGraphics() {
     bool cycling = currentActivity() == Activity::PaletteCycle;
     if (!full && graphics.generation == term.shownGeneration && !cycling && !picturesOwed()) return;
     const PaletteColours& palette = presentedPalette(term.paletteView, graphics.palette, cycling, platformMonotonicNs() / 1'000'000);
-    std::string before = full ? "\x1b[0m\x1b[2J" + term.caps.hideCursor : "";
-    if (!showPicture(full, before, palette)) return;
+    std::string before = full ? clearToBlack(true) + term.caps.hideCursor : "";
+    // The designer and the zoom selection draw their cross-hair, rubber band, bodies and frame
+    // in colour 15.
+    Activity a = currentActivity();
+    bool marking = a == Activity::DesignSuns || a == Activity::DesignPlanets || a == Activity::DesignLaunch ||
+                   a == Activity::ZoomSelection;
+    if (!showPicture(full, before, palette, marking ? MarksColour : -1)) return;
     term.shownGeneration = graphics.generation;
     term.showing = TerminalState::Graphics;
 }

@@ -78,6 +78,7 @@ struct Frame {
     uint8_t palette[256][3] = {};
     std::string before;  // written ahead of the picture
     bool whole = false;
+    int marks = -1;  // the colour of marks drawn bright over the mosaic, or -1
 };
 
 struct Pictures {
@@ -210,6 +211,29 @@ std::vector<std::string> changedTiles(Pictures& p, const PictureTarget& target, 
 
 // ---- Frames of symbols ----
 
+// Marks (a cross-hair, a rubber band, a zoom frame) are lines a pixel wide, which a cell's
+// mean colour all but hides: a cell with a pixel of the marks' colour shows the quadrants that
+// hold one in that colour, on black.
+void drawMarks(const Frame& frame, const PictureBox& box, int c0, int r0, ColourDepth depth, Mosaic& part) {
+    static const uint32_t Quadrants[16] = {' ',    0x2598, 0x259D, 0x2580, 0x2596, 0x258C, 0x259E, 0x259B,
+                                           0x2597, 0x259A, 0x2590, 0x259C, 0x2584, 0x2599, 0x259F, 0x2588};
+    const uint8_t* rgb = frame.palette[frame.marks];
+    uint32_t colour = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    uint32_t black = 0;
+    if (depth == ColourDepth::Ansi256) colour = uint32_t(nearestXterm256Colour(colour)), black = 16;
+    else if (depth == ColourDepth::Ansi16) colour = uint32_t(ansiOfVga(nearestVgaColour(colour)));
+    for (int r = 0; r < part.rows; ++r)
+        for (int c = 0; c < part.columns; ++c) {
+            int x0 = int((long long)(c0 + c) * frame.width / box.columns), x1 = int((long long)(c0 + c + 1) * frame.width / box.columns);
+            int y0 = int((long long)(r0 + r) * frame.height / box.rows), y1 = int((long long)(r0 + r + 1) * frame.height / box.rows);
+            int xm = (x0 + x1) / 2, ym = (y0 + y1) / 2, quadrants = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (frame.pixels[size_t(y) * frame.width + x] == frame.marks) quadrants |= (x < xm ? 1 : 2) << (y < ym ? 0 : 2);
+            if (quadrants) part.cells[size_t(r) * part.columns + c] = MosaicCell{Quadrants[quadrants], colour, black};
+        }
+}
+
 // The mosaic's cells from column c0 to c1 and row r0 to r1 made anew from the screen (the
 // screen's pixels under them: cell (c, r) covers c × width / columns up to (c + 1) × …).
 void rebuildMosaic(Pictures& p, const Frame& frame, const PictureTarget& target, const PictureBox& box, int c0, int c1,
@@ -227,6 +251,7 @@ void rebuildMosaic(Pictures& p, const Frame& frame, const PictureTarget& target,
     Mosaic part;
     buildMosaic(p.colours.data(), w, h, c1 - c0 + 1, r1 - r0 + 1,
                 target.way == PictureWay::Symbols ? MosaicSymbols::Fine : MosaicSymbols::Blocks, target.depth, part);
+    if (frame.marks >= 0) drawMarks(frame, box, c0, r0, target.depth, part);
     for (int r = r0; r <= r1; ++r)
         std::copy_n(&part.cells[size_t(r - r0) * part.columns], part.columns, &mosaic.cells[size_t(r) * mosaic.columns + c0]);
 }
@@ -469,7 +494,7 @@ void retargetPictures(const PictureTarget& target) {
     pictures.shownValid = false;
 }
 
-bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3]) {
+bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3], int marks) {
     Pictures& p = pictures;
     if (!p.running) return false;
     {
@@ -483,6 +508,7 @@ bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)
         std::memcpy(f.palette, palette ? palette : graphics.palette, sizeof f.palette);
         f.before = before;
         f.whole = whole;
+        f.marks = marks;
         p.busy = true;
     }
     p.changed.notify_all();

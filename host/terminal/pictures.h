@@ -40,8 +40,9 @@ void stopPictures();
 void retargetPictures(const PictureTarget& target);
 // Hands the graphics screen over to be shown after `before`, changed cells only unless `whole`,
 // through `palette` (the graphics screen's own when null); false (and nothing done) while the
-// previous picture is still on its way to the terminal.
-bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3] = nullptr);
+// previous picture is still on its way to the terminal. The mosaic draws the pixels of colour
+// `marks` (unless -1) bright, in the quadrants of the cells they are in.
+bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3] = nullptr, int marks = -1);
 // Returns once every picture handed over has been written whole.
 void waitForPictures();
 // Cuts the picture being written short at its next piece, for text to go out at once; returns
