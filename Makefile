@@ -6,9 +6,9 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 # The fuzz targets: built with clang; `make test` runs each briefly, `make fuzz` for
-# FUZZ_SECONDS each, all three at once with FUZZ_JOBS processes apiece.
+# FUZZ_SECONDS each, all at once with FUZZ_JOBS processes apiece.
 FUZZ_BUILD ?= build-fuzz
-FUZZ_TARGETS = settings archive script picture
+FUZZ_TARGETS = settings archive script picture answers pngtext
 FUZZ_SECONDS ?= 1200
 FUZZ_JOBS ?= 4
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
