@@ -6,15 +6,17 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 # The fuzz targets: built with clang; `make test` runs each briefly, `make fuzz` for
-# FUZZ_SECONDS each, all three at once with FUZZ_JOBS processes apiece.
+# FUZZ_SECONDS each, all at once with FUZZ_JOBS processes apiece.
 FUZZ_BUILD ?= build-fuzz
-FUZZ_TARGETS = settings archive script picture
+FUZZ_TARGETS = settings archive script picture answers pngtext
 FUZZ_SECONDS ?= 1200
 FUZZ_JOBS ?= 4
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libpng-dev zlib1g-dev libsdl2-dev libx11-dev libvterm-dev libncurses-dev libchafa-dev console-data \
            xvfb xdotool x11-utils xterm xfonts-base tmux python3-pyte imagemagick clang libclang-rt-14-dev \
            libgif-dev nlohmann-json3-dev
+# tav render --video, and ffprobe and ffmpeg to check what it writes.
+PACKAGES += libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
 # MPFR judges the trigonometry in the tests and writes its tables; the program does not use it.
 PACKAGES += libmpfr-dev libgmp-dev
 # The OS shell's tests start each shell it teaches the word EXIT.

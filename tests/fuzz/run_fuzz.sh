@@ -23,6 +23,7 @@ case $name in
   settings) max_len=6400 ;;
   archive) max_len=20000 ;;
   picture) max_len=16384 ;;
+  pngtext) max_len=65536 ;;
   *) max_len=4096 ;;
 esac
 temporary=
