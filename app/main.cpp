@@ -90,6 +90,7 @@ const char* const Usage =
 bool claimFilesDirectories() {
     std::string settingsDirectory = directoryOf(replacementTarget(SettingsFileName));
     bool guarded = true;
+    std::string said;
     for (const std::string& directory : {std::string("."), settingsDirectory}) {
         ClaimResult claim = claimDirectory(directory);
         if (claim.claim == DirectoryClaim::OwnedByOther) {
@@ -97,7 +98,8 @@ bool claimFilesDirectories() {
             return false;
         }
         std::string unguarded = unguardedMessage(claim);
-        if (!unguarded.empty()) std::fprintf(stderr, "%s\n", unguarded.c_str());
+        if (!unguarded.empty() && unguarded != said) std::fprintf(stderr, "%s\n", unguarded.c_str());
+        said = unguarded;  // the settings file's directory is most often this one
         guarded = guarded && claim.claim == DirectoryClaim::Owned;
     }
     if (guarded) removeStaleReplacements(SettingsFileName);
