@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "batch/commands.h"
 #include "batch/systempicture.h"
+#include "model/visibletext.h"
 #include "host/headless/frontend.h"
 #include "host/terminal/frontend.h"
 #include "host/window/frontend.h"
@@ -194,7 +195,7 @@ const Frontend* checkStart(const StartOptions& o) {
     if (o.frontendName == "headless") {
         std::string error;
         if (!loadHeadlessScriptFile(o.scriptPath.empty() ? "/dev/null" : o.scriptPath, error)) {
-            std::fprintf(stderr, "tav: %s\n", error.c_str());
+            std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
             return nullptr;
         }
         frontend = headlessFrontend();
@@ -232,7 +233,7 @@ bool enterPlaces(const StartOptions& o) {
     if (here != ".") setHostDirectory(here);
     std::string error;
     if (!enterDataDirectory(dataDir, error)) {
-        std::fprintf(stderr, "tav: %s\n", error.c_str());
+        std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
         return false;
     }
     return true;
@@ -250,7 +251,7 @@ int runStart(const StartOptions& o, const Frontend* frontend) {
         if (here != "." && o.dataDir.empty() && !o.desktop) setHostDirectory(here);
         std::string error;
         if (!enterExampleDirectory(error)) {
-            std::fprintf(stderr, "tav: %s\n", error.c_str());
+            std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
             return 2;
         }
         setRunLabel("examples");
@@ -270,7 +271,7 @@ int runStart(const StartOptions& o, const Frontend* frontend) {
         bool fallBack = o.frontendName.empty() && frontend == windowFrontend() && terminalFrontend() &&
                         os::isTerminal(0) && os::isTerminal(1);
         if (!fallBack || !terminalFrontend()->open(terminalError)) {
-            std::fprintf(stderr, "tav: %s\n", (fallBack ? terminalError : error).c_str());
+            std::fprintf(stderr, "tav: %s\n", visibleText(fallBack ? terminalError : error).c_str());
             return 2;
         }
         frontend = terminalFrontend();
@@ -303,7 +304,7 @@ int main(int argc, char** argv) {
     StartOptions options;
     std::string error;
     if (!parseStart(argc, argv, options, error)) {
-        std::fprintf(stderr, "tav: %s\n", error.c_str());
+        std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
         return 2;
     }
     switch (options.action) {
