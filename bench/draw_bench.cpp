@@ -246,6 +246,30 @@ void Rounded_SinCos(benchmark::State& state) {
 }
 BENCHMARK(Rounded_SinCos);
 
+// The exact slow path on its own, for what the rounding tests leave to it (about one result
+// in 10^5 of the draw functions'; the huge arguments no drawing meets too): the same angles
+// and quotients at its first precision.
+void Exact_SinCos(benchmark::State& state) {
+    Angles a;
+    for (auto _ : state) {
+        real80 c, s;
+        trig80::exactSinCos(a.theta, s, c);
+        benchmark::DoNotOptimize(c);
+        benchmark::DoNotOptimize(s);
+        a.next();
+    }
+}
+BENCHMARK(Exact_SinCos);
+
+void Exact_Atan(benchmark::State& state) {
+    Operands o;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(trig80::exactAtan(o.b / o.a));
+        o.next();
+    }
+}
+BENCHMARK(Exact_Atan);
+
 // Many at once, as the draw functions call them: per argument, in runs of 4, 16 and 100, on
 // the vector path (where the processor has it) and on the scalar one; the sines and cosines of
 // angles, and the angles of pulls (an arctangent, half of them plus π) with theirs.

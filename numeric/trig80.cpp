@@ -79,6 +79,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "numeric/trig80_divide.h"
 #include "numeric/trig80_tables.h"
 
 #if TAV_X87_REAL && defined(__SSE2__)
@@ -238,17 +239,10 @@ inline void sinCosKernel(const FixedTables& tab, u128 r, u128& sinOut, u128& cos
     cosOut = cc - negateIf(ss, below);
 }
 
-// floor(2^127 / m) for a 64-bit m above 2^63 (so the quotient fits 64 bits): one division
-// (on x86-64 the processor's 128-by-64-bit one; the compiler's 128-bit division calls a
-// library routine).
+// floor(2^127 / m) for a 64-bit m above 2^63 (so the quotient fits 64 bits): one division.
 inline uint64_t reciprocal127(uint64_t m) {
-#if defined(__x86_64__)
-    uint64_t quotient, remainder;
-    __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(uint64_t(0)), "d"(uint64_t(1) << 63), "rm"(m) : "cc");
-    return quotient;
-#else
-    return uint64_t((u128(1) << 127) / m);
-#endif
+    uint64_t remainder;
+    return trig80::divide128(uint64_t(1) << 63, 0, m, remainder);
 }
 
 // atan t for t in [0, 1], Q2.126.

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "numeric/real80.h"
 
@@ -94,6 +95,17 @@ real80 exactCos(real80 x);
 real80 exactAtan(real80 x, int firstLimbs = ExactFirstLimbs);
 // How many evaluations so far were not decided and went on at more bits (all threads).
 uint64_t exactRetries();
+// One evaluation of the exact path at `limbs` limbs (one of them the integer part), before
+// rounding, for |x| >= 2^-33: the magnitude (limbs from the lowest), its sign, and the bound
+// on its error in units of its last limb's lowest bit.
+struct ExactValue {
+    std::vector<uint64_t> limbs;
+    bool negative;
+    uint64_t bound;
+};
+ExactValue exactSinValue(real80 x, int limbs);
+ExactValue exactCosValue(real80 x, int limbs);
+ExactValue exactAtanValue(real80 x, int limbs);
 
 // The real mantissa · 2^exponent (mantissa with its top bit set, a normal result).
 inline real80 assembled(uint64_t mantissa, int exponent, bool negative) {

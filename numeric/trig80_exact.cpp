@@ -11,15 +11,14 @@
 // beside the magnitudes. Each evaluation gives a value V and a bound B with |V - f(x)| < B ulp;
 // when V - B and V + B round to the same 80-bit real (round to nearest, ties to even, on the
 // 64-bit mantissa below the top bit), f(x) rounds to it as well (rounding is monotone) and that
-// is the result; otherwise n grows (4, 6, 10, 18, 34, 66 limbs: 192 to 4160 bits of fraction; the tests
-// may start at 2 or 3).
-// For a non-zero rational x, sin x, cos x and atan x are transcendental (Lindemann), so never
-// a rounding boundary: some precision decides. The largest one lies far beyond the known worst
-// cases of the format (well under 300 bits); were it ever reached undecided, the value nearest
-// V is returned.
+// is the result; otherwise n grows (4, 6, 10, 18, 34, 66 limbs: 192 to 4160 bits of
+// fraction; the tests may start at 2 or 3). For a non-zero rational x, sin x, cos x and atan x
+// are transcendental (Lindemann), so never a rounding boundary: some precision decides. Were
+// the largest ever reached undecided (no argument the tests try comes near it), the real
+// nearest V is returned.
 //
 // sin and cos, 2^-33 <= |x| (smaller |x| rounds to x and 1, as trig80.cpp proves).
-//   |x| < 1/2: r = |x| exactly, quadrant 0. Otherwise |x| = m · 2^E (m the 64-bit mantissa) and
+//   |x| < 1/2: r = |x| (exactly from 3 limbs on, < 1 ulp), quadrant 0. Otherwise |x| = m · 2^E (m the 64-bit mantissa) and
 //   y = |x| · 2/π mod 4 from the bits of 2/π (twoOverPiBits): the bits of weight above 2^(1-E)
 //   make multiples of 4 and are skipped, those below 2^-(E + F + 128) are cut (less than
 //   2^-64 ulp in y), and the product is truncated to F bits: |y~ - y| < 1.01 ulp. k = y~
@@ -32,17 +31,20 @@
 //   quadrant and the signs only choose and negate.
 //
 // atan, 2^-33 <= |x| (smaller |x| rounds to x).
-//   |x| <= 1: t = |x| exactly. |x| > 1: t = 1/|x| by long division (< 1 ulp), and atan|x| =
+//   |x| <= 1: t = |x| (exactly from 3 limbs on, < 1 ulp). |x| > 1: t = 1/|x| by long division (< 1 ulp), and atan|x| =
 //   π/2 - atan t (π/2 < 1 ulp). Euler's series, atan t = Σ_n a_n, a_0 = t/d, a_n = a_(n-1) ·
 //   w · 2n/(2n + 1), w = t²/d, d = 1 + t²: the terms fall at least by w <= 1/2. 1/d by Newton's
 //   iteration from a 64-bit quotient (< 3 ulp, and d's own error < 2 e_t + 1 passes on, since
 //   |d(1/d)/dd| <= 1): e_D < 2 e_t + 4. Then e(a_0), e(w) < e_D + 2 e_t + 2, and the sum errs
 //   by less than 2 e(a_0) + 1.6 e(w) + 4 T. With e_t <= 1, T terms: < 40 + 4 T; the bound
 //   used is 48 + 4 T (π/2 included).
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "numeric/trig80.h"
+#include "numeric/trig80_divide.h"
 #include "numeric/trig80_tables.h"
 
 namespace {
@@ -52,10 +54,19 @@ using u128 = unsigned __int128;
 constexpr int MaxLimbs = 66;
 constexpr int LimbSteps[] = {2, 3, 4, 6, 10, 18, 34, 66};
 
-// A non-negative fixed-point value: limb[0] the lowest, limb[n - 1] the integer part.
+// A non-negative fixed-point value: limb[0] the lowest, limb[n - 1] the integer part. Copies
+// take the n limbs in use only (most evaluations use 4 of the 66).
 struct Wide {
     uint64_t limb[MaxLimbs];
     int n;
+
+    Wide() = default;
+    Wide(const Wide& other) : n(other.n) { std::copy(other.limb, other.limb + n, limb); }
+    Wide& operator=(const Wide& other) {
+        n = other.n;
+        std::copy(other.limb, other.limb + n, limb);
+        return *this;
+    }
 };
 
 Wide zero(int n) {
@@ -111,7 +122,8 @@ Wide sub(const Wide& a, const Wide& b) {
 // a · b truncated to F bits of fraction (the product's integer part below 2^64).
 Wide mul(const Wide& a, const Wide& b) {
     const int n = a.n;
-    uint64_t full[2 * MaxLimbs] = {};
+    uint64_t full[2 * MaxLimbs];
+    std::fill(full, full + 2 * n, 0);
     for (int i = 0; i < n; ++i) {
         if (a.limb[i] == 0) continue;
         uint64_t carry = 0;
@@ -144,12 +156,8 @@ Wide mulSmall(const Wide& a, uint64_t k) {
 Wide divSmall(const Wide& a, uint64_t k) {
     Wide r;
     r.n = a.n;
-    u128 rest = 0;
-    for (int i = a.n - 1; i >= 0; --i) {
-        u128 cur = (rest << 64) | a.limb[i];
-        r.limb[i] = uint64_t(cur / k);
-        rest = cur % k;
-    }
+    uint64_t rest = 0;
+    for (int i = a.n - 1; i >= 0; --i) r.limb[i] = trig80::divide128(rest, a.limb[i], k, rest);
     return r;
 }
 
@@ -330,7 +338,8 @@ Wide reciprocal(const Wide& d) {
         return h;
     }
     uint64_t top = (d.limb[n - 1] << 63) | (d.limb[n - 2] >> 1);  // floor(d · 2^63), in [2^63, 2^64)
-    uint64_t q = uint64_t((u128(1) << 127) / (u128(top) + 1));    // 1/d · 2^64 to 2^-61
+    uint64_t rest, q = top == ~uint64_t(0) ? uint64_t(1) << 63  // 1/d · 2^64 to 2^-61
+                                          : trig80::divide128(uint64_t(1) << 63, 0, top + 1, rest);
     Wide y = zero(n);
     y.limb[n - 2] = q;
     int bits = 61;
@@ -371,7 +380,67 @@ Split split(real80 x) {
     return {b.significand, int(b.signExponent & 0x7fff) - 16383, (b.signExponent >> 15) != 0};
 }
 
+// |x| in n limbs for |x| < 2, truncated (exact when its lowest bit, 2^(exponent - 63), is
+// within the fraction's; with 3 limbs or more for every |x| >= 2^-33); error < 1 ulp.
+Wide truncated(const Split& p, int n) {
+    Wide w = zero(n);
+    int low = p.exponent - 63 + 64 * (n - 1);  // the mantissa's lowest bit, as a bit of w
+    for (int b = 0; b < 64; ++b)
+        if (low + b >= 0 && (p.mantissa >> b & 1)) w.limb[(low + b) / 64] |= uint64_t(1) << ((low + b) % 64);
+    return w;
+}
+
+// One evaluation of sin x and cos x at n limbs, |x| >= 2^-33: their magnitudes, signs and
+// common bound.
+struct SinCosValue {
+    Wide sin, cos;
+    bool sinNegative, cosNegative;
+    uint64_t bound;
+};
+
+SinCosValue evaluateSinCos(const Split& p, int n) {
+    Reduced red;
+    if (p.exponent < -1) red = {truncated(p, n), false, 0, 1};  // |x| < 1/2: r = |x|
+    else red = reduce(p.mantissa, p.exponent - 63, n);
+    Wide sr, cr;
+    int terms;
+    sinCosSeries(red.r, sr, cr, terms);
+    // sin and cos of |x| = k·π/2 + r by the quadrant; then sin x takes x's sign.
+    bool swap = red.quadrant & 1, upper = red.quadrant & 2;
+    SinCosValue v{swap ? cr : sr, swap ? sr : cr, false, false, 3 * red.error + 3 * uint64_t(terms) + 4};
+    v.sinNegative = (swap ? upper : (red.negative != upper)) != p.negative;
+    v.cosNegative = swap ? (red.negative == upper) : upper;
+    return v;
+}
+
+// One evaluation of |atan x| at n limbs, |x| >= 2^-33, and its bound.
+Wide evaluateAtan(const Split& p, int n, uint64_t& bound) {
+    const int F = 64 * (n - 1);
+    bool inverted = p.exponent >= 1 || (p.exponent == 0 && p.mantissa != uint64_t(1) << 63);
+    Wide t = zero(n);
+    if (!inverted) {  // |x| <= 1
+        t = truncated(p, n);
+    } else {
+        // 1/|x| = 2^(F - E) / m · 2^-F, E = exponent - 63: 2^power divided by m limb by limb
+        // from the dividend's top (below 1 ulp when power < 64: then t = 0).
+        int power = F - (p.exponent - 63);
+        uint64_t rest = 0;
+        for (int i = power / 64; power >= 64 && i >= 0; --i) {
+            uint64_t limb = i == power / 64 ? uint64_t(1) << (power % 64) : 0;
+            t.limb[i] = trig80::divide128(rest, limb, p.mantissa, rest);
+        }
+    }
+    int terms;
+    Wide a = atanSeries(t, terms);
+    bound = 48 + 4 * uint64_t(terms);
+    return inverted ? sub(halfPi(n), a) : a;
+}
+
 std::atomic<uint64_t> retries{0};
+
+trig80::ExactValue valueOf(const Wide& w, bool negative, uint64_t bound) {
+    return {std::vector<uint64_t>(w.limb, w.limb + w.n), negative, bound};
+}
 
 }  // namespace
 
@@ -385,35 +454,17 @@ void exactSinCos(real80 x, real80& s, real80& c, int firstLimbs) {
         return;
     }
     bool sinDone = false, cosDone = false;
-    for (int step = 0; step < int(sizeof LimbSteps / sizeof LimbSteps[0]); ++step) {
-        int n = LimbSteps[step];
+    for (int n : LimbSteps) {
         if (n < firstLimbs) continue;
-        Reduced red;
-        if (p.exponent < -1) {  // |x| < 1/2: r = |x|, exactly
-            red.r = zero(n);
-            int low = p.exponent - 63 + 64 * (n - 1);  // the weight of the mantissa's lowest bit, in bits
-            for (int b = 0; b < 64; ++b)
-                if (p.mantissa >> b & 1) red.r.limb[(low + b) / 64] |= uint64_t(1) << ((low + b) % 64);
-            red.negative = false;
-            red.quadrant = 0;
-            red.error = 0;
-        } else {
-            red = reduce(p.mantissa, p.exponent - 63, n);
-        }
-        Wide sr, cr;
-        int terms;
-        sinCosSeries(red.r, sr, cr, terms);
-        uint64_t bound = 3 * red.error + 3 * uint64_t(terms) + 4;
-        // sin and cos of |x| = k·π/2 + r by the quadrant; then sin x takes x's sign.
-        bool swap = red.quadrant & 1, upper = red.quadrant & 2;
-        const Wide& sv = swap ? cr : sr;
-        const Wide& cv = swap ? sr : cr;
-        bool sNegative = (swap ? upper : (red.negative != upper)) != p.negative;
-        bool cNegative = swap ? (red.negative == upper) : upper;
-        bool last = n == MaxLimbs;
-        if (!sinDone) sinDone = decided(sv, bound, sNegative, s) || (last && (s = nearest(sv, sNegative), true));
-        if (!cosDone) cosDone = decided(cv, bound, cNegative, c) || (last && (c = nearest(cv, cNegative), true));
+        SinCosValue v = evaluateSinCos(p, n);
+        if (!sinDone) sinDone = decided(v.sin, v.bound, v.sinNegative, s);
+        if (!cosDone) cosDone = decided(v.cos, v.bound, v.cosNegative, c);
         if (sinDone && cosDone) return;
+        if (n == MaxLimbs) {
+            if (!sinDone) s = nearest(v.sin, v.sinNegative);
+            if (!cosDone) c = nearest(v.cos, v.cosNegative);
+            return;
+        }
         retries.fetch_add(1, std::memory_order_relaxed);
     }
 }
@@ -433,37 +484,33 @@ real80 exactCos(real80 x) {
 real80 exactAtan(real80 x, int firstLimbs) {
     Split p = split(x);
     if (p.exponent < -33) return x;  // tiny: atan x rounds to x
-    bool inverted = p.exponent >= 1 || (p.exponent == 0 && p.mantissa != uint64_t(1) << 63);
     real80 out{};
-    for (int step = 0; step < int(sizeof LimbSteps / sizeof LimbSteps[0]); ++step) {
-        int n = LimbSteps[step];
+    for (int n : LimbSteps) {
         if (n < firstLimbs) continue;
-        const int F = 64 * (n - 1);
-        Wide t = zero(n);
-        if (!inverted) {  // |x| <= 1: exactly
-            int low = p.exponent - 63 + F;
-            for (int b = 0; b < 64; ++b)
-                if (p.mantissa >> b & 1) t.limb[(low + b) / 64] |= uint64_t(1) << ((low + b) % 64);
-        } else {
-            // 1/|x| = 2^(F - E) / m · 2^-F, E = exponent - 63: 2^power divided by m limb by
-            // limb from the dividend's top (below 1 ulp when power < 64: then t = 0).
-            int power = F - (p.exponent - 63);
-            u128 rest = 0;
-            for (int i = power / 64; power >= 64 && i >= 0; --i) {
-                u128 cur = (rest << 64) | (i == power / 64 ? uint64_t(1) << (power % 64) : 0);
-                t.limb[i] = uint64_t(cur / p.mantissa);
-                rest = cur % p.mantissa;
-            }
-        }
-        int terms;
-        Wide a = atanSeries(t, terms);
-        if (inverted) a = sub(halfPi(n), a);
-        uint64_t bound = 48 + 4 * uint64_t(terms);
+        uint64_t bound;
+        Wide a = evaluateAtan(p, n, bound);
         if (decided(a, bound, p.negative, out)) return out;
         if (n == MaxLimbs) return nearest(a, p.negative);
         retries.fetch_add(1, std::memory_order_relaxed);
     }
     return out;
+}
+
+ExactValue exactSinValue(real80 x, int limbs) {
+    SinCosValue v = evaluateSinCos(split(x), limbs);
+    return valueOf(v.sin, v.sinNegative, v.bound);
+}
+
+ExactValue exactCosValue(real80 x, int limbs) {
+    SinCosValue v = evaluateSinCos(split(x), limbs);
+    return valueOf(v.cos, v.cosNegative, v.bound);
+}
+
+ExactValue exactAtanValue(real80 x, int limbs) {
+    Split p = split(x);
+    uint64_t bound;
+    Wide a = evaluateAtan(p, limbs, bound);
+    return valueOf(a, p.negative, bound);
 }
 
 uint64_t exactRetries() { return retries.load(std::memory_order_relaxed); }

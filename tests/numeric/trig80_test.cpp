@@ -585,31 +585,115 @@ TEST(Trig80, ExactPathCorrectlyRoundedWithItsRetries) {
         args.push_back(oracle::nearest(multiple));
     }
     mpfr_clear(multiple);
+    // From the first precision, then from 64 bits (every tenth argument).
     Tally tally;
+    uint64_t retries[2] = {};
     std::atomic<uint64_t> lowStarts{0};
-    uint64_t retriesBefore = trig80::exactRetries();
-    onEveryCore((args.size() + 4095) / 4096, [&](uint64_t chunk) {
-        for (size_t k = chunk * 4096; k < args.size() && k < (chunk + 1) * 4096; ++k) {
-            real80 x = args[k], s, c, ws, wc;
-            oracle::sinCos(x, ws, wc);
-            real80 wa = oracle::atan(x);
-            for (int first : {trig80::ExactFirstLimbs, 2}) {
-                if (first == 2 && k % 10 != 0) continue;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int first = pass == 0 ? trig80::ExactFirstLimbs : 2;
+        uint64_t before = trig80::exactRetries();
+        onEveryCore((args.size() + 4095) / 4096, [&](uint64_t chunk) {
+            for (size_t k = chunk * 4096; k < args.size() && k < (chunk + 1) * 4096; ++k) {
+                if (pass == 1 && k % 10 != 0) continue;
+                real80 x = args[k], s, c, ws, wc;
+                oracle::sinCos(x, ws, wc);
                 trig80::exactSinCos(x, s, c, first);
                 tally.check("exact sin", x, s, ws);
                 tally.check("exact cos", x, c, wc);
-                tally.check("exact atan", x, trig80::exactAtan(x, first), wa);
-                if (first == 2) lowStarts.fetch_add(1);
+                tally.check("exact atan", x, trig80::exactAtan(x, first), oracle::atan(x));
+                tally.arguments.fetch_add(1, std::memory_order_relaxed);
+                if (pass == 1 && !(fabs80(x) < pow2(-33))) lowStarts.fetch_add(1);  // tiny ones need no evaluation
             }
-            tally.arguments.fetch_add(1, std::memory_order_relaxed);
-        }
-    });
-    uint64_t retries = trig80::exactRetries() - retriesBefore;
-    std::printf("exact path: %llu arguments (sin, cos, atan), %llu misses, %llu retries at more bits\n",
+        });
+        retries[pass] = trig80::exactRetries() - before;
+    }
+    std::printf("exact path: %llu arguments (sin and cos, atan), %llu misses; retries at more bits: %llu from the first "
+                "precision, %llu from 64 bits (%llu arguments)\n",
                 (unsigned long long)tally.arguments.load(), (unsigned long long)tally.misses.load(),
-                (unsigned long long)retries);
+                (unsigned long long)retries[0], (unsigned long long)retries[1], (unsigned long long)lowStarts.load());
     EXPECT_EQ(tally.misses.load(), 0u) << tally.report();
-    EXPECT_GE(retries, lowStarts.load());  // from 64 bits nothing is decided: each retries at least once
+    // From 64 bits nothing is decided: both evaluations of each argument retry at least once.
+    EXPECT_GE(retries[1], 2 * lowStarts.load());
+}
+
+// The exact path's values before rounding, at every precision, against MPFR at 256 bits more:
+// never beyond the bound its analysis gives (which the retries rely on even where a result
+// rounds right anyway).
+TEST(Trig80, ExactPathErrorStaysWithinItsBound) {
+    std::mt19937_64 random(37);
+    std::uniform_real_distribution<double> angle(-4.7, 14.2), exponent(-33, 80);
+    std::vector<real80> args;
+    for (int k = 0; k < 400; ++k) {
+        real80 x = anyFinite(random);
+        if (!(fabs80(x) < pow2(-33))) args.push_back(x);
+        args.push_back(sumOf(random, angle, pow2(-50)));
+        double e = exponent(random), sign = angle(random);
+        args.push_back(real80(std::copysign(std::exp2(e), sign)));
+        args.push_back(nearestMultipleOfHalfPi((long long)(random() % 2000) - 1000));
+    }
+    double worst = 0;  // the largest error as a share of its bound
+    size_t values = 0;
+    for (int limbs : {2, 3, 4, 6, 10, 18, 34, 66}) {
+        const int F = 64 * (limbs - 1);
+        mpfr_t x, exact, got;
+        mpfr_inits2(F + 320, x, exact, got, (mpfr_ptr)nullptr);
+        auto share = [&](const trig80::ExactValue& v) {
+            mpfr_set_ui(got, 0, MPFR_RNDN);
+            for (size_t i = v.limbs.size(); i-- > 0;) {
+                mpfr_mul_2ui(got, got, 64, MPFR_RNDN);
+                mpfr_add_ui(got, got, v.limbs[i], MPFR_RNDN);  // exact at this precision
+            }
+            if (v.negative) mpfr_neg(got, got, MPFR_RNDN);
+            mpfr_mul_2si(exact, exact, F, MPFR_RNDN);
+            mpfr_sub(got, got, exact, MPFR_RNDN);
+            ++values;
+            return std::fabs(mpfr_get_d(got, MPFR_RNDN)) / double(v.bound);
+        };
+        size_t count = limbs >= 34 ? args.size() / 8 : args.size();
+        for (size_t k = 0; k < count; ++k) {
+            oracle::toMpfr(x, args[k]);
+            mpfr_sin(exact, x, MPFR_RNDN);
+            worst = std::max(worst, share(trig80::exactSinValue(args[k], limbs)));
+            mpfr_cos(exact, x, MPFR_RNDN);
+            worst = std::max(worst, share(trig80::exactCosValue(args[k], limbs)));
+            mpfr_atan(exact, x, MPFR_RNDN);
+            worst = std::max(worst, share(trig80::exactAtanValue(args[k], limbs)));
+        }
+        mpfr_clears(x, exact, got, (mpfr_ptr)nullptr);
+    }
+    std::printf("exact path: %zu values at 8 precisions, the worst error %.3f of its bound\n", values, worst);
+    EXPECT_LT(worst, 1);
+}
+
+// Each precision of the exact path as the first: the same results at 64 · 2 to 64 · 65 bits
+// of fraction (fewer arguments where the evaluations are slow).
+TEST(Trig80, ExactPathAtEveryPrecision) {
+    std::mt19937_64 random(31);
+    std::vector<real80> args;
+    std::uniform_real_distribution<double> angle(-4.7, 14.2);
+    for (int k = 0; k < 1000; ++k) {
+        args.push_back(anyFinite(random));
+        args.push_back(sumOf(random, angle, pow2(-50)));
+        args.push_back(nearestMultipleOfHalfPi((long long)(random() % 2000) - 1000));
+    }
+    struct Step {
+        int limbs;
+        size_t count;
+    };
+    const Step steps[] = {{3, 3000}, {6, 3000}, {10, 3000}, {18, 3000}, {34, 1500}, {66, 600}};
+    Tally tally;
+    for (const Step& step : steps) {
+        onEveryCore(step.count, [&](uint64_t k) {
+            real80 x = args[k], s, c, ws, wc;
+            oracle::sinCos(x, ws, wc);
+            trig80::exactSinCos(x, s, c, step.limbs);
+            tally.check("exact sin", x, s, ws);
+            tally.check("exact cos", x, c, wc);
+            tally.check("exact atan", x, trig80::exactAtan(x, step.limbs), oracle::atan(x));
+            tally.arguments.fetch_add(1, std::memory_order_relaxed);
+        });
+    }
+    EXPECT_EQ(tally.misses.load(), 0u) << tally.report();
 }
 
 // The vector kernels' double-double values before rounding, against MPFR at 300 bits: within
