@@ -48,7 +48,14 @@ std::unique_ptr<FrameWriter> frameWritersFor(const RenderRequest& request);
 // Each writes its files by the rules (batch/outputs.h).
 std::unique_ptr<FrameWriter> stillPictureWriter(const std::string& path, const OutputRules& rules);  // after the last step
 std::unique_ptr<FrameWriter> framePicturesWriter(const std::string& dir, const OutputRules& rules);   // DIR/frame000001.png, ...
-std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path, const OutputRules& rules);   // one image a frame
+std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path, const AnimationTiming& timing,
+                                                const OutputRules& rules);  // one image a frame
+
+// A video: H.264 in MP4 or VP9 in WebM, by the name's ending.
+enum class VideoKind { None, Mp4, WebM };
+VideoKind videoKindOf(const std::string& path);
+std::unique_ptr<FrameWriter> videoWriter(const std::string& path, const AnimationTiming& timing,
+                                         const OutputRules& rules);  // one video frame a frame
 
 // Writes a frame as a PNG carrying its system (indexed, or RGBA for a poster) by the safe
 // writer, or to standard output for "-"; false with a message naming the path.
