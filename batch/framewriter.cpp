@@ -25,6 +25,11 @@ public:
             if (w->takesFrames()) return true;
         return false;
     }
+    bool takesLastFrame() const override {
+        for (auto& w : writers)
+            if (w->takesLastFrame()) return true;
+        return false;
+    }
     bool add(const Frame& frame, std::string& error) override {
         for (auto& w : writers)
             if (w->takesFrames() && !w->add(frame, error)) return false;

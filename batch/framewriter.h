@@ -31,12 +31,16 @@ struct Frame {
 class FrameWriter {
 public:
     virtual ~FrameWriter() = default;
-    // Before the first step, with the screen as it is then.
+    // Before the first step, with the frames' size and what they carry as it is then; its pixels
+    // are not taken (no writer needs them before a frame).
     virtual bool open(const Frame& screen, std::string& error) = 0;
-    // Whether it wants the frames every M steps (each frame costs a scaled copy of the screen).
+    // Whether it wants the frames every M steps, and the screen after the last step (each costs
+    // a scaled copy of the screen).
     virtual bool takesFrames() const = 0;
+    virtual bool takesLastFrame() const { return false; }
     virtual bool add(const Frame& frame, std::string& error) = 0;
-    // After the last step, with the screen as it is then. A writer that fails drops itself.
+    // After the last step, with the screen as it is then for a writer that takes it. A writer
+    // that fails drops itself.
     virtual bool close(const Frame& last, std::string& error) = 0;
     // The render stopped or failed: nothing half-written stays.
     virtual void drop() = 0;
