@@ -6,7 +6,7 @@
 
 #include "batch/poster.h"
 #include "batch/render.h"
-#include "host/font.h"
+#include "formats/pcfont.h"
 #include "pc/os.h"
 
 namespace {
