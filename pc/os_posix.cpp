@@ -17,7 +17,12 @@ extern char** environ;
 
 namespace os {
 
+#ifdef __EMSCRIPTEN__
+// In a browser there are no other processes: no signals, locks, job control or child programs.
+bool has(Feature) { return false; }
+#else
 bool has(Feature) { return true; }
+#endif
 
 bool sameFile(const FileInfo& a, const FileInfo& b) {
     return a.kind != FileKind::Missing && b.kind != FileKind::Missing && a.device == b.device && a.inode == b.inode;
