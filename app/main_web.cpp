@@ -4,8 +4,9 @@
 //   --system FILE          the same, with the system of FILE (a record of 6,206 bytes from a
 //                          link, a picture or a JSON file) as the working design; one that
 //                          cannot be read is named on standard error and left out
-//   --script FILE          the headless script FILE, as `tav --headless --script FILE` runs it;
-//                          what it writes goes under --results DIR
+//   --script FILE          the headless script FILE, as `tav --headless --script FILE` runs it
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,13 +24,15 @@
 #include "pc/mouse.h"
 
 int main(int argc, char** argv) {
+    // Emscripten starts with a file mask of 0777 (no shell gave it one), which would make every
+    // file the program creates unreadable to itself: the usual 022 instead.
+    umask(022);
     // Every picture of the graphics screen carries the system that made it.
     setGraphicsShotExtras(shownPictureExtras);
-    std::string scriptPath, systemPath, results;
+    std::string scriptPath, systemPath;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--script") == 0) scriptPath = argv[i + 1];
         else if (std::strcmp(argv[i], "--system") == 0) systemPath = argv[i + 1];
-        else if (std::strcmp(argv[i], "--results") == 0) results = argv[i + 1];
     }
     const Frontend* frontend = webFrontend();
     if (!scriptPath.empty()) {
@@ -39,7 +42,6 @@ int main(int argc, char** argv) {
             return 2;
         }
         frontend = headlessFrontend();
-        if (!results.empty()) setHostDirectory(results);
     }
     SystemDesign arriving;
     bool hasArriving = false;
@@ -47,10 +49,10 @@ int main(int argc, char** argv) {
         SystemSource source;
         LoadedSystem loaded;
         std::string error;
-        if (looksLikePng(systemPath) || systemPath.size() > 5 && systemPath.substr(systemPath.size() - 5) == ".json")
-            source.from = systemPath;
-        else
-            source.archive = systemPath, source.record = 0;
+        // A link's record is a one-record archive; a picture or a JSON file is read as `--from` reads it.
+        bool record = systemPath.size() > 4 && systemPath.compare(systemPath.size() - 4, 4, ".rec") == 0;
+        if (record) source.archive = systemPath, source.record = 0;
+        else source.from = systemPath;
         if (loadSystemFrom(source, loaded, error)) {
             arriving = loaded.design;
             hasArriving = true;

@@ -172,8 +172,10 @@
   }
   // Writes the program's directory to IndexedDB, in one transaction (a file is there whole or not
   // at all), never while the program has a file of it open for writing (a record half written).
+  // (The directory's lock, TAVCO87.LCK, stays open all the time and holds nothing.)
   function openForWriting() {
-    return FS.streams.some((s) => s && s.path && s.path.startsWith(Home + '/') && (s.flags & 3) !== 0);
+    return FS.streams.some((s) => s && s.path && s.path.startsWith(Home + '/') && /\.DAT(\.\w+)?$/.test(s.path) &&
+                                  (s.flags & 3) !== 0);
   }
   function syncHome() {
     if (scriptName || !running) return;
@@ -332,17 +334,18 @@
   // ---- Starting ----
   function ended(status) {
     running = false;
+    // A script's run: everything it left in its directory, as the native run leaves it in its own.
     if (scriptName) {
       const results = {};
       const walk = (dir, prefix) => {
         for (const name of FS.readdir(dir)) {
           if (name === '.' || name === '..') continue;
-          const path = dir + '/' + name, stat = FS.stat(path);
+          const path = dir + '/' + name, stat = FS.lstat(path);  // links (the directory's lock) are not files
           if (FS.isDir(stat.mode)) walk(path, prefix + name + '/');
-          else results[prefix + name] = FS.readFile(path);
+          else if (FS.isFile(stat.mode)) results[prefix + name] = FS.readFile(path);
         }
       };
-      walk('/results', '');
+      try { walk(Home, ''); } catch (error) { errors.push('the files of the run cannot be read: ' + error); }
       window.tavResults = results;
       window.tavExitStatus = status;
       window.tavErrors = errors;
@@ -368,7 +371,7 @@
       const response = await fetch(scriptName, { credentials: 'same-origin' });
       if (!response.ok) { notice('The script ' + scriptName + ' cannot be read (' + response.status + ').'); window.tavDone = true; return; }
       script = new Uint8Array(await response.arrayBuffer());
-      args.push('--script', '/script/script', '--results', '/results');
+      args.push('--script', '/script/script');
     } else {
       const stash = sessionStorage.getItem(StashKey);
       sessionStorage.removeItem(StashKey);
@@ -399,7 +402,6 @@
         if (script) {
           FS.mkdir('/script');
           FS.writeFile('/script/script', script);
-          FS.mkdir('/results');
           // Scripts run in a scratch directory of their own; `examples` lays the example archive in it.
           if (params.has('examples')) FS.writeFile(Home + '/' + ArchiveFile, FS.readFile('/examples/' + ArchiveFile));
           FS.chdir(Home);
