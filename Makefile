@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make run` and `make test` do all the set-up on a fresh Debian 12 machine: they install the
 # Debian packages that are missing, configure, build, and then start the program or run the
 # whole test suite.
@@ -5,15 +6,19 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 # The fuzz targets: built with clang; `make test` runs each briefly, `make fuzz` for
-# FUZZ_SECONDS each, all three at once with FUZZ_JOBS processes apiece.
+# FUZZ_SECONDS each, all at once with FUZZ_JOBS processes apiece.
 FUZZ_BUILD ?= build-fuzz
-FUZZ_TARGETS = settings archive script picture
+FUZZ_TARGETS = settings archive script picture answers pngtext
 FUZZ_SECONDS ?= 1200
 FUZZ_JOBS ?= 4
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           libpng-dev zlib1g-dev libmpfr-dev libgmp-dev libsdl2-dev libx11-dev libvterm-dev libncurses-dev libchafa-dev console-data \
+           libpng-dev zlib1g-dev libsdl2-dev libx11-dev libvterm-dev libncurses-dev libchafa-dev console-data \
            xvfb xdotool x11-utils xterm xfonts-base tmux python3-pyte imagemagick clang libclang-rt-14-dev \
            libgif-dev nlohmann-json3-dev
+# tav render --video, and ffprobe and ffmpeg to check what it writes.
+PACKAGES += libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
+# MPFR judges the trigonometry in the tests and writes its tables; the program does not use it.
+PACKAGES += libmpfr-dev libgmp-dev
 # The OS shell's tests start each shell it teaches the word EXIT.
 PACKAGES += zsh
 # The package and its checks.
@@ -26,7 +31,7 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8087
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: install-packages web web-deps web-serve web-test web-test-deps all deps configure build run test install deb package-check bench sanitize soak trig-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
+.PHONY: install-packages web web-deps web-serve web-test web-test-deps all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
@@ -119,6 +124,11 @@ sanitize:
 SOAK_SECONDS ?= 60
 soak: build
 	TAV_SOAK_SECONDS=$(SOAK_SECONDS) ./$(BUILD)/tests/tav_tests --gtest_filter='EveryDrawFunction/Soaking.*'
+
+# The trigonometry's tables written anew from MPFR (the suite checks that the committed ones are
+# what the generator writes).
+trig-tables: build
+	./$(BUILD)/tests/trig80_tables > numeric/trig80_tables.cpp
 
 # The long accuracy sweep of sin, cos and atan against MPFR on every core (the suite sweeps 10^7).
 TRIG_ARGUMENTS ?= 1000000000

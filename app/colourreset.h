@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gives the settings file its default colour schemes back and keeps everything else in it.
 #pragma once
 

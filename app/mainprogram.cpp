@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainprogram.h"
+
+#include <string>
 
 #include "app/paramdialog.h"
 #include "app/settings.h"
@@ -54,10 +57,13 @@ void dispatch(Session& session, Menu& rootMenu, Menu& optionsMenu, int choice) {
             if (session.systemExists) {
                 session.redrawRequested = true;
                 runDrawing(session);
+            } else {
+                // The stored system is there, but a run starts without a drawn or loaded one.
+                setTitleMessage("Redraw: Load or Draw a system first");
             }
             break;
         case Load: loadSystem(session, editDrawParameters); break;
-        case Save: saveSystem(session.settings.design); break;
+        case Save: setTitleMessage("saved as record " + std::to_string(saveSystem(session.settings.design))); break;
         case Options: runOptionsMenu(session, rootMenu, optionsMenu); break;
         default: break;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/paramdialog.h"
 
 #include "tui/dialog.h"
@@ -97,18 +98,33 @@ uint8_t editField(int field, DrawParameters& p) {
     }
 }
 
-// Highlights the chooser's cell in the dialog until one of the keys that close it is read.
-uint8_t readChooserKey(int x, int y, bool (*accepted)(uint8_t)) {
+// Highlights the chooser's cell in the dialog until one of the keys that close it is read; a
+// click on an entry of the chooser is that entry's letter (letterAt: the letter under a pointer
+// event, or 0).
+uint8_t readChooserKey(int x, int y, bool (*accepted)(uint8_t), uint8_t (*letterAt)(const InputEvent&)) {
     uint8_t key;
     do {
         setAttrRun(x, y, 1, activeScheme.reverse());
-        key = readKey();
+        InputEvent e = readInput();
+        key = e.kind == InputEvent::Key ? e.key : e.kind == InputEvent::PointerOver ? 0 : letterAt(e);
         setAttrRun(x, y, 1, activeScheme.windowBackground());
     } while (key != KeyEnter && key != KeyEsc && key != KeyUp && key != KeyDown && !accepted(key));
     return key;
 }
 
 bool isFunctionLetter(uint8_t k) { return k >= 'A' && k <= 'F'; }
+
+// The "Draw functions" chooser lists A..F on rows 7..12 inside columns 41..62.
+uint8_t functionLetterAt(const InputEvent& e) {
+    int item = itemUnderPointer(e, 41, 62, 7, DrawFunctionCount);
+    return item ? uint8_t('A' + item - 1) : 0;
+}
+
+// "Change resolution" lists A..F on rows 6..11 in columns 41..53, G..K beside them in 54..70.
+uint8_t resolutionLetterAt(const InputEvent& e) {
+    int first = itemUnderPointer(e, 41, 53, 6, 6), second = itemUnderPointer(e, 54, 70, 6, VideoModeCount - 6);
+    return first ? uint8_t('A' + first - 1) : second ? uint8_t('G' + second - 1) : 0;
+}
 
 // B (640x200x16) and H (640x400x256) are shown but cannot be chosen.
 bool isResolutionLetter(uint8_t k) { return k >= 'A' && k <= 'K' && k != 'B' && k != 'H'; }
@@ -128,7 +144,7 @@ uint8_t chooseDrawFunction(uint8_t& value, int x, int y) {
         writeText(44, 7 + i, DrawFunctionNames[i + 1], activeScheme.windowBackground());
     }
     writeChars(x, y, chooserLetter(value, DrawFunctionCount) + std::string(16, ' '));
-    uint8_t key = readChooserKey(x, y, isFunctionLetter);
+    uint8_t key = readChooserKey(x, y, isFunctionLetter, functionLetterAt);
     if (isFunctionLetter(key)) value = uint8_t(key - 'A' + 1);
     writeChars(x, y, drawFunctionName(value));
     closeDialog(chooser);
@@ -145,7 +161,7 @@ uint8_t chooseResolution(uint8_t& value, int x, int y) {
         writeText(c + 2, r, ResolutionNames[i + 1], activeScheme.windowBackground());
     }
     writeChars(x, y, chooserLetter(value, VideoModeCount) + std::string(11, ' '));
-    uint8_t key = readChooserKey(x, y, isResolutionLetter);
+    uint8_t key = readChooserKey(x, y, isResolutionLetter, resolutionLetterAt);
     if (isResolutionLetter(key)) value = uint8_t(key - 'A' + 1);
     writeChars(x, y, videoModeText(value));
     closeDialog(chooser);

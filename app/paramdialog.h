@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Draw parameters" dialog and its two choosers, "Draw functions" and "Change resolution".
 #pragma once
 

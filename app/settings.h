@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file "TAVCO87.DAT": one 6271-byte record read at start and written at exit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user is told when the settings file at start cannot serve: which file, what is
 // wrong with it, and that moving it away starts the program with the defaults.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/archivefile.h"
 
 #include <cerrno>
@@ -25,22 +26,24 @@ void writeRecord(SystemArchive& archive, int32_t code, const SystemDesign& desig
     writeRecordAt(archive.file, code, image);
 }
 
-void appendRecord(SystemArchive& archive, const SystemDesign& design) {
+int32_t appendRecord(SystemArchive& archive, const SystemDesign& design) {
     // The count and the write under one lock: an instance that saves into the same file at the
     // same moment (through a link from another directory) appends before or after, never over it.
     lockRecordFile(archive.file);
     int32_t count = countRecords(archive);
     // One more record would have a count no 32-bit number holds.
-    if (count == INT32_MAX) fatalIoError(dosErrorFromErrno(EFBIG), ArchiveFileName);
+    if (count == INT32_MAX) fatalIoError(dosErrorFromErrno(EFBIG), archive.file.name);
     writeRecord(archive, count, design);
+    return count;
 }
 
 void closeArchive(SystemArchive& archive) { closeRecordFile(archive.file); }
 
-void saveSystem(const SystemDesign& design) {
+int32_t saveSystem(const SystemDesign& design) {
     SystemArchive archive;
     // A new archive is empty, so the record goes at 0 there too.
     if (!openArchive(archive)) createArchive(archive);
-    appendRecord(archive, design);
+    int32_t code = appendRecord(archive, design);
     closeArchive(archive);
+    return code;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive of saved systems, "VUVUVA87.DAT": a plain sequence of 6206-byte records, each the
 // byte image of one SystemDesign, with no header and no stored count. Record k (its code) lies
 // at bytes k × 6206 to k × 6206 + 6205; bytes after the last whole record are not a record.
@@ -33,10 +34,11 @@ void writeRecord(SystemArchive& archive, int32_t code, const SystemDesign& desig
 // record; the count and the write happen under the file's lock. A write that fails part-way
 // leaves only a partial record behind the old ones, which is not counted and which the next
 // append writes over. An archive that already holds INT32_MAX records takes no more: that is
-// the fatal I/O error of a file that cannot grow (101).
-void appendRecord(SystemArchive& archive, const SystemDesign& design);
+// the fatal I/O error of a file that cannot grow (101), naming the file. Returns the new code.
+int32_t appendRecord(SystemArchive& archive, const SystemDesign& design);
 void closeArchive(SystemArchive& archive);
 
 // "Save": appends design (the stored system) to the archive, creating the archive when it
 // cannot be opened. Shows and asks nothing; the stored system and the flags stay as they are.
-void saveSystem(const SystemDesign& design);
+// Returns the new record's code.
+int32_t saveSystem(const SystemDesign& design);

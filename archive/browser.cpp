@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/browser.h"
 
 #include <string>
@@ -111,6 +112,15 @@ void actOnKey(ArchiveBrowser& b, uint8_t key) {
     }
 }
 
+// The pointer over a record's row moves the cursor there; a double click on it loads it.
+uint8_t actOnPointer(ArchiveBrowser& b, const InputEvent& e) {
+    int rows = b.recordCount - b.topRecord + 1;  // rows in use on this page
+    int row = itemUnderPointer(e, BarLeft, BarLeft + BarWidth - 1, ListTop, rows < ListRows ? rows : ListRows);
+    if (row == 0) return 0;
+    b.cursorRow = uint8_t(row);
+    return e.kind == InputEvent::DoubleClick ? uint8_t(KeyEnter) : 0;
+}
+
 }  // namespace
 
 bool isMarked(const ArchiveBrowser& b, int32_t code) {
@@ -184,13 +194,17 @@ uint8_t browseArchive(ArchiveBrowser& b) {
     showFirstPage(b);
     setCursorBar(b, activeScheme.reverse());
     uint8_t key;
+    bool onlyMoved;  // an empty list waits for a key or a click, not for the pointer's motion
     do {
-        key = readKey();
+        InputEvent e = readInput();
+        key = e.kind == InputEvent::Key ? e.key : 0;
+        onlyMoved = e.kind == InputEvent::PointerOver;
         setCursorBar(b, activeScheme.windowBackground());
-        if (b.recordCount > 0) actOnKey(b, key);
+        if (b.recordCount > 0 && e.kind != InputEvent::Key) key = actOnPointer(b, e);
+        else if (b.recordCount > 0) actOnKey(b, key);
         writePositionLine(b);
         setCursorBar(b, activeScheme.reverse());
-    } while (key != KeyEnter && key != KeyEsc && b.recordCount > 0);
+    } while (key != KeyEnter && key != KeyEsc && (b.recordCount > 0 || onlyMoved));
     // Marks only decorate the list: they are dropped with the window.
     closeDialog(window);
     return key;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Load" and the "Systems saved" window: the archive's records fifteen at a time with their
 // codes and notes, moved through by line, by ten, to the start and to the end; F1 edits the
 // record under the cursor in place, F2 marks it, CR loads it, Esc leaves.

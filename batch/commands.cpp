@@ -1,16 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/commands.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "archive/archivefile.h"
 #include "model/records.h"
 #include "pc/dirlock.h"
+#include "model/visibletext.h"
 #include "pc/os.h"
+#include "pc/replacement.h"
+#include "batch/discover.h"
+#include "batch/framewriter.h"
 #include "batch/jsonsystem.h"
+#include "batch/outputs.h"
 #include "batch/render.h"
 #include "batch/systempicture.h"
 #include "batch/systemsource.h"
@@ -40,7 +48,27 @@ const char* const RenderUsage =
     "  --frames DIR         also a picture every M steps: DIR/frame000001.png, ...\n"
     "  --every M            steps between frames (default: N / 50, at least 1)\n"
     "  --animate OUT.gif    an animated GIF of the growth, one image every M steps\n"
-    "  -o, --output OUT.png the picture after the last step\n"
+    "  --video OUT.mp4      a video of the growth, one frame every M steps: H.264 in an MP4,\n"
+    "                       or VP9 in a WebM (OUT.webm); with --scale or --size\n"
+    "  --fps N              frames a second of the animation and the video, 1 to 120 (25)\n"
+    "  --hold S             the picture after the last step shown S seconds more at the end (0)\n"
+    "  -o, --output OUT.png the picture after the last step (-: standard output, not a terminal)\n"
+    "\n"
+    "Fine detail: the same steps drawn onto a canvas of any size, an RGBA PNG that carries its\n"
+    "system. Each step is a smooth line from the body's last position to its new one, in its\n"
+    "speed colour; the positions map as they do onto the mode's screen (the view window too).\n"
+    "  --size WxH           the canvas, up to 16384 a side (not with --scale or --animate);\n"
+    "                       the picture, the frames and the video at that size\n"
+    "  --line-width W       the lines' width in canvas pixels, 0.25 to 64 (default: 1)\n"
+    "  --points             a dot wherever the mode sets a pixel, W pixels square, instead of\n"
+    "                       lines: at the mode's own size, the mode's own picture\n"
+    "  --glow               a faint halo round the lines\n"
+    "  --fit letterbox|crop the screen's 4:3 shape whole inside the canvas with bars (default),\n"
+    "                       or filling it with its edges cut off; a canvas of the mode's own\n"
+    "                       shape takes the screen as it is\n"
+    "  --background COLOUR  black (default), transparent or #rrggbb\n"
+    "  --force              replace an output all the same where it is the settings file, the\n"
+    "                       archive or the lock file here, the input, or a file of other names\n"
     "\n"
     "On a terminal it shows the steps done, the steps per second and the time left. Ctrl-C\n"
     "stops it: the frames written stay, the picture and the animation are not written.\n";
@@ -49,23 +77,50 @@ const char* const ImportUsage =
     "Usage: tav import FILE [--archive ARCHIVE]\n"
     "Appends the system of a picture (PNG) or text (JSON) file made by T.A.V. to the archive\n"
     "(VUVUVA87.DAT here by default, created when missing) as one whole record, so that \"Load\"\n"
-    "lists it. A damaged or foreign file is refused and nothing is written.\n";
+    "lists it; a JSON list of systems (what tav random writes) as one record each. FILE - reads\n"
+    "standard input. A damaged or foreign file is refused and nothing is written.\n";
 
 const char* const ExportUsage =
-    "Usage: tav export [SYSTEM] -o FILE.json\n"
-    "Writes a system as JSON: every real with its 80 bits in hexadecimal and a decimal for\n"
-    "people, so that tav import gives back the same record, byte for byte.\n"
+    "Usage: tav export [SYSTEM] [--exact] [--force] [-o FILE.json]\n"
+    "Writes a system as JSON, to be read and edited by hand: every real as the shortest decimal\n"
+    "that reads back to the same 80 bits, the note as its text. tav import gives back the same\n"
+    "record, byte for byte (where a decimal or the text cannot, as for a NaN or bytes beyond the\n"
+    "note's end, the bits or the bytes are written beside it).\n"
+    "\n"
+    "  --exact              also every real's 80 bits (\"bits\", hexadecimal) and the note's\n"
+    "                       bytes (\"noteBytes\")\n"
+    "  -o, --output FILE    the file to write (the default, and -: standard output)\n"
+    "  --force              replace FILE even where it is the input or has other names\n"
+    "\n"
+    "Reading it back, a decimal is rounded correctly to the nearest 80-bit real. Where a\n"
+    "\"value\" and the \"bits\" beside it disagree, or the \"note\" and its \"noteBytes\", the value\n"
+    "and the note win (they are what a person edits) and tav says so, naming the field.\n"
     "SYSTEM as for tav render: --archive FILE --record CODE, --settings FILE (the default:\n"
-    "TAVCO87.DAT here) or --from FILE.\n";
+    "TAVCO87.DAT here) or --from FILE (- for standard input).\n";
 
+std::string upperCase(std::string s) {
+    for (char& c : s) c = char(std::toupper((unsigned char)c));
+    return s;
+}
+
+// Messages quote file names and what files hold: shown with visibleText, so that nothing of
+// them acts on the terminal.
 int fail(const char* command, const std::string& message) {
-    std::fprintf(stderr, "tav %s: %s\n", command, message.c_str());
+    std::fprintf(stderr, "tav %s: %s\n", command, visibleText(message).c_str());
     return 1;
 }
 
 int usageError(const char* command, const std::string& message) {
-    std::fprintf(stderr, "tav %s: %s\nTry 'tav %s --help'.\n", command, message.c_str(), command);
+    std::fprintf(stderr, "tav %s: %s\nTry 'tav %s --help'.\n", command, visibleText(message).c_str(), command);
     return 2;
+}
+
+// The file a system is read from, which an output must not replace.
+std::string inputOf(const SystemSource& s) {
+    if (s.from == "-") return "";  // standard input: no file to keep
+    if (!s.from.empty()) return s.from;
+    if (!s.archive.empty() || s.record >= 0) return s.archive.empty() ? ArchiveFileName : s.archive;
+    return s.settings.empty() ? SettingsFileName : s.settings;
 }
 
 // A whole decimal number from min up, nothing else.
@@ -96,6 +151,20 @@ bool sourceOption(int argc, char** argv, int& i, SystemSource& source, std::stri
     return true;
 }
 
+// Loads the system and says on stderr what a text gave in spite of a disagreement; with one
+// set, a list of several systems is refused.
+bool loadSystemFor(const char* command, const SystemSource& source, bool one, LoadedSystem& loaded,
+                   std::string& error) {
+    if (!loadSystemFrom(source, loaded, error)) return false;
+    std::string name = source.from == "-" ? "standard input" : source.from;
+    for (const std::string& n : loaded.notices) std::fprintf(stderr, "tav %s: %s: %s\n", command, visibleText(name).c_str(), visibleText(n).c_str());
+    if (one && loaded.list.size() > 1) {
+        error = name + ": a list of " + std::to_string(loaded.list.size()) + " systems; give one (tav import takes them all)";
+        return false;
+    }
+    return true;
+}
+
 bool sourceConsistent(const SystemSource& s, std::string& error) {
     int kinds = (!s.archive.empty() || s.record >= 0) + !s.settings.empty() + !s.from.empty();
     if (kinds > 1) error = "give one system: --archive/--record, --settings or --from";
@@ -112,8 +181,42 @@ struct RenderOptions {
     bool stepsGiven = false;
     int zoom = -1;  // -1: as the system says
     int mode = 0;   // 1 to 11 for A to K; 0: the system's own
-    std::string output, framesDir, animation;
+    bool force = false;
+    std::string output, framesDir, animation, video;
+    AnimationTiming timing;
+    bool sized = false;        // --size given
+    bool posterOption = false;  // one of the options of a poster given
+    PosterStyle poster;
 };
+
+// "WxH", each from 1 to MaxPosterSide.
+bool parseSize(const char* text, int& width, int& height) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    std::string w(text, x), h(x + 1);
+    unsigned long long a, b;
+    if (!parseCount(w.c_str(), 1, a) || !parseCount(h.c_str(), 1, b) || a > MaxPosterSide || b > MaxPosterSide) return false;
+    width = int(a);
+    height = int(b);
+    return true;
+}
+
+// black, transparent or #rrggbb.
+bool parseBackground(const std::string& text, uint8_t rgba[4]) {
+    if (text == "black") {
+        rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 255;
+        return true;
+    }
+    if (text == "transparent") {
+        rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+        return true;
+    }
+    if (text.size() != 7 || text[0] != '#' || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        return false;
+    for (int c = 0; c < 3; ++c) rgba[c] = uint8_t(std::stoi(text.substr(1 + 2 * c, 2), nullptr, 16));
+    rgba[3] = 255;
+    return true;
+}
 
 // One option of `tav render` beside those that name a system: its names, and what it does to
 // the options with its value (nullptr for an option without one); a message for a bad value.
@@ -151,6 +254,58 @@ const RenderOption RenderOptionTable[] = {
     {"--frames", nullptr, true, [](RenderOptions& o, const char* v) { return o.framesDir = v, std::string(); }},
     {"--animate", nullptr, true, [](RenderOptions& o, const char* v) { return o.animation = v, std::string(); }},
     {"--output", "-o", true, [](RenderOptions& o, const char* v) { return o.output = v, std::string(); }},
+    {"--force", nullptr, false, [](RenderOptions& o, const char*) { return o.force = true, std::string(); }},
+    {"--video", nullptr, true, [](RenderOptions& o, const char* v) { return o.video = v, std::string(); }},
+    {"--fps", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         unsigned long long fps;
+         if (!parseCount(v, 1, fps) || fps > 120) return std::string("--fps takes 1 to 120, not ") + v;
+         o.timing.fps = int(fps);
+         return std::string();
+     }},
+    {"--hold", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         char* end = nullptr;
+         double s = std::strtod(v, &end);
+         if (end == v || *end || !(s >= 0 && s <= 600)) return std::string("--hold takes 0 to 600 seconds, not ") + v;
+         o.timing.holdSeconds = s;
+         return std::string();
+     }},
+    {"--size", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         o.sized = true;
+         return parseSize(v, o.poster.width, o.poster.height)
+                    ? std::string()
+                    : std::string("--size takes WxH, each 1 to ") + std::to_string(MaxPosterSide) + ", not " + v;
+     }},
+    {"--line-width", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         char* end = nullptr;
+         double w = std::strtod(v, &end);
+         if (end == v || *end || !(w >= 0.25 && w <= MaxLineWidth))
+             return std::string("--line-width takes 0.25 to 64 pixels, not ") + v;
+         o.poster.lineWidth = w;
+         o.posterOption = true;
+         return std::string();
+     }},
+    {"--points", nullptr, false,
+     [](RenderOptions& o, const char*) { return o.posterOption = o.poster.points = true, std::string(); }},
+    {"--glow", nullptr, false, [](RenderOptions& o, const char*) { return o.posterOption = o.poster.glow = true, std::string(); }},
+    {"--fit", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         std::string fit = v;
+         if (fit != "letterbox" && fit != "crop") return std::string("--fit takes letterbox or crop, not ") + v;
+         o.poster.crop = fit == "crop";
+         o.posterOption = true;
+         return std::string();
+     }},
+    {"--background", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         o.posterOption = true;
+         return parseBackground(v, o.poster.background)
+                    ? std::string()
+                    : std::string("--background takes black, transparent or #rrggbb, not ") + v;
+     }},
 };
 
 const RenderOption* renderOptionNamed(const std::string& name) {
@@ -191,12 +346,21 @@ int checkRender(const RenderOptions& o, RenderRequest& request) {
     const char* Name = "render";
     std::string error;
     if (!sourceConsistent(o.source, error)) return usageError(Name, error);
-    if (o.output.empty() && o.framesDir.empty() && o.animation.empty())
-        return usageError(Name, "nothing to write: give -o OUT.png, --frames DIR or --animate OUT.gif");
+    if (o.output.empty() && o.framesDir.empty() && o.animation.empty() && o.video.empty())
+        return usageError(Name, "nothing to write: give -o OUT.png, --frames DIR, --animate OUT.gif or --video OUT.mp4");
+    if (!o.video.empty() && videoKindOf(o.video) == VideoKind::None)
+        return usageError(Name, "--video writes an MP4 (H.264) or a WebM (VP9): name it .mp4 or .webm");
     if (!o.animation.empty() && !endsWithGif(o.animation))
         return usageError(Name, "--animate writes a GIF (this build's libpng has no animated PNG): name it .gif");
+    if (o.sized && o.scale) return usageError(Name, "give --size or --scale, not both");
+    if (o.posterOption && !o.sized)
+        return usageError(Name, "--points, --line-width, --glow, --fit and --background go with --size WxH");
+    if (o.sized && !o.animation.empty())
+        return usageError(Name, "--animate draws the mode's own pixels: give --scale, or --size with --frames");
+    if (o.output == "-" && os::isTerminal(1))
+        return usageError(Name, "will not write a picture to a terminal: redirect standard output, or give -o FILE");
     LoadedSystem loaded;
-    if (!loadSystemFrom(o.source, loaded, error)) return fail(Name, error);
+    if (!loadSystemFor(Name, o.source, true, loaded, error)) return fail(Name, error);
     if (!o.stepsGiven && !loaded.fromPicture) return usageError(Name, "--steps N is needed");
     request.design = loaded.design;
     request.steps = o.stepsGiven ? o.steps : loaded.steps;
@@ -206,11 +370,16 @@ int checkRender(const RenderOptions& o, RenderRequest& request) {
     request.zoomed = o.zoom >= 0 ? o.zoom == 1 : loaded.fromPicture ? loaded.zoomed : hasWindow;
     if (request.zoomed && !hasWindow) return usageError(Name, "--zoom: the system has no view window");
     request.scale = int(o.scale);
+    request.poster = o.sized;
+    request.posterStyle = o.poster;
     request.every = o.every ? o.every : (request.steps / 50 ? request.steps / 50 : 1);
     request.output = o.output;
     request.framesDir = o.framesDir;
     request.animation = o.animation;
+    request.video = o.video;
+    request.timing = o.timing;
     request.progress = os::isTerminal(2);
+    request.rules = outputRulesFor({inputOf(o.source)}, o.force);
     const SystemDesign& d = request.design;
     if (d.lastBody >= MaxBodies)
         std::fprintf(stderr, "tav render: the system has %d bodies, more than %d slots: nothing is drawn\n",
@@ -249,26 +418,17 @@ int renderCommand(int argc, char** argv) {
     return status ? status : runRender(request);
 }
 
-// Writes text beside the path and puts it in place once complete; "-" is standard output.
-bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+// Writes text by the safe writer; "-" is standard output.
+bool writeTextFile(const std::string& path, const std::string& text, const OutputRules& rules, std::string& error) {
     if (path == "-") return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    std::string partial = path + ".part";
-    FILE* f = std::fopen(partial.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    int err = errno;
-    if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
-    if (!ok) {
-        error = path + ": " + std::strerror(err ? err : EIO);
-        os::removeFile(partial);
-        return false;
-    }
-    return putPartialInPlace(partial, path, error);
+    return writeOutputFile(rules, path, text, error);
 }
 
 int exportCommand(int argc, char** argv) {
     const char* Name = "export";
     SystemSource source;
-    std::string output;
+    std::string output = "-";
+    bool exact = false, force = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], error;
         if (a == "--help" || a == "-h") {
@@ -277,19 +437,89 @@ int exportCommand(int argc, char** argv) {
         }
         if (sourceOption(argc, argv, i, source, error)) {
             if (!error.empty()) return usageError(Name, error);
+        } else if (a == "--exact") {
+            exact = true;
         } else if ((a == "-o" || a == "--output") && i + 1 < argc) {
             output = argv[++i];
+        } else if (a == "--force") {
+            force = true;
         } else {
             return usageError(Name, "unknown option " + a);
         }
     }
     std::string error;
     if (!sourceConsistent(source, error)) return usageError(Name, error);
-    if (output.empty()) return usageError(Name, "give -o FILE.json (- for standard output)");
+    if (output.empty()) return usageError(Name, "-o needs a file name (- for standard output)");
     LoadedSystem loaded;
-    if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
-    if (!writeTextFile(output, systemJson(loaded.design), error)) return fail(Name, error);
+    if (!loadSystemFor(Name, source, true, loaded, error)) return fail(Name, error);
+    OutputRules rules = outputRulesFor({inputOf(source)}, force);
+    if (!writeTextFile(output, systemJson(loaded.design, exact), rules, error)) return fail(Name, error);
     return 0;
+}
+
+// How long an import waits for the archive's directory, and after how long it says so.
+constexpr int DirectoryWaitMs = 5000, DirectoryWaitSaidMs = 1000;
+
+// Takes the directory's lock, waiting while another process holds it; false when it still does
+// after the wait.
+bool waitForDirectory(const char* command, const std::string& directory, ClaimResult& claim) {
+    for (int waited = 0;; waited += 20) {
+        claim = claimDirectory(directory);
+        if (claim.claim != DirectoryClaim::OwnedByOther) return true;
+        if (waited >= DirectoryWaitMs) return false;
+        if (waited == DirectoryWaitSaidMs)
+            std::fprintf(stderr, "tav %s: waiting for the files in %s, which another T.A.V. is using\n", command,
+                         visibleText(claim.directory).c_str());
+        os::sleepMilliseconds(20);
+    }
+}
+
+// The archive this import created: it goes again when the record cannot be written into it (a
+// full disk), so that a failed import leaves nothing behind.
+const RecordFile* createdArchive = nullptr;
+
+void removeCreatedArchive(void*) {
+    os::FileInfo open, named;
+    if (createdArchive && os::statFile(createdArchive->fd, open) && open.size == 0 &&
+        os::statPath(createdArchive->name, named, false) && os::sameFile(open, named))
+        os::removeFile(createdArchive->name);
+}
+
+// Appends the systems to the archive as whole records; the code of the first, or false with
+// the reason. The archive's directory (its links followed) belongs to one running T.A.V. at a
+// time (pc/dirlock.h): another import has it for a moment, and this one waits for it.
+bool appendToArchive(const char* command, const std::string& archivePath, const std::vector<SystemDesign>& list,
+                     int32_t& firstCode, std::string& error) {
+    ClaimResult claim;
+    if (!waitForDirectory(command, directoryOf(replacementTarget(archivePath)), claim)) {
+        error = ownedByOtherMessage(claim);
+        return false;
+    }
+    std::string unguarded = unguardedMessage(claim);
+    if (!unguarded.empty()) std::fprintf(stderr, "%s\n", unguarded.c_str());
+    // Only a missing archive is created, and removed again when the record cannot be written.
+    SystemArchive archive;
+    if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
+        int openError = errno;
+        os::FileInfo info;
+        if (!os::statPath(archivePath, info) || info.kind != os::FileKind::Missing) {
+            releaseCurrentDirectory();
+            error = archivePath + ": cannot open the archive to write (" + std::strerror(openError) + ")";
+            return false;
+        }
+        createRecordFile(archive.file, archivePath, SystemDesignBytes);
+        createdArchive = &archive.file;
+        setBeforeFatalEnd(removeCreatedArchive, nullptr);
+    }
+    for (size_t k = 0; k < list.size(); ++k) {
+        int32_t code = appendRecord(archive, list[k]);
+        if (k == 0) firstCode = code;
+    }
+    setBeforeFatalEnd(nullptr, nullptr);
+    createdArchive = nullptr;
+    closeArchive(archive);
+    releaseCurrentDirectory();
+    return true;
 }
 
 int importCommand(int argc, char** argv) {
@@ -303,42 +533,106 @@ int importCommand(int argc, char** argv) {
             return 0;
         }
         if (a == "--archive" && i + 1 < argc) archivePath = argv[++i];
-        else if (!a.empty() && a[0] != '-' && source.from.empty()) source.from = a;
+        else if (!a.empty() && (a[0] != '-' || a == "-") && source.from.empty()) source.from = a;
         else return usageError(Name, "unknown option " + a);
     }
     if (source.from.empty()) return usageError(Name, "which file? Give a picture or a JSON file");
     LoadedSystem loaded;
     std::string error;
-    if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
-    // The archive's directory belongs to one running T.A.V. at a time (pc/dirlock.h): while
-    // another one uses its files the import is refused, as a second start would be.
-    std::string directory = archivePath.find('/') == std::string::npos ? "." : archivePath.substr(0, archivePath.rfind('/') + 1);
-    int here = os::openFile(".", os::ReadOnly | os::DirectoryOnly);
-    if (here < 0 || !os::changeDirectory(directory)) {
-        if (here >= 0) os::closeFile(here);
-        return fail(Name, directory + ": " + std::strerror(errno));
-    }
-    ClaimResult claim = claimCurrentDirectory();
-    bool back = os::changeDirectoryTo(here);
-    os::closeFile(here);
-    if (!back) return fail(Name, std::string("cannot return to the current directory: ") + std::strerror(errno));
-    if (claim.claim == DirectoryClaim::OwnedByOther) return fail(Name, ownedByOtherMessage(claim));
-    // Only a missing archive is created; one that exists but cannot be opened is left alone.
-    SystemArchive archive;
-    if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
-        int openError = errno;
-        os::FileInfo info;
-        if (!os::statPath(archivePath, info) || info.kind != os::FileKind::Missing) {
-            releaseCurrentDirectory();
-            return fail(Name, archivePath + ": cannot open the archive to write (" + std::strerror(openError) + ")");
+    if (!loadSystemFor(Name, source, false, loaded, error)) return fail(Name, error);
+    if (loaded.list.empty()) loaded.list.push_back(loaded.design);
+    int32_t code = 0;
+    if (!appendToArchive(Name, archivePath, loaded.list, code, error)) return fail(Name, error);
+    std::string name = visibleText(source.from == "-" ? "standard input" : source.from);
+    if (loaded.list.size() == 1)
+        std::printf("tav import: %s added to %s as record %d\n", name.c_str(), visibleText(archivePath).c_str(), int(code));
+    else
+        std::printf("tav import: %zu systems of %s added to %s as records %d to %d\n", loaded.list.size(), name.c_str(),
+                    visibleText(archivePath).c_str(), int(code), int(code + int32_t(loaded.list.size()) - 1));
+    return 0;
+}
+
+const char* const RandomUsage =
+    "Usage: tav random [--seed S] [--function F] [--count K] [--archive FILE | -o FILE.json]\n"
+    "Makes systems at random as the designer makes them (suns placed on the screen, planets\n"
+    "launched with a drag) and keeps those whose drawing is worth a look: after 50,000 steps\n"
+    "between 1 % and 45 % of the screen lit, in 8 colours or more, with at most 5 % of the lit\n"
+    "pixels alone (speckle), the planets neither collapsed into a sun nor all gone off the\n"
+    "screen. The same seed gives the same systems on every machine.\n"
+    "\n"
+    "  --seed S             a whole number (the default: one from the clock, said on stderr)\n"
+    "  --function F         only this draw function, A to F as \"Change parameters\" lists them\n"
+    "                       (A Real, B Easy, C Tricky real, D Tricky easy, E and F the Quick\n"
+    "                       versions; the default: any)\n"
+    "  --count K            systems to keep, 1 to 1000 (the default: 10)\n"
+    "  --archive FILE       append them to this archive (created when missing)\n"
+    "  -o, --output FILE    write them as JSON, one system or a list of them (the default, and\n"
+    "                       -: standard output); tav import reads either\n";
+
+int randomCommand(int argc, char** argv) {
+    const char* Name = "random";
+    unsigned long long seed = 0, count = 10;
+    bool seeded = false;
+    uint8_t function = 0;
+    std::string archivePath, output;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(RandomUsage, stdout);
+            return 0;
         }
-        createRecordFile(archive.file, archivePath, SystemDesignBytes);
+        if (i + 1 >= argc) return usageError(Name, "unknown option " + a);
+        const char* value = argv[++i];
+        if (a == "--seed") {
+            if (!parseCount(value, 0, seed)) return usageError(Name, std::string("bad seed ") + value);
+            seeded = true;
+        } else if (a == "--count") {
+            if (!parseCount(value, 1, count) || count > 1000)
+                return usageError(Name, std::string("--count takes 1 to 1000, not ") + value);
+        } else if (a == "--function") {
+            char f = value[0] >= 'a' && value[0] <= 'f' ? char(value[0] - 32) : value[0];
+            if (f < 'A' || f > 'F' || value[1]) return usageError(Name, std::string("--function takes a letter A to F, not ") + value);
+            function = uint8_t(f - 'A' + 1);
+        } else if (a == "--archive") {
+            archivePath = value;
+        } else if (a == "-o" || a == "--output") {
+            output = value;
+        } else {
+            return usageError(Name, "unknown option " + a);
+        }
     }
-    int32_t code = countRecords(archive);
-    appendRecord(archive, loaded.design);
-    closeArchive(archive);
-    releaseCurrentDirectory();
-    std::printf("tav import: %s added to %s as record %d\n", source.from.c_str(), archivePath.c_str(), int(code));
+    if (!archivePath.empty() && !output.empty()) return usageError(Name, "give --archive or -o, not both");
+    if (!seeded) {
+        seed = (unsigned long long)std::chrono::system_clock::now().time_since_epoch().count() % 1000000000ull;
+        std::fprintf(stderr, "tav random: seed %llu\n", seed);
+    }
+    PortableRandom random{seed};
+    std::vector<SystemDesign> kept;
+    // Most designs are kept within a few tries; a function that seldom draws well still ends.
+    const uint64_t MaxTries = 200 * count;
+    bool progress = os::isTerminal(2);
+    uint64_t tried = 0;
+    while (kept.size() < count && tried < MaxTries) {
+        ++tried;
+        std::string note = "RANDOM " + std::to_string(seed) + "/" + std::to_string(tried);
+        SystemDesign d = randomDesign(random, function, note);
+        d.params.note.assign(note + ": " + upperCase(drawFunctionName(d.params.drawFunction)));
+        if (worthALook(judgeDrawing(d, JudgedSteps))) kept.push_back(d);
+        if (progress) std::fprintf(stderr, "\r\033[Ktav random: kept %zu of %llu tried", kept.size(), (unsigned long long)tried);
+    }
+    if (progress) std::fputs("\r\033[K", stderr);
+    if (kept.empty()) return fail(Name, "none of " + std::to_string(tried) + " systems drew well; nothing written");
+    std::fprintf(stderr, "tav random: kept %zu of %llu systems tried\n", kept.size(), (unsigned long long)tried);
+    std::string error;
+    if (!archivePath.empty()) {
+        int32_t code = 0;
+        if (!appendToArchive(Name, archivePath, kept, code, error)) return fail(Name, error);
+        std::printf("tav random: %zu systems added to %s as records %d to %d\n", kept.size(), visibleText(archivePath).c_str(),
+                    int(code), int(code + int32_t(kept.size()) - 1));
+        return 0;
+    }
+    std::string text = kept.size() == 1 ? systemJson(kept[0]) : systemsJson(kept);
+    if (!writeTextFile(output.empty() ? "-" : output, text, outputRulesFor({}, false), error)) return fail(Name, error);
     return 0;
 }
 
@@ -350,6 +644,7 @@ bool runBatchCommand(int argc, char** argv, int& status) {
     if (command == "render") status = renderCommand(argc, argv);
     else if (command == "import") status = importCommand(argc, argv);
     else if (command == "export") status = exportCommand(argc, argv);
+    else if (command == "random") status = randomCommand(argc, argv);
     else return false;
     return true;
 }

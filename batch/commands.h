@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch commands: `tav render`, `tav import`, `tav export`. They need no display and no
 // script, read and write only the files they are given, and say what went wrong on stderr.
 #pragma once

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/framewriter.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "formats/png.h"
+#include "model/visibletext.h"
 #include "pc/os.h"
 
 namespace {
@@ -20,6 +22,11 @@ public:
     bool takesFrames() const override {
         for (auto& w : writers)
             if (w->takesFrames()) return true;
+        return false;
+    }
+    bool takesLastFrame() const override {
+        for (auto& w : writers)
+            if (w->takesLastFrame()) return true;
         return false;
     }
     bool add(const Frame& frame, std::string& error) override {
@@ -44,19 +51,38 @@ public:
 
 std::unique_ptr<FrameWriter> frameWritersFor(const RenderRequest& request) {
     auto list = std::make_unique<FrameWriterList>();
-    if (!request.framesDir.empty()) list->writers.push_back(framePicturesWriter(request.framesDir));
-    if (!request.animation.empty()) list->writers.push_back(gifAnimationWriter(request.animation));
-    if (!request.output.empty()) list->writers.push_back(stillPictureWriter(request.output));
+    const OutputRules& rules = request.rules;
+    if (!request.framesDir.empty()) list->writers.push_back(framePicturesWriter(request.framesDir, rules));
+    if (!request.animation.empty())
+        list->writers.push_back(gifAnimationWriter(request.animation, request.timing, rules));
+    if (!request.video.empty()) list->writers.push_back(videoWriter(request.video, request.timing, rules));
+    if (!request.output.empty()) list->writers.push_back(stillPictureWriter(request.output, rules));
     return list;
 }
 
-bool writeFramePicture(const std::string& path, const Frame& frame, std::string& error) {
-    std::string partial = path + ".part";
-    if (!writeIndexedPng(partial, frame.width, frame.height, frame.pixels.data(), frame.palette,
-                         systemPictureExtras(frame.system))) {
-        error = path + ": " + std::strerror(errno ? errno : EIO);
-        os::removeFile(partial);
+namespace {
+
+bool writeFramePng(std::FILE* stream, const Frame& frame) {
+    PngExtras extras = systemPictureExtras(frame.system);
+    return frame.fullColour ? writeRgbaPng(stream, frame.width, frame.height, frame.rgba.data(), extras)
+                            : writeIndexedPng(stream, frame.width, frame.height, frame.pixels.data(), frame.palette, extras);
+}
+
+}  // namespace
+
+bool writeFramePicture(const std::string& path, const Frame& frame, const OutputRules& rules, std::string& error) {
+    if (path == "-") {
+        if (writeFramePng(stdout, frame)) return true;
+        error = std::string("standard output: ") + std::strerror(errno ? errno : EIO);
         return false;
     }
-    return putPartialInPlace(partial, path, error);
+    Replacement r;
+    if (!beginOutput(rules, r, path, error)) return false;
+    std::FILE* stream = replacementStream(r);
+    if (!stream || !writeFramePng(stream, frame)) {
+        error = visibleText(path) + ": " + std::strerror(errno ? errno : EIO);
+        dropReplacement(r);
+        return false;
+    }
+    return finishReplacement(r, error);
 }

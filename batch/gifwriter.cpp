@@ -1,27 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation of a render: an animated GIF, one image a frame, written beside its path and
 // put in place once complete.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "batch/framewriter.h"
 #include "formats/gif.h"
-#include "pc/os.h"
+#include "model/visibletext.h"
 
 namespace {
 
-// Hundredths of a second each image of an animation is shown.
-constexpr int AnimationDelayCs = 4;
-
 class GifAnimationWriter : public FrameWriter {
 public:
-    explicit GifAnimationWriter(const std::string& path) : path(path), partial(path + ".part") {}
+    GifAnimationWriter(const std::string& path, const AnimationTiming& timing, const OutputRules& rules)
+        : path(path), rules(rules),
+          // Hundredths of a second each image is shown: the nearest to 1 / fps, at least one.
+          delayCs(std::max(1, int(100.0 / timing.fps + 0.5))), holdCs(int(timing.holdSeconds * 100 + 0.5)) {}
     ~GifAnimationWriter() override { drop(); }
 
     bool open(const Frame& screen, std::string& error) override {
-        file = std::fopen(partial.c_str(), "wbe");
+        if (!beginOutput(rules, output, path, error)) return false;
+        file = replacementStream(output);
         if (!file) {
-            error = path + ": " + std::strerror(errno);
+            error = visibleText(path) + ": " + std::strerror(errno);
+            dropReplacement(output);
             return false;
         }
         std::string why;
@@ -32,35 +36,33 @@ public:
     bool takesFrames() const override { return true; }
     bool add(const Frame& frame, std::string& error) override {
         std::string why;
-        return addGifImage(animation, frame.pixels.data(), AnimationDelayCs, why) || failed(why, error);
+        return addGifImage(animation, frame.pixels.data(), delayCs, why) || failed(why, error);
     }
-    bool close(const Frame&, std::string& error) override {
+    bool close(const Frame& last, std::string& error) override {
         std::string why;
+        // The picture after the last step, shown for the hold (only what changed is stored).
+        if (holdCs > 0 && !addGifImage(animation, last.pixels.data(), holdCs, why)) return failed(why, error);
         if (!closeGifAnimation(animation, why)) return failed(why, error);
-        std::FILE* f = file;
         file = nullptr;
-        if (std::fclose(f) != 0) {
-            error = path + ": " + std::strerror(errno);
-            os::removeFile(partial);
-            return false;
-        }
-        return putPartialInPlace(partial, path, error);
+        return finishReplacement(output, error);
     }
     void drop() override {
         if (!file) return;
         dropGifAnimation(animation);
-        std::fclose(file);
         file = nullptr;
-        os::removeFile(partial);
+        dropReplacement(output);
     }
 
 private:
-    std::string path, partial;
-    std::FILE* file = nullptr;
+    std::string path;
+    const OutputRules& rules;
+    int delayCs, holdCs;
+    Replacement output;
+    std::FILE* file = nullptr;  // the stream into output's temporary
     GifAnimation animation;
 
     bool failed(const std::string& why, std::string& error) {
-        error = path + ": " + why;
+        error = visibleText(path) + ": " + why;
         drop();
         return false;
     }
@@ -68,6 +70,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path) {
-    return std::make_unique<GifAnimationWriter>(path);
+std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path, const AnimationTiming& timing,
+                                                const OutputRules& rules) {
+    return std::make_unique<GifAnimationWriter>(path, timing, rules);
 }

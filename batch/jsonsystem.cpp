@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/jsonsystem.h"
 
 #include <cmath>
@@ -6,9 +7,12 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
+#include <vector>
 
 #include "formats/cp437.h"
 #include "model/realcodec.h"
+#include "numeric/real80.h"
 
 namespace {
 
@@ -32,23 +36,74 @@ std::string hexOf(const uint8_t* bytes, int count, bool reversed) {
     return s;
 }
 
+// A decimal text read to the nearest real, the whole text and nothing else. A number too large
+// for an 80-bit real ("1e99999") is none: only "inf" and "nan" are read as what is not finite.
+bool decimalValue(const std::string& s, long double& v) {
+    if (s.empty() || std::isspace((unsigned char)s[0])) return false;
+    char* end = nullptr;
+    v = parseReal80(s.c_str(), &end);
+    bool named = s.find_first_of("iInN") != std::string::npos;
+    return end && *end == '\0' && (isFinite80(v) || named);
+}
+
 // The shortest decimal that reads back as the same value (21 digits always do); whole
 // numbers below 10^21 without an exponent.
 std::string decimalOf(long double v) {
-    char buffer[64];
-    if (std::isfinite(v) && v == truncl(v) && fabsl(v) < 1e21L && !(v == 0 && std::signbit(v))) {
-        std::snprintf(buffer, sizeof buffer, "%.0Lf", v);
-        return buffer;
-    }
+    if (isFinite80(v) && v == trunc80(v) && fabs80(v) < 1e21L && !(v == 0 && signBit80(v)))
+        return formatReal80(v, 'f', 0);
+    std::string text;
     for (int digits = 1; digits <= 21; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, v);
-        if (std::isnan(v) || strtold(buffer, nullptr) == v) break;
+        text = formatReal80(v, 'g', digits);
+        long double back;
+        if (isNan80(v) || (decimalValue(text, back) && back == v)) break;
     }
-    return buffer;
+    return text;
 }
 
-// A real's {"value", "bits"} on one line: the rest of the text as the library indents it.
-std::string withRealsOnOneLine(const std::string& text) {
+bool sameBytes(long double a, long double b) {
+    uint8_t x[10], y[10];
+    encodeReal(a, x);
+    encodeReal(b, y);
+    return std::memcmp(x, y, 10) == 0;
+}
+
+// The code page 437 text of a UTF-8 text; false when it is not UTF-8 or has a character that
+// code page 437 does not have.
+bool cp437Of(const std::string& s, std::string& cp437, std::string& why) {
+    cp437.clear();
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = s[i];
+        int n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        if (n == 0 || i + n > s.size()) {
+            why = "not UTF-8";
+            return false;
+        }
+        uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (int k = 1; k < n; ++k) cp = cp << 6 | (s[i + k] & 0x3F);
+        uint8_t pc = unicodeToCp437(cp);
+        if (pc == 0 && cp != 0 && cp437ToUtf8(0) != s.substr(i, n)) {
+            why = "a character that code page 437 does not have";
+            return false;
+        }
+        cp437 += char(pc);
+        i += n;
+    }
+    return true;
+}
+
+// The note as its text alone gives it back: the bytes beyond its length are zero and its
+// characters survive the trip through UTF-8.
+bool noteTextIsExact(const FixedText<50>& note) {
+    std::string cp437, why;
+    if (note.length > 50 || !cp437Of(cp437TextToUtf8(note.text()), cp437, why)) return false;
+    FixedText<50> again;
+    again.assign(cp437);
+    return again.length == note.length && std::memcmp(again.chars, note.chars, 50) == 0;
+}
+
+// The small objects on one line each (a real's {"value", "bits"}; a body, a view window
+// whose reals are decimals alone): the rest of the text as the library indents it.
+std::string withSmallObjectsOnOneLine(const std::string& text) {
     std::string out;
     size_t at = 0;
     const std::string open = "{\n";
@@ -57,9 +112,11 @@ std::string withRealsOnOneLine(const std::string& text) {
         if (brace == std::string::npos) break;
         size_t valueAt = text.find_first_not_of(' ', brace + 2);
         size_t close = text.find('}', brace);
-        bool real = valueAt != std::string::npos && text.compare(valueAt, 9, "\"value\": ") == 0 &&
-                    close != std::string::npos && text.find('{', brace + 1) > close;
-        if (!real) {
+        bool small = false;
+        for (const char* first : {"\"value\": ", "\"mass\": ", "\"slot\": ", "\"x1\": "})
+            small = small || (valueAt != std::string::npos && text.compare(valueAt, std::strlen(first), first) == 0);
+        small = small && close != std::string::npos && text.find('{', brace + 1) > close;
+        if (!small) {
             out.append(text, at, brace + 2 - at);
             at = brace + 2;
             continue;
@@ -81,11 +138,16 @@ std::string withRealsOnOneLine(const std::string& text) {
     return out;
 }
 
-Json realJson(long double v) {
+// A real as its decimal text; {"value", "bits"} when exact, or when the decimal does not give
+// the same 80 bits back (a NaN's payload, an encoding the processor does not make).
+Json realJson(long double v, bool exact) {
+    std::string decimal = decimalOf(v);
+    long double back;
+    if (!exact && decimalValue(decimal, back) && sameBytes(back, v)) return decimal;
     uint8_t bytes[10];
     encodeReal(v, bytes);
     Json j;
-    j["value"] = decimalOf(v);
+    j["value"] = decimal;
     j["bits"] = hexOf(bytes, 10, true);
     return j;
 }
@@ -93,9 +155,9 @@ Json realJson(long double v) {
 // The members BodyFields names, in its order.
 constexpr long double Body::*BodyMembers[6] = {&Body::mass, &Body::radius, &Body::x, &Body::y, &Body::vx, &Body::vy};
 
-Json bodyJson(const Body& body) {
+Json bodyJson(const Body& body, bool exact) {
     Json j = Json::object();
-    for (int k = 0; k < 6; ++k) j[BodyFields[k]] = realJson(body.*BodyMembers[k]);
+    for (int k = 0; k < 6; ++k) j[BodyFields[k]] = realJson(body.*BodyMembers[k], exact);
     return j;
 }
 
@@ -113,6 +175,11 @@ bool allZeroBytes(const Body& body) {
 
 struct Reader {
     std::string error;
+    std::vector<std::string>* notices = nullptr;
+
+    void notice(const std::string& field, const std::string& what) {
+        if (notices) notices->push_back("field " + field + ": " + what);
+    }
 
     bool fail(const std::string& field, const std::string& why) {
         if (error.empty()) error = "field " + field + ": " + why;
@@ -171,14 +238,6 @@ struct Reader {
         return -1;
     }
 
-    // A decimal text as strtold reads it, the whole text and nothing else.
-    bool decimalValue(const std::string& s, long double& v) {
-        if (s.empty() || std::isspace((unsigned char)s[0])) return false;
-        char* end = nullptr;
-        v = strtold(s.c_str(), &end);
-        return end && *end == '\0';
-    }
-
     bool realField(const Json& j, const std::string& parent, const char* name, long double& out) {
         const Json* v = member(j, parent, name);
         std::string field = parent + "." + name;
@@ -210,10 +269,13 @@ struct Reader {
         uint8_t bytes[10];
         if (!hexField(*bits, field + ".bits", 10, bytes, true)) return false;
         decodeReal(bytes, out);
+        // A value edited by hand wins over the bits left beside it.
         if (value && value->get<std::string>() != decimalOf(out) &&
-            !(fromValue == out || (std::isnan(fromValue) && std::isnan(out))))
-            return fail(field, "value " + value->get<std::string>() + " does not match bits " + bits->get<std::string>() +
-                                   " (" + decimalOf(out) + ")");
+            !(fromValue == out || (isNan80(fromValue) && isNan80(out)))) {
+            notice(field, "value " + value->get<std::string>() + " differs from bits " + bits->get<std::string>() +
+                              " (" + decimalOf(out) + "); took the value");
+            out = fromValue;
+        }
         return true;
     }
 
@@ -244,20 +306,9 @@ struct Reader {
         if (!text) return false;
         if (!text->is_string()) return fail("parameters.note", "a text is needed");
         // The text in code page 437, as the note field holds it.
-        std::string cp437;
+        std::string cp437, why;
         const std::string& s = text->get_ref<const std::string&>();
-        for (size_t i = 0; i < s.size();) {
-            unsigned char c = s[i];
-            int n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-            if (n == 0 || i + n > s.size()) return fail("parameters.note", "not UTF-8");
-            uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
-            for (int k = 1; k < n; ++k) cp = cp << 6 | (s[i + k] & 0x3F);
-            uint8_t pc = unicodeToCp437(cp);
-            if (pc == 0 && cp != 0 && cp437ToUtf8(0) != s.substr(i, n))
-                return fail("parameters.note", "a character that code page 437 does not have");
-            cp437 += char(pc);
-            i += n;
-        }
+        if (!cp437Of(s, cp437, why)) return fail("parameters.note", why);
         if (cp437.size() > 50) return fail("parameters.note", "longer than 50 characters");
         out = FixedText<50>{};
         out.assign(cp437);
@@ -268,8 +319,11 @@ struct Reader {
         FixedText<50> stored;
         stored.length = raw[0];
         std::memcpy(stored.chars, raw + 1, 50);
-        if (cp437TextToUtf8(stored.text()) != s)
-            return fail("parameters.noteBytes", "does not hold the note \"" + s + "\"");
+        // A note edited by hand wins over the bytes left beside it.
+        if (cp437TextToUtf8(stored.text()) != s) {
+            notice("parameters.noteBytes", "does not hold the note \"" + s + "\"; took the note");
+            return true;
+        }
         out = stored;
         return true;
     }
@@ -346,7 +400,7 @@ struct Reader {
 
 }  // namespace
 
-std::string systemJson(const SystemDesign& d) {
+std::string systemJson(const SystemDesign& d, bool exact) {
     const DrawParameters& p = d.params;
     Json j;
     j["format"] = FormatName;
@@ -354,13 +408,13 @@ std::string systemJson(const SystemDesign& d) {
     j["lastBody"] = d.lastBody;
     j["planetCount"] = d.planetCount;
     Json q;
-    q["g"] = realJson(p.g);
-    q["radiusRatio"] = realJson(p.radiusRatio);
-    q["maxPlanetVelocity"] = realJson(p.maxPlanetVelocity);
-    q["colorRate"] = realJson(p.colorRate);
-    q["dt"] = realJson(p.dt);
-    q["view"] = {{"x1", realJson(p.view.x1)}, {"y1", realJson(p.view.y1)}, {"x2", realJson(p.view.x2)},
-                 {"y2", realJson(p.view.y2)}};
+    q["g"] = realJson(p.g, exact);
+    q["radiusRatio"] = realJson(p.radiusRatio, exact);
+    q["maxPlanetVelocity"] = realJson(p.maxPlanetVelocity, exact);
+    q["colorRate"] = realJson(p.colorRate, exact);
+    q["dt"] = realJson(p.dt, exact);
+    q["view"] = {{"x1", realJson(p.view.x1, exact)}, {"y1", realJson(p.view.y1, exact)},
+                 {"x2", realJson(p.view.x2, exact)}, {"y2", realJson(p.view.y2, exact)}};
     q["videoMode"] = p.videoMode;
     q["videoModeName"] = resolutionName(p.videoMode) + (videoModeDepth(p.videoMode) == 256 ? "x256" : "x16");
     q["drawFunction"] = p.drawFunction;
@@ -368,66 +422,131 @@ std::string systemJson(const SystemDesign& d) {
     if (p.lockSuns >= 0x20 && p.lockSuns <= 0x7E) q["lockSuns"] = std::string(1, char(p.lockSuns));
     else q["lockSuns"] = p.lockSuns;
     q["note"] = cp437TextToUtf8(p.note.text());
-    uint8_t note[NoteBytes];
-    note[0] = p.note.length;
-    std::memcpy(note + 1, p.note.chars, 50);
-    q["noteBytes"] = hexOf(note, NoteBytes, false);
+    if (exact || !noteTextIsExact(p.note)) {
+        uint8_t note[NoteBytes];
+        note[0] = p.note.length;
+        std::memcpy(note + 1, p.note.chars, 50);
+        q["noteBytes"] = hexOf(note, NoteBytes, false);
+    }
     j["parameters"] = q;
     int inUse = (d.lastBody < MaxBodies ? d.lastBody : MaxBodies - 1) + 1;
     Json bodies = Json::array();
-    for (int i = 0; i < inUse; ++i) bodies.push_back(bodyJson(d.bodies[i]));
+    for (int i = 0; i < inUse; ++i) bodies.push_back(bodyJson(d.bodies[i], exact));
     j["bodies"] = bodies;
     Json others = Json::array();
     for (int i = inUse; i < MaxBodies; ++i) {
         if (allZeroBytes(d.bodies[i])) continue;
         Json o;
         o["slot"] = i;
-        Json body = bodyJson(d.bodies[i]);
+        Json body = bodyJson(d.bodies[i], exact);
         for (auto it = body.begin(); it != body.end(); ++it) o[it.key()] = *it;
         others.push_back(o);
     }
     if (!others.empty()) j["otherSlots"] = others;
-    return withRealsOnOneLine(j.dump(2)) + "\n";
+    return withSmallObjectsOnOneLine(j.dump(2)) + "\n";
 }
 
-bool parseSystemJson(const std::string& text, SystemDesign& design, std::string& error) {
+std::string systemsJson(const std::vector<SystemDesign>& designs) {
+    // Each system's own text, indented one level further.
+    std::string out = "[\n";
+    for (size_t k = 0; k < designs.size(); ++k) {
+        std::string one = systemJson(designs[k]);
+        one.pop_back();  // its newline
+        out += "  ";
+        for (char c : one) {
+            out += c;
+            if (c == '\n') out += "  ";
+        }
+        out += k + 1 < designs.size() ? ",\n" : "\n";
+    }
+    return out + "]\n";
+}
+
+bool parseSystemsJson(const std::string& text, std::vector<SystemDesign>& designs, std::string& error,
+                      std::vector<std::string>* notices) {
     // The library reports a syntax error, and a number beyond a double, by an exception; it
-    // stays inside this function.
+    // stays inside this function. A name given twice in one object is refused: which of the two
+    // counts would be a guess.
+    struct OpenObject {
+        std::string name;  // the field that holds it, "" at the top and in arrays
+        std::unordered_set<std::string> names;
+    };
+    std::vector<OpenObject> open;  // innermost last
+    std::string lastName, repeated;
+    auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        if (event == Event::object_start) open.push_back({lastName, {}});
+        else if (event == Event::object_end && !open.empty()) open.pop_back();
+        if (event == Event::object_start || event == Event::array_start || event == Event::value) lastName.clear();
+        if (event == Event::key && !open.empty()) {
+            lastName = parsed.get_ref<const std::string&>();
+            if (!open.back().names.insert(lastName).second && repeated.empty())
+                repeated = open.back().name.empty() ? lastName : open.back().name + "." + lastName;
+        }
+        return true;
+    };
     Json j;
     try {
-        j = Json::parse(text);
+        j = Json::parse(text, watch);
     } catch (const Json::exception& e) {
         error = std::string("not valid JSON: ") + e.what();
         return false;
     }
-    Reader reader;
-    SystemDesign d;
-    if (!reader.system(j, d)) {
-        error = reader.error;
+    if (!repeated.empty()) {
+        error = "field " + repeated + ": given twice in one object";
         return false;
     }
-    design = d;
+    bool list = j.is_array();
+    if (list && j.empty()) {
+        error = "an empty list holds no system";
+        return false;
+    }
+    std::vector<SystemDesign> read(list ? j.size() : 1);
+    for (size_t k = 0; k < read.size(); ++k) {
+        Reader reader;
+        std::vector<std::string> said;
+        reader.notices = &said;
+        if (!reader.system(list ? j[k] : j, read[k])) {
+            error = (list ? "system " + std::to_string(k) + ": " : "") + reader.error;
+            return false;
+        }
+        if (notices)
+            for (const std::string& n : said) notices->push_back((list ? "system " + std::to_string(k) + ": " : "") + n);
+    }
+    designs = std::move(read);
     return true;
 }
 
-bool readSystemJson(const std::string& path, SystemDesign& design, std::string& error) {
+bool parseSystemJson(const std::string& text, SystemDesign& design, std::string& error,
+                     std::vector<std::string>* notices) {
+    std::vector<SystemDesign> designs;
+    if (!parseSystemsJson(text, designs, error, notices)) return false;
+    if (designs.size() != 1) {
+        error = "a list of " + std::to_string(designs.size()) + " systems, where one is needed";
+        return false;
+    }
+    design = designs[0];
+    return true;
+}
+
+bool readSystemsJson(const std::string& path, std::vector<SystemDesign>& designs, std::string& error,
+                     std::vector<std::string>* notices) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
     // A system's text is a few kilobytes; a far larger file is not one, and is not read whole.
-    constexpr size_t MaxTextBytes = 1 << 20;
     std::string text;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, size_t(in.gcount()));
-        if (text.size() > MaxTextBytes) {
+        if (text.size() > MaxSystemTextBytes) {
             error = path + ": larger than 1 MiB, too large for a system";
             return false;
         }
     }
-    if (!parseSystemJson(text, design, error)) {
+    if (!parseSystemsJson(text, designs, error, notices)) {
         error = path + ": " + error;
         return false;
     }

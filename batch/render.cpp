@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/render.h"
 
 #include <atomic>
@@ -5,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "batch/framewriter.h"
@@ -40,16 +42,30 @@ void endProgress(Progress& p) {
     if (p.shown) std::fputs("\r\033[K", stderr);
 }
 
-// The screen as a picture of the request: at its scale, with the system and steps it carries.
-void takeFrame(const RenderRequest& request, uint64_t steps, uint64_t number, Frame& frame) {
-    scaledSize(graphics.width, graphics.height, request.scale, frame.width, frame.height);
-    scalePixels(graphics.pixels.data(), graphics.width, graphics.height, request.scale, frame.pixels);
+// What a picture of the screen now carries, and its size (the poster's, or the screen's at the
+// request's scale); no pixels.
+void describeFrame(const RenderRequest& request, const Poster* poster, uint64_t steps, uint64_t number, Frame& frame) {
+    frame.fullColour = poster != nullptr;
+    if (poster) {
+        frame.width = poster->width();
+        frame.height = poster->height();
+    } else {
+        scaledSize(graphics.width, graphics.height, request.scale, frame.width, frame.height);
+    }
     frame.palette = graphics.palette;
     frame.system.design = request.design;
     frame.system.steps = steps;
     frame.system.zoomed = request.zoomed;
     std::memcpy(frame.system.palette, graphics.palette, 768);
     frame.number = number;
+}
+
+// The screen as a picture of the request: at its scale, or the poster, with the system and steps
+// it carries.
+void takeFrame(const RenderRequest& request, const Poster* poster, uint64_t steps, uint64_t number, Frame& frame) {
+    describeFrame(request, poster, steps, number, frame);
+    if (poster) poster->picture(frame.rgba);
+    else scalePixels(graphics.pixels.data(), graphics.width, graphics.height, request.scale, frame.pixels);
 }
 
 }  // namespace
@@ -80,13 +96,6 @@ void scalePixels(const uint8_t* pixels, int width, int height, int scale, std::v
     }
 }
 
-bool putPartialInPlace(const std::string& partial, const std::string& path, std::string& error) {
-    if (std::rename(partial.c_str(), path.c_str()) == 0) return true;
-    error = path + ": " + std::strerror(errno);
-    os::removeFile(partial);
-    return false;
-}
-
 RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     stopAsked = false;
     // The run of "Redraw": the graphics screen of the stored mode,
@@ -100,10 +109,15 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     prepareDrawRun(run);
     const SystemDesign& design = run.workDesign;
     DrawStep step = design.lastBody < MaxBodies ? drawStepOf(design.params.drawFunction) : nullptr;
+    std::unique_ptr<Poster> poster;
+    if (request.poster) {
+        poster = std::make_unique<Poster>(request.posterStyle, run);
+        run.trail = poster.get();
+    }
 
     std::unique_ptr<FrameWriter> writers = frameWritersFor(request);
     Frame frame;
-    takeFrame(request, 0, 0, frame);
+    describeFrame(request, poster.get(), 0, 0, frame);
     if (!writers->open(frame, error)) {
         writers->drop();
         closeGraphics();
@@ -117,7 +131,7 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
         if (step) step(run);
         ++run.steps;
         if (framing && n % request.every == 0) {
-            takeFrame(request, n, n / request.every, frame);
+            takeFrame(request, poster.get(), n, n / request.every, frame);
             if (!writers->add(frame, error)) {
                 result = RenderResult::Failed;
                 break;
@@ -131,7 +145,7 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     }
     endProgress(progress);
     if (result == RenderResult::Done) {
-        takeFrame(request, run.steps, 0, frame);
+        if (writers->takesLastFrame()) takeFrame(request, poster.get(), run.steps, 0, frame);
         if (!writers->close(frame, error)) result = RenderResult::Failed;
     } else {
         writers->drop();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a system to picture files without a display: the run of "Redraw" with the stop
 // test replaced by a step count, on the open graphics screen of the stored video mode.
 #pragma once
@@ -6,18 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "batch/outputs.h"
+#include "batch/poster.h"
 #include "model/model.h"
+
+// How an animation or a video shows its frames.
+struct AnimationTiming {
+    int fps = 25;             // frames a second
+    double holdSeconds = 0;   // the picture after the last step is shown this long at the end
+};
 
 struct RenderRequest {
     SystemDesign design;       // the system to draw, from its start
     bool zoomed = false;       // draw only what falls into the system's view window
     uint64_t steps = 0;        // steps of the draw function
     int scale = 0;             // 0: the mode's own pixels; K: K times wider, 4:3 for non-square modes
-    std::string output;        // the picture after the last step ("" for none)
+    bool poster = false;       // draw onto a canvas of posterStyle's size instead (batch/poster.h)
+    PosterStyle posterStyle;
+    std::string output;        // the picture after the last step ("" for none, "-" standard output)
     std::string framesDir;     // a picture every `every` steps goes here ("" for none)
     uint64_t every = 0;        // steps between frames and between the animation's images
     std::string animation;     // an animated GIF of the growth ("" for none)
+    std::string video;         // a video of the growth, MP4 or WebM ("" for none)
+    AnimationTiming timing;    // of the animation and the video
     bool progress = false;     // show steps, steps per second and the time left on stderr
+    OutputRules rules;         // what the outputs may replace
 };
 
 enum class RenderResult { Done, Stopped, Failed };
@@ -33,7 +47,3 @@ void stopRender();
 void scaledSize(int width, int height, int scale, int& outWidth, int& outHeight);
 // The mode's pixels at that scale: each pixel becomes a whole block of pixels.
 void scalePixels(const uint8_t* pixels, int width, int height, int scale, std::vector<uint8_t>& out);
-
-// Puts a file written completely beside its path (partial) in its place. When it cannot, the
-// partial file is removed and error names the path and the reason.
-bool putPartialInPlace(const std::string& partial, const std::string& path, std::string& error);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures that carry their system. Every PNG of the graphics screen the program writes holds,
 // beside its pixels, one chunk "taVs" from which the picture can be drawn again, and three text
 // chunks for people (Software, Title: the note, Description: the parameters in words).

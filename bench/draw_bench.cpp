@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the draw functions: steps per second and nanoseconds per pair interaction for a
 // small system (2 suns, 8 planets), a full one (10 suns, 91 planets) and the Quick variants
 // with 101 bodies, each beside the same step on the scalar path of the correctly rounded
@@ -244,6 +245,30 @@ void Rounded_SinCos(benchmark::State& state) {
     }
 }
 BENCHMARK(Rounded_SinCos);
+
+// The exact slow path on its own, for what the rounding tests leave to it (about one result
+// in 10^5 of the draw functions'; the huge arguments no drawing meets too): the same angles
+// and quotients at its first precision.
+void Exact_SinCos(benchmark::State& state) {
+    Angles a;
+    for (auto _ : state) {
+        real80 c, s;
+        trig80::exactSinCos(a.theta, s, c);
+        benchmark::DoNotOptimize(c);
+        benchmark::DoNotOptimize(s);
+        a.next();
+    }
+}
+BENCHMARK(Exact_SinCos);
+
+void Exact_Atan(benchmark::State& state) {
+    Operands o;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(trig80::exactAtan(o.b / o.a));
+        o.next();
+    }
+}
+BENCHMARK(Exact_Atan);
 
 // Many at once, as the draw functions call them: per argument, in runs of 4, 16 and 100, on
 // the vector path (where the processor has it) and on the scalar one; the sines and cosines of

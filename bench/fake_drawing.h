@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in drawing for the front-end benchmarks: a 256-colour graphics screen with a fixed
 // palette, and about one step of a ten-body system, two suns pulling on ten bodies that each
 // leave a pixel. (The C library's trigonometry: only the pixels matter here.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of drawing runs: the step rate a paced run keeps against the one asked for, and the
 // processor time it costs, for a small system (2 suns, 3 planets) drawn by "Real" through its
 // stop test, as a window run is (a front-end that paces, whose waits sleep). Each setting runs

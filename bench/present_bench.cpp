@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What presenting costs the program. A drawing run polls the devices after every step, so the
 // platform tick and the window's present must leave its speed almost as it is headless: compare
 // the steps per second of DrawingSteps/window with DrawingSteps/headless (at least 90 %).

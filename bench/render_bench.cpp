@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of a batch render against the bare draw loop: steps per second of renderSystem (the
 // graphics set-up, the run's state, the step count and the stop check, no picture written)
 // and of the draw function's step alone in a loop, on the same system for the same steps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What scaling a whole picture into the window's box costs: the text screen and the largest
 // graphics screen at a whole multiple and at fractional sizes. A frame that changes everything
 // (the palette cycle) pays this once.

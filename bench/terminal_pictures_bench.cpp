@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing in a terminal: what a frame costs and how much the terminal is sent, for sixel,
 // the kitty protocol and the mosaic; and a drawing run on a pseudo-terminal whose reader takes
 // the output at a given rate, against the same run headless.
@@ -10,15 +11,23 @@
 // DrawingSteps/terminal_WAY/RATE: steps a second of the drawing loop with the terminal front-end
 // on a pty whose reader takes RATE kB/s (0: as fast as it can); compare with
 // DrawingSteps/headless (at least 90 %). Counters: behindBytes, what the terminal still had to
-// read when the drawing stopped, against largestFrameBytes; framesPerSecond.
+// read when the drawing stopped, against largestFrameBytes; framesPerSecond; escMs, how long
+// after the drawing ends the terminal has read the whole text screen that follows it (the menu
+// after Esc).
+//
+// PacedDrawing/WAY/RATE: the drawing at the default pace (2,000 steps a second) for three
+// seconds, the terminal reading RATE kB/s (0: as fast as it can); cpu% is the process's
+// processor time over the time (the drawing's own share is PacedDrawing/headless's); frames/s.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -30,6 +39,8 @@
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/pace.h"
+#include "pc/textdisplay.h"
 
 namespace {
 
@@ -108,16 +119,21 @@ BENCHMARK(TerminalFrame_off_drawing)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // The far side of the pty: answers the graphics query as a terminal with `way` would, and reads
 // at most kBps kilobytes a second (0: as fast as it can).
+// It answers status queries as it reads them; it notes when it has read `awaited`.
 struct FakeTerminal {
     int master = -1, slave = -1;
     std::atomic<long long> bytes{0};
+    std::atomic<long long> awaitedSeenNs{0};
+    // ☺☻ in UTF-8: in no image, base64 or mosaic; no longer than 9 bytes (what is kept from one
+    // read to the next, and one).
+    std::string awaited = "\xe2\x98\xba\xe2\x98\xbb";
     std::atomic<bool> stop{false};
     std::thread reader;
     FakeTerminal(PictureWay way, int kBps) {
         winsize size{25, 80, 800, 500};
         if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
         reader = std::thread([this, way, kBps] {
-            std::string heard;
+            std::string heard, tail;
             bool answered = false;
             char buffer[16384];
             auto start = std::chrono::steady_clock::now();
@@ -127,6 +143,15 @@ struct FakeTerminal {
                 ssize_t n = read(master, buffer, kBps > 0 ? std::min<size_t>(sizeof buffer, size_t(kBps) * 10) : sizeof buffer);
                 if (n <= 0) break;
                 bytes += n;
+                // What was read with the end of what came before (too short to hold either whole).
+                size_t kept = tail.size();
+                tail.append(buffer, size_t(n));
+                for (size_t at = tail.find("\x1b[5n", kept > 3 ? kept - 3 : 0); at != std::string::npos;
+                     at = tail.find("\x1b[5n", at + 1))
+                    if (write(master, "\x1b[0n", 4) < 0) break;
+                if (awaitedSeenNs == 0 && tail.find(awaited) != std::string::npos)
+                    awaitedSeenNs = std::chrono::steady_clock::now().time_since_epoch().count();
+                tail.erase(0, tail.size() > 8 ? tail.size() - 8 : 0);
                 if (!answered) {
                     heard.append(buffer, size_t(n));
                     if (heard.find("\x1b[c") != std::string::npos) {
@@ -179,6 +204,25 @@ void drawingSteps(benchmark::State& state, PictureWay way) {
     long long atStop = terminal.bytes;
     graphics.active = false;
     if (opened) {
+        // The menu after Esc: a whole text screen (the desktop's pattern, a menu of ten items on
+        // it), its last cells the awaited text.
+        for (int i = 0; i < TextColumns * TextRows; ++i) {
+            int row = i / TextColumns, column = i % TextColumns;
+            bool menu = row >= 5 && row < 15 && column >= 30 && column < 50;
+            textDisplay.cells[i * 2] = menu ? uint8_t('A' + row) : 0xB0;
+            textDisplay.cells[i * 2 + 1] = menu ? (row == 5 ? 0x2A : 0x1F) : 0x17;
+        }
+        textDisplay.cells[(TextColumns * TextRows - 2) * 2] = 1;  // ☺
+        textDisplay.cells[(TextColumns * TextRows - 1) * 2] = 2;  // ☻
+        textDisplay.cells[(TextColumns * TextRows - 1) * 2 + 1] = textDisplay.cells[(TextColumns * TextRows - 2) * 2 + 1];
+        auto escAt = std::chrono::steady_clock::now();
+        terminalFrontend()->present();
+        while (terminal.awaitedSeenNs == 0 && std::chrono::steady_clock::now() < escAt + std::chrono::seconds(10)) {
+            terminalFrontend()->pumpEvents();
+            terminalFrontend()->present();
+            usleep(1000);
+        }
+        state.counters["escMs"] = double(terminal.awaitedSeenNs - escAt.time_since_epoch().count()) / 1e6;
         waitForPictures();
         auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         long long seen = -1;
@@ -212,8 +256,74 @@ void DrawingSteps_terminal_mosaic(benchmark::State& s) { drawingSteps(s, Picture
 // 'BENCH --benchmark_filter=DrawingSteps_headless').
 constexpr int RunSteps = 400'000;
 BENCHMARK(DrawingSteps_headless)->Iterations(RunSteps)->UseRealTime();
-BENCHMARK(DrawingSteps_terminal_sixel)->Arg(0)->Arg(1000)->Iterations(RunSteps)->UseRealTime();
-BENCHMARK(DrawingSteps_terminal_kitty)->Arg(0)->Arg(1000)->Iterations(RunSteps)->UseRealTime();
-BENCHMARK(DrawingSteps_terminal_mosaic)->Arg(0)->Arg(100)->Iterations(RunSteps)->UseRealTime();
+BENCHMARK(DrawingSteps_terminal_sixel)->Arg(0)->Arg(1000)->Arg(100)->Iterations(RunSteps)->UseRealTime();
+BENCHMARK(DrawingSteps_terminal_kitty)->Arg(0)->Arg(1000)->Arg(100)->Iterations(RunSteps)->UseRealTime();
+BENCHMARK(DrawingSteps_terminal_mosaic)->Arg(0)->Arg(1000)->Arg(100)->Iterations(RunSteps)->UseRealTime();
+
+// ---- At the default pace ----
+
+double seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The stand-in drawing at the default pace: each step waits for its time, polling the keyboard
+// (which runs the platform tick, and so the front-end) as a paced run does.
+void pacedDrawing(benchmark::State& state, PictureWay way) {
+    std::unique_ptr<FakeTerminal> terminal;
+    int savedIn = dup(0), savedOut = dup(1);
+    bool opened = false;
+    std::string error;
+    if (way != PictureWay::Auto) {
+        terminal = std::make_unique<FakeTerminal>(way, int(state.range(0)));
+        dup2(terminal->slave, 0);
+        dup2(terminal->slave, 1);
+        setPictureWayOption(way == PictureWay::Off ? PictureWay::Auto : way);
+        opened = terminalFrontend()->open(error);
+        if (opened) useFrontend(terminalFrontend());
+    }
+    openGraphics(800, 600);
+    FakeBodies b;
+    constexpr double RunSeconds = 3;
+    for (auto _ : state) {
+        double wall0 = seconds(CLOCK_MONOTONIC), cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID), wall = 0;
+        long long steps = 0;
+        do {
+            fakeStep(b);
+            ++steps;
+            while (seconds(CLOCK_MONOTONIC) - wall0 < double(steps) / DefaultPace) {
+                benchmark::DoNotOptimize(keyWaiting());
+                timespec pause{0, 200'000};
+                nanosleep(&pause, nullptr);
+            }
+            wall = seconds(CLOCK_MONOTONIC) - wall0;
+        } while (wall < RunSeconds);
+        state.counters["steps/s"] = double(steps) / wall;
+        state.counters["cpu%"] = 100.0 * (seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / wall;
+    }
+    graphics.active = false;
+    if (opened) {
+        state.counters["frames/s"] = double(pictureStats().frames) / RunSeconds;
+        terminalFrontend()->close();
+        useFrontend(nullptr);
+    }
+    dup2(savedIn, 0);
+    dup2(savedOut, 1);
+    close(savedIn);
+    close(savedOut);
+    setPictureWayOption(PictureWay::Auto);
+    graphics = GraphicsDevice{};
+    if (way != PictureWay::Auto && !opened) state.SkipWithError(error.c_str());
+}
+
+void PacedDrawing_headless(benchmark::State& s) { pacedDrawing(s, PictureWay::Auto); }
+void PacedDrawing_sixel(benchmark::State& s) { pacedDrawing(s, PictureWay::Sixel); }
+void PacedDrawing_kitty(benchmark::State& s) { pacedDrawing(s, PictureWay::Kitty); }
+void PacedDrawing_mosaic(benchmark::State& s) { pacedDrawing(s, PictureWay::Off); }
+BENCHMARK(PacedDrawing_headless)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(PacedDrawing_sixel)->Arg(0)->Arg(1000)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(PacedDrawing_kitty)->Arg(0)->Arg(1000)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(PacedDrawing_mosaic)->Arg(0)->Arg(1000)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

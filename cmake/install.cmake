@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `make install` (and the Debian package) puts where: GNUInstallDirs under CMAKE_INSTALL_PREFIX,
 # honouring DESTDIR. The installed program finds its font in console-data's folder and its example
 # systems under TAV_DATA_DIR (set beside app/examples.cpp in CMakeLists.txt), so it needs no

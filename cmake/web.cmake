@@ -6,14 +6,12 @@ file(GLOB TAV_WEB_SOURCES CONFIGURE_DEPENDS
   numeric/*.cpp model/*.cpp formats/*.cpp pc/*.cpp host/*.cpp host/headless/*.cpp host/web/*.cpp tui/*.cpp
   draw/*.cpp archive/*.cpp options/*.cpp app/*.cpp batch/systempicture.cpp batch/jsonsystem.cpp
   batch/systemsource.cpp)
-# The native start, libpng, giflib, MPFR and the x86 vector unit stay out.
+# The native start, libpng, giflib and SDL stay out.
 list(REMOVE_ITEM TAV_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/app/main.cpp
   ${CMAKE_SOURCE_DIR}/formats/png.cpp
   ${CMAKE_SOURCE_DIR}/formats/gif.cpp
-  ${CMAKE_SOURCE_DIR}/numeric/trig80.cpp
-  ${CMAKE_SOURCE_DIR}/numeric/trig80_many.cpp
-  ${CMAKE_SOURCE_DIR}/numeric/trig80_avx2.cpp)
+  ${CMAKE_SOURCE_DIR}/host/sdlkeys.cpp)
 list(FILTER TAV_WEB_SOURCES EXCLUDE REGEX "/host/(terminal|window)/")
 
 configure_file(${CMAKE_SOURCE_DIR}/app/tav_version.h.in ${CMAKE_BINARY_DIR}/generated/tav_version.h @ONLY)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cross-hair cursor that the designer and the zoom selection move over the graphics
 // screen of a run.
 #pragma once

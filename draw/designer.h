@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system designer: suns and planets placed with the mouse on the graphics screen.
 #pragma once
 

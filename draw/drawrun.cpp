@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw/drawrun.h"
 
 #include <utility>
@@ -143,7 +144,9 @@ void runDrawing(Session& session) {
     if (!keyWaiting()) {
         prepareDrawRun(run);
         uint8_t f = run.workDesign.params.drawFunction;
-        setActivity(f == Quick1 || f == Quick2 ? Activity::DrawingKeysOnly : Activity::Drawing);
+        setActivity(f == Quick1 || f == Quick2 ? Activity::DrawingKeysOnly
+                    : session.zoomed             ? Activity::DrawingZoomed
+                                                 : Activity::Drawing);
         restartPace();
         // A body count beyond the 101 slots (a record made elsewhere) is not drawn.
         if (run.workDesign.lastBody < MaxBodies) callDrawFunction(run);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One drawing run: from the text screen to the graphics screen and back, with the graphics
 // set-up, the zoom selection and the palette cycling.
 #pragma once

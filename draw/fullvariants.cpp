@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw/fullvariants.h"
 
 #include <cmath>
@@ -95,6 +96,8 @@ template <Variant V, class Trig>
     }
     newX = wrapCoordinate(newX, run.worldWidth);
     newY = wrapCoordinate(newY, run.worldHeight);
+    if (run.trail) [[unlikely]]
+        run.trail->moved(b.x, b.y, newX, newY, b.vx, b.vy);
     plotIfMoved(run, b.x, b.y, newX, newY, b.vx, b.vy);
     b.x = newX;
     b.y = newY;

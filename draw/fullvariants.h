@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four full draw functions: only suns attract, bodies that touch a sun bounce off it, the
 // world wraps. They differ only in the bounce, the new position and the stop test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pairs of a group of bodies, measured before any of them is applied, so that their
 // directions with their sines and cosines go to the trigonometry in one call (the
 // many-argument functions are several times faster per argument than one call each). A group holds bodies

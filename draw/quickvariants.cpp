@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw/quickvariants.h"
 
 #include <cmath>
@@ -38,6 +39,11 @@ void step(const DrawRun& run) {
         batch.solve<Trig>(state.lastAngle, false);
         batch.apply(0, b, state, V == Variant::Quick2, noBounce);
         batch.clear();
+        long double oldX = 0, oldY = 0;  // copied as bytes: an 80-bit load and store cost several cycles
+        if (run.trail) [[unlikely]] {
+            copy80(oldX, b.x);
+            copy80(oldY, b.y);
+        }
         if constexpr (V == Variant::Quick1) {
             b.x = sqrtl(state.lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
             b.x = wrapCoordinate(b.x, run.worldWidth);
@@ -47,11 +53,16 @@ void step(const DrawRun& run) {
             b.x = wrapCoordinate(b.vx + b.x, run.worldWidth);
             b.y = wrapCoordinate(b.vy + b.y, run.worldHeight);
         }
+        if (run.trail) [[unlikely]]
+            run.trail->moved(oldX, oldY, b.x, b.y, b.vx, b.vy);
         long double sx = b.x / 100, sy = b.y / 100;
         if (!(0 < sx && sx < run.maxX && 0 < sy && sy < run.maxY)) continue;
         int32_t px, py, color;
-        if (roundPixel(sx, px) && roundPixel(sy, py) && speedColor(run, p.colorRate, b.vx, b.vy, color))
+        if (roundPixel(sx, px) && roundPixel(sy, py) && speedColor(run, p.colorRate, b.vx, b.vy, color)) {
             plotSpeedPixel(px, py, color);
+            if (run.trail) [[unlikely]]
+                run.trail->plotted(b.x, b.y, color);
+        }
     }
 }
 

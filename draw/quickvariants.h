@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two Quick draw functions: every body pulls every other, nothing bounces, a pixel is put
 // on every step, and only a key ends them.
 #pragma once

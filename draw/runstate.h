@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing-run record: what one run from the root menu's "Draw" or "Redraw" to the graphics
 // screen and back reads and writes, handed to the designer, the cursor, the draw functions, the
 // zoom selection and the palette cycling.
@@ -9,6 +10,19 @@
 #include "model/session.h"
 #include "pc/graphics.h"
 #include "tui/textscreen.h"
+
+// Watches a run's bodies without changing what it draws: every move of a body and every
+// pixel the plot rule sets, in world units (a picture at another size draws them; the
+// program's own runs have none).
+class TrailObserver {
+public:
+    virtual ~TrailObserver() = default;
+    // A body went from (oldX, oldY) to (newX, newY) (after the wrap) at the velocity (vx, vy).
+    virtual void moved(const long double& oldX, const long double& oldY, const long double& newX,
+                       const long double& newY, const long double& vx, const long double& vy) = 0;
+    // The plot rule set a pixel in the palette colour for the body at (x, y).
+    virtual void plotted(const long double& x, const long double& y, int32_t color) = 0;
+};
 
 struct DrawRun {
     explicit DrawRun(Session& s) : session(s), workDesign(s.workDesign), state(s.drawState) {}
@@ -36,4 +50,5 @@ struct DrawRun {
     uint16_t lastButtons = 0;     // button mask of the latest stop test
     uint64_t steps = 0;           // steps drawn so far (counted by the stop tests)
     bool zoomedRun = false;       // `zoomed` as the drawing started: it draws in the view window
+    TrailObserver* trail = nullptr;  // told of every move and every pixel when set
 };

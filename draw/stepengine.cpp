@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw/stepengine.h"
 
 #include <cmath>
@@ -33,6 +34,8 @@ void plotIfMoved(const DrawRun& run, const long double& oldX, const long double&
     if (!speedColor(run, p.colorRate, vx, vy, color)) return;
     if (!run.session.zoomed) {
         plotSpeedPixel(px, py, color);
+        if (run.trail) [[unlikely]]
+            run.trail->plotted(newX, newY, color);
         return;
     }
     const ViewWindow& v = p.view;
@@ -40,6 +43,8 @@ void plotIfMoved(const DrawRun& run, const long double& oldX, const long double&
     int32_t zx, zy;
     if (!roundPixel((newX - v.x1) / run.scaleX, zx) || !roundPixel((newY - v.y1) / run.scaleY, zy)) return;
     plotSpeedPixel(zx, zy, color);
+    if (run.trail) [[unlikely]]
+        run.trail->plotted(newX, newY, color);
 }
 
 bool fullStopTest(DrawRun& run) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the six draw functions share: the trigonometry of a step, the direction of a vector, the
 // speed colour, the wrap of the world, the plot rule and the stop tests. The pulls of the pairs,
 // which write the draw state, go in batches through draw/pairbatch.h.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Designs the example systems in T.A.V. itself and keeps the good ones.
 
 Every system is made the way a user makes one: a headless script opens "Change parameters",

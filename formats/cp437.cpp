@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/cp437.h"
 
 const uint16_t Cp437ToUnicode[256] = {

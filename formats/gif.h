@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Animated GIF pictures (giflib): a 256-colour animation written image by image, each image
 // only the rectangle of the pixels that changed since the one before, shown over and over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/png.h"
 
 #include <png.h>
@@ -8,11 +9,13 @@
 
 namespace {
 
-// Writes a PNG with libpng; colourType PNG_COLOR_TYPE_RGBA or PNG_COLOR_TYPE_PALETTE.
-bool writePng(const std::string& path, int width, int height, int colourType, const uint8_t* rows,
-              size_t rowBytes, const png_color* palette, int paletteSize, const PngExtras* extras) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+constexpr png_alloc_size_t MaxChunkBytes = 1 << 20;
+constexpr png_uint_32 MaxAncillaryChunks = 64;
+
+// Writes a PNG with libpng into f, which stays open; colourType PNG_COLOR_TYPE_RGBA or
+// PNG_COLOR_TYPE_PALETTE.
+bool writePng(std::FILE* f, int width, int height, int colourType, const uint8_t* rows, size_t rowBytes,
+              const png_color* palette, int paletteSize, const PngExtras* extras) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     // Kept alive until the file is written: libpng holds pointers into them.
@@ -20,7 +23,6 @@ bool writePng(const std::string& path, int width, int height, int colourType, co
     std::vector<png_text> texts;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         return false;
     }
     png_init_io(png, f);
@@ -60,7 +62,7 @@ bool writePng(const std::string& path, int width, int height, int colourType, co
     for (int y = 0; y < height; ++y) png_write_row(png, rows + size_t(y) * rowBytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return std::fflush(f) == 0;
 }
 
 void pngErrorMessage(png_structp png, png_const_charp message) {
@@ -73,13 +75,28 @@ void pngWarningIgnored(png_structp, png_const_charp) {}
 
 bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const uint8_t (*palette)[3], const PngExtras& extras) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool written = writeIndexedPng(f, width, height, pixels, palette, extras);
+    return std::fclose(f) == 0 && written;
+}
+
+bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixels, const uint8_t (*palette)[3],
+                     const PngExtras& extras) {
     png_color colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = {palette[i][0], palette[i][1], palette[i][2]};
-    return writePng(path, width, height, PNG_COLOR_TYPE_PALETTE, pixels, size_t(width), colours, 256, &extras);
+    return writePng(file, width, height, PNG_COLOR_TYPE_PALETTE, pixels, size_t(width), colours, 256, &extras);
 }
 
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba) {
-    return writePng(path, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, nullptr);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool written = writeRgbaPng(f, width, height, rgba);
+    return std::fclose(f) == 0 && written;
+}
+
+bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras) {
+    return writePng(file, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, &extras);
 }
 
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {
@@ -107,16 +124,26 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
     }
     png_init_io(png, f);
     png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, 4096, 4096);
+    // The largest picture the program writes: a poster of 16384 a side (read row by row), or a
+    // mode's pixels at 8 times (8192 × 6144, read whole).
+    png_set_user_limits(png, 16384, 16384);
     // A chunk whose check sum is wrong is damage, also when it is one a viewer may skip.
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
+    // Text chunks are read by no one here, and a compressed one can be a bomb (gigabytes out
+    // of kilobytes): they are skipped unread. Whatever else a chunk holds, it is at most
+    // MaxChunkBytes, and at most MaxAncillaryChunks of them are kept.
+    static const png_byte TextChunks[] = "tEXt\0zTXt\0iTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, TextChunks, 3);
+    png_set_chunk_malloc_max(png, MaxChunkBytes);
+    png_set_chunk_cache_max(png, MaxAncillaryChunks);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     picture.width = int(width);
     picture.height = int(height);
     picture.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8 &&
                       png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    if (picture.indexed && (width > 8192 || height > 8192)) png_error(png, "an indexed picture larger than 8192 a side");
     if (picture.indexed) {
         png_colorp colours;
         int count = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/ansiscreen.h"
 
 #include "formats/cp437.h"
@@ -8,30 +9,51 @@ namespace {
 
 const int VgaToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
-void appendColour(std::string& out, uint32_t rgb, bool background, ColourDepth depth) {
-    if (depth == ColourDepth::TrueColour) {
-        out += background ? ";48;2;" : ";38;2;";
-        out += std::to_string(rgb >> 16) + ';' + std::to_string((rgb >> 8) & 0xFF) + ';' +
-               std::to_string(rgb & 0xFF);
-        return;
-    }
-    int ansi = ansiOfVga(nearestVgaColour(rgb));
-    int base = background ? (ansi < 8 ? 40 : 100) : (ansi < 8 ? 30 : 90);
-    out += ';' + std::to_string(base + (ansi & 7));
+long distance(uint32_t a, uint32_t b) {
+    long dr = long(a >> 16) - long(b >> 16), dg = long((a >> 8) & 0xFF) - long((b >> 8) & 0xFF),
+         db = long(a & 0xFF) - long(b & 0xFF);
+    return dr * dr + dg * dg + db * db;
 }
 
 }  // namespace
 
+uint32_t xterm256Colour(int index) {
+    if (index < 16) return VgaTextColours[vgaOfAnsi(index)];
+    if (index >= 232) {
+        uint32_t grey = uint32_t(8 + 10 * (index - 232));
+        return grey << 16 | grey << 8 | grey;
+    }
+    static const uint32_t Levels[6] = {0, 95, 135, 175, 215, 255};
+    int i = index - 16;
+    return Levels[i / 36] << 16 | Levels[i / 6 % 6] << 8 | Levels[i % 6];
+}
+
+int nearestXterm256Colour(uint32_t rgb) {
+    int best = 16;
+    for (int i = 17; i < 256; ++i)
+        if (distance(rgb, xterm256Colour(i)) < distance(rgb, xterm256Colour(best))) best = i;
+    return best;
+}
+
+std::string sgrColour(uint32_t rgb, bool background, ColourDepth depth) {
+    switch (depth) {
+        case ColourDepth::TrueColour:
+            return std::string(background ? "48;2;" : "38;2;") + std::to_string(rgb >> 16) + ';' +
+                   std::to_string((rgb >> 8) & 0xFF) + ';' + std::to_string(rgb & 0xFF);
+        case ColourDepth::Ansi256:
+            return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearestXterm256Colour(rgb));
+        case ColourDepth::Ansi16: break;
+    }
+    int ansi = ansiOfVga(nearestVgaColour(rgb));
+    int base = background ? (ansi < 8 ? 40 : 100) : (ansi < 8 ? 30 : 90);
+    return std::to_string(base + (ansi & 7));
+}
+
+
 int nearestVgaColour(uint32_t rgb) {
     int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < 16; ++i) {
-        uint32_t c = VgaTextColours[i];
-        long dr = long(rgb >> 16) - long(c >> 16), dg = long((rgb >> 8) & 0xFF) - long((c >> 8) & 0xFF),
-             db = long(rgb & 0xFF) - long(c & 0xFF);
-        long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
-    }
+    for (int i = 1; i < 16; ++i)
+        if (distance(rgb, VgaTextColours[i]) < distance(rgb, VgaTextColours[best])) best = i;
     return best;
 }
 
@@ -41,9 +63,13 @@ int vgaOfAnsi(int ansi) { return VgaToAnsi[ansi & 15]; }  // the mapping is its 
 
 std::string sgrForAttribute(uint8_t attr, bool mono, ColourDepth depth) {
     CellLook look = cellLook(attr, mono, true);
-    std::string s = "\x1b[0";
-    appendColour(s, look.foreground, false, depth);
-    appendColour(s, look.background, true, depth);
+    if (depth == ColourDepth::Ansi16) {
+        // A bright colour on its own dark one (the highlighted menu item, bright green on green)
+        // is two shades of one colour in most terminals' 16: bright white on it instead.
+        int fg = nearestVgaColour(look.foreground), bg = nearestVgaColour(look.background);
+        if (fg == bg + 8 && bg >= 1 && bg <= 6) look.foreground = VgaTextColours[15];
+    }
+    std::string s = "\x1b[0;" + sgrColour(look.foreground, false, depth) + ';' + sgrColour(look.background, true, depth);
     if (look.underline) s += ";4";
     if (attr & 0x80) s += ";5";
     return s + 'm';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting a child program and waiting for it: the one way all three front-ends do it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code page 437 bitmap font of the text screen, loaded at run time from a Debian package.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon, drawn here rather than kept as a file: a sun and the speed-coloured orbit
 // of a planet around it, on the deep blue of the program's title bar, in the PC's own colours.
 // The window shows it; data/icons holds it drawn at the usual sizes (`make icons` writes them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keystrokes a PC keyboard gives for keys held with Shift, Ctrl or Alt: shared by the
 // front-ends that translate a host's keys.
 #pragma once

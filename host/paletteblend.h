@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the front-ends show of the palette while the program cycles it. The program sets a new
 // random palette on every pass, dozens of times a frame; shown as it comes that is a
 // full-screen flash at every frame, far beyond the three flashes a second that accessibility

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PC keystrokes: scan codes of the PC keyboard, shared by every front-end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the display into RGBA pixels: the one picture that the window shows and that the
 // headless front-end writes, so a test's PNG is what a person sees.
 #pragma once

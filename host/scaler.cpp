@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/scaler.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -188,31 +188,4 @@ void scaleInto(const uint32_t* picture, const AxisScale& across, const AxisScale
         }
         for (size_t x = 0; x < w; ++x) into[x] = blend(at + x, w, weights, n);
     }
-}
-
-ScreenRect letterboxRect(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
-    ScreenRect r;
-    r.width = outputWidth;
-    r.height = outputWidth * 3 / 4;
-    if (r.height > outputHeight) {
-        r.height = outputHeight;
-        r.width = outputHeight * 4 / 3;
-    }
-    if (pictureWidth > 0 && pictureHeight > 0) {
-        long long bestArea = 0;
-        int bestWidth = 0, bestHeight = 0;
-        for (int ky = 1; ky * pictureHeight <= outputHeight; ++ky)
-            for (int kx = 1; kx * pictureWidth <= outputWidth; ++kx) {
-                long long w = (long long)kx * pictureWidth, h = (long long)ky * pictureHeight;
-                if (std::llabs(w * 3 - h * 4) * 50 > h * 4) continue;  // not 4:3 within 2 %
-                if (w * h > bestArea) bestArea = w * h, bestWidth = int(w), bestHeight = int(h);
-            }
-        if (bestWidth * 10 >= r.width * 9) {
-            r.width = bestWidth;
-            r.height = bestHeight;
-        }
-    }
-    r.x = (outputWidth - r.width) / 2;
-    r.y = (outputHeight - r.height) / 2;
-    return r;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scaling the picture into its box in the window so that it stays crisp at any size. Each window
 // pixel is the average of the picture pixels under it, weighted by the area each covers (the same
 // as a whole-number pre-scale, nearest neighbour, followed by a smooth final step). At a whole
@@ -37,12 +38,3 @@ void destinationSpan(const AxisScale& axis, int firstSource, int lastSource, int
 // by the caller between calls, so that a frame needs no allocation.
 void scaleInto(const uint32_t* picture, const AxisScale& across, const AxisScale& down, int x0, int y0, int width,
                int height, uint32_t* out, size_t outPitch, std::vector<uint32_t>& scratch);
-
-struct ScreenRect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Where a picture of pictureWidth × pictureHeight goes in an output of outputWidth ×
-// outputHeight: the largest centred 4:3 rectangle, or an integer multiple of the picture in each
-// direction when one keeps the 4:3 shape (within 2 %) and is nearly as large.
-ScreenRect letterboxRect(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);

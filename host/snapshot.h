@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures and texts of what the display shows, written to files on request.
 #pragma once
 
@@ -20,9 +21,12 @@ bool writeScreenAttributes(const std::string& path);
 // indexed PNG at its own resolution with the current palette.
 bool writeScreenShot(const std::string& path);
 // A PNG of what the display shows under the first free name tav0001.png … tav9999.png of the
-// user's directory (hostPath), never over an existing file; its path, or "" when none could be
-// written.
+// pictures directory (the user's directory, hostPath, unless one was set), never over an
+// existing file; its path, or "" when none could be written.
 std::string writeNumberedScreenShot();
+// Where writeNumberedScreenShot writes: an absolute directory, made (not its parents) when
+// missing; "" for the user's directory.
+void setPicturesDirectory(const std::string& path);
 // An RGBA picture as PNG.
 bool writePicturePng(const std::string& path, const Picture& picture);
 // The directory the user started the program in: files written for the user (pictures, the

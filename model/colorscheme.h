@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour scheme: the twelve bytes of attributes and characters that every window of the
 // user interface is drawn with, as the settings record stores two of them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/model.h"
 
 const char* const DrawFunctionNames[DrawFunctionCount + 1] = {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared data model: bodies, systems, drawing parameters and the settings record.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 80-bit extended reals in their 10 file bytes, and rounding reals to 32-bit integers.
 // This is the only place that knows the x87 layout of a long double.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte images of the stored records, written and read field by field.
 //
 // SystemDesign (6206 bytes; the archive's record, and the settings file from offset 24):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state of one program run: the settings record, the working design, the flags of the
 // root loop and the draw state the draw functions share. runProgram owns the one there is;
 // the subsystems are handed it, or the part of it they work on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one real type, `real80`: an 80-bit extended real, rounded as the x87 rounds
 // with the program's control word (64-bit significand, round to nearest, ties to even).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A software 80-bit extended real, bit for bit the x87 with the control word the program runs
 // with: a 64-bit significand, round to nearest with ties to even, every exception masked.
 //

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Correctly rounded sin, cos and atan of 80-bit extended reals: the fast path in 128-bit fixed
-// point, its error bound, the rounding test, and the exact slow path with MPFR.
+// point, its error bound and the rounding test (the exact slow path is trig80_exact.cpp).
 //
 // ==== Error analysis ====
 //
 // Units. Fixed-point values are Q2.126: an unsigned 128-bit magnitude M stands for M · 2^-126.
 // Below, "u" is 2^-126. mulQ(a, b) = floor(a · b / 2^126) errs by less than 1 u. Every table
-// entry and constant is the nearest Q2.126 value to the exact one (within 0.5 u), computed
-// with MPFR at 320 bits when the tables are first used (the polynomial coefficients 1/n are
-// exact integer divisions).
+// entry and constant is the nearest Q2.126 value to the exact one (within 0.5 u), from MPFR at
+// 320 bits (trig80_tables.cpp, generated; the polynomial coefficients 1/n are exact integer
+// divisions).
 //
 // Rounding test. The fast path gives F with |F - f(x)| <= B u (B below). Rounding to nearest
 // even is monotone, so when F - B and F + B round to the same extended real, f(x) rounds to it
@@ -51,8 +52,9 @@
 //   |x| <= 1: t = |x| exactly. 1 < |x| < 2^63: y0 = floor(2^127 / mantissa) · 2^(-64 -
 //   exponent) by one integer division, below 1/|x| by less than 2^-63 relative (exact for a
 //   power of two), e = 1 - |x|·y0 exactly (0 <= e < 2^-63), t = y0 + y0·e truncated: the
-//   left-out y0·e²/(1-e) is < 1.01 u, the truncation < 1 u. |x| >= 2^63: t = 1/|x| in
-//   extended precision truncated, < 1 u + 2^-127. Then atan|x| = π/2 - atan t. atan is
+//   left-out y0·e²/(1-e) is < 1.01 u, the truncation < 1 u. |x| >= 2^63: t = y0 truncated
+//   to Q2.126, y0 below 1/|x| by less than 2^-63 relative, so by less than 2^-126 absolute:
+//   < 2 u. Then atan|x| = π/2 - atan t. atan is
 //   1-Lipschitz: the error of t passes on, < 2.01 u.
 //   Table: c = i/1024 nearest to t (i <= 1024), atan t = atan c + atan v, v = (t - c)/(1 + t·c),
 //   |v| <= 2^-11. D = 1 + t·c truncated (< 1 u: relative 2^-126, negligible in v). For c = 0,
@@ -71,17 +73,18 @@
 // |sin x - x| < |x|^3/6 and |atan x - x| < |x|^3/3 stay below half an ulp of x even where the
 // ulp below a power of two halves (x²/3 < 2^-66 < 2^-65), and 1 - cos x < x²/2 < 2^-67.
 // |x| >= 2^20 (sin, cos; never met by the draw functions) goes to the exact path, which
-// reduces exactly. Non-finite arguments go to the C library.
+// reduces exactly. Non-finite arguments give what the C library gives on x86-64.
 #include "numeric/trig80.h"
 
-#include <gmp.h>
-#include <mpfr.h>
-
 #include <atomic>
-#include <cmath>
 #include <cstring>
 
+#include "numeric/trig80_divide.h"
+#include "numeric/trig80_tables.h"
+
+#if TAV_X87_REAL && defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -100,31 +103,32 @@ struct Parts {
     bool belowNormal;   // zero or subnormal
 };
 
-inline Parts split(long double x) {
-    uint64_t m;
-    uint16_t se;
-    std::memcpy(&m, &x, 8);
-    std::memcpy(&se, reinterpret_cast<const char*>(&x) + 8, 2);
-    int biased = se & 0x7fff;
-    return {m, biased - 16383, (se >> 15) != 0, biased == 0x7fff, biased == 0};
+inline Parts split(real80 x) {
+#if TAV_X87_REAL
+    // Straight from the argument's memory: bitsOf would take it through an x87 register.
+    uint64_t significand;
+    uint16_t signExponent;
+    std::memcpy(&significand, &x, 8);
+    std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+    Real80Bits b{significand, signExponent};
+#else
+    Real80Bits b = bitsOf(x);
+#endif
+    int biased = b.signExponent & 0x7fff;
+    return {b.significand, biased - 16383, (b.signExponent >> 15) != 0, biased == 0x7fff, biased == 0};
 }
 
-// out = mantissa · 2^exponent, mantissa with its top bit set and a normal result, written as
-// bits in one 16-byte store (the format's size with its padding), so that a load of out that
-// follows finds it whole.
-inline void assembleInto(long double& out, uint64_t mantissa, int exponent, bool negative) {
-    static_assert(sizeof(long double) == 16);
+// out = mantissa · 2^exponent, mantissa with its top bit set and a normal result. With the
+// x87's long double, as bits in one 16-byte store (the format's size with its padding), so
+// that a load of out that follows finds it whole.
+inline void assembleInto(real80& out, uint64_t mantissa, int exponent, bool negative) {
+#if TAV_X87_REAL && defined(__SSE2__)
+    static_assert(sizeof(real80) == 16);
     uint64_t se = uint64_t((exponent + 63 + 16383) | (negative ? 0x8000 : 0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), _mm_set_epi64x(int64_t(se), int64_t(mantissa)));
-}
-
-// mantissa · 2^exponent, mantissa with its top bit set and a normal result.
-inline long double assemble(uint64_t mantissa, int exponent, bool negative) {
-    long double x = 0;
-    uint16_t se = uint16_t((exponent + 63 + 16383) | (negative ? 0x8000 : 0));
-    std::memcpy(&x, &mantissa, 8);
-    std::memcpy(reinterpret_cast<char*>(&x) + 8, &se, 2);
-    return x;
+#else
+    out = trig80::assembled(mantissa, exponent, negative);
+#endif
 }
 
 // ---- 128-bit fixed point ----
@@ -185,74 +189,8 @@ inline void roundMagnitude(u128 m, int scale, uint64_t& mantissa, int& exponent)
 
 // ---- Tables ----
 
-constexpr int SinTableLast = 402;   // sin and cos of i/512 up to π/4 + 2^-38
-constexpr int AtanTableLast = 1024;  // atan of i/1024 up to 1
-
-struct Tables {
-    u128 sinAt[SinTableLast + 1], cosAt[SinTableLast + 1];
-    u128 atanAt[AtanTableLast + 1];
-    u128 halfPi;            // π/2 in Q2.126
-    uint64_t halfPi190[3];  // π/2 · 2^190, the nearest integer, limbs from the lowest
-    uint64_t twoOverPi64;   // 2/π · 2^64, the nearest integer
-};
-
-// The nearest integer to v · 2^shift (v >= 0, below 2^(192 - shift)), limbs from the lowest.
-void nearestScaled(mpfr_srcptr v, int shift, uint64_t limbs[3]) {
-    mpfr_t t;
-    mpfr_init2(t, 320);
-    mpfr_mul_2si(t, v, shift, MPFR_RNDN);
-    mpz_t z;
-    mpz_init(z);
-    mpfr_get_z(z, t, MPFR_RNDN);
-    limbs[0] = limbs[1] = limbs[2] = 0;
-    size_t count = 0;
-    mpz_export(limbs, &count, -1, sizeof(uint64_t), 0, 0, z);
-    mpz_clear(z);
-    mpfr_clear(t);
-}
-
-u128 nearestQ(mpfr_srcptr v) {
-    uint64_t limbs[3];
-    nearestScaled(v, 126, limbs);
-    return (u128(limbs[1]) << 64) | limbs[0];
-}
-
-Tables buildTables() {
-    Tables t;
-    mpfr_t a, r;
-    mpfr_init2(a, 320);
-    mpfr_init2(r, 320);
-    for (int i = 0; i <= SinTableLast; ++i) {
-        mpfr_set_ui(a, unsigned(i), MPFR_RNDN);
-        mpfr_div_2ui(a, a, 9, MPFR_RNDN);
-        mpfr_sin(r, a, MPFR_RNDN);
-        t.sinAt[i] = nearestQ(r);
-        mpfr_cos(r, a, MPFR_RNDN);
-        t.cosAt[i] = nearestQ(r);
-    }
-    for (int i = 0; i <= AtanTableLast; ++i) {
-        mpfr_set_ui(a, unsigned(i), MPFR_RNDN);
-        mpfr_div_2ui(a, a, 10, MPFR_RNDN);
-        mpfr_atan(r, a, MPFR_RNDN);
-        t.atanAt[i] = nearestQ(r);
-    }
-    mpfr_const_pi(r, MPFR_RNDN);
-    mpfr_div_2ui(r, r, 1, MPFR_RNDN);
-    t.halfPi = nearestQ(r);
-    nearestScaled(r, 190, t.halfPi190);
-    uint64_t limbs[3];
-    mpfr_ui_div(r, 1, r, MPFR_RNDN);
-    nearestScaled(r, 64, limbs);
-    t.twoOverPi64 = limbs[0];
-    mpfr_clear(a);
-    mpfr_clear(r);
-    return t;
-}
-
-const Tables& tables() {
-    static const Tables t = buildTables();
-    return t;
-}
+using trig80::FixedTables;
+inline const FixedTables& tables() { return trig80::fixedTables; }
 
 // A count for the tests and the benchmark (crSlowPathResults): results that took the slow path.
 std::atomic<uint64_t> slowResults{0};
@@ -279,7 +217,7 @@ inline uint64_t tail(uint64_t zt, uint64_t c0, uint64_t c1, uint64_t c2) {
 }
 
 // sin and cos of r in [0, π/4 + 2^-38], Q2.126.
-inline void sinCosKernel(const Tables& tab, u128 r, u128& sinOut, u128& cosOut) {
+inline void sinCosKernel(const FixedTables& tab, u128 r, u128& sinOut, u128& cosOut) {
     unsigned i = unsigned((r + (u128(1) << 116)) >> 117);
     i128 h = i128(r) - i128(u128(i) << 117);
     bool below = h < 0;
@@ -303,13 +241,12 @@ inline void sinCosKernel(const Tables& tab, u128 r, u128& sinOut, u128& cosOut) 
 
 // floor(2^127 / m) for a 64-bit m above 2^63 (so the quotient fits 64 bits): one division.
 inline uint64_t reciprocal127(uint64_t m) {
-    uint64_t quotient, remainder;
-    __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(uint64_t(0)), "d"(uint64_t(1) << 63), "rm"(m) : "cc");
-    return quotient;
+    uint64_t remainder;
+    return trig80::divide128(uint64_t(1) << 63, 0, m, remainder);
 }
 
 // atan t for t in [0, 1], Q2.126.
-inline u128 atanKernel(const Tables& tab, u128 t) {
+inline u128 atanKernel(const FixedTables& tab, u128 t) {
     unsigned i = unsigned((t + (u128(1) << 115)) >> 116);
     i128 n = i128(t) - i128(u128(i) << 116);
     u128 base = tab.atanAt[i];
@@ -359,36 +296,16 @@ inline trig80::Fixed smallSin(u128 rHi, u128 rLo, uint64_t k, bool negative) {
     return {mag, negative, 126 - exponent, unsigned(10 + piTerm)};
 }
 
-// ---- Exact path ----
-
-long double exactly(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), long double x) {
-    mpfr_exp_t oldMin = mpfr_get_emin(), oldMax = mpfr_get_emax();
-    // The extended format: the smallest subnormal 2^-16445 = 0.5 · 2^-16444, the largest finite
-    // below 2^16384.
-    mpfr_set_emin(-16444);
-    mpfr_set_emax(16384);
-    mpfr_t v;
-    mpfr_init2(v, 64);
-    mpfr_set_ld(v, x, MPFR_RNDN);
-    int inexact = f(v, v, MPFR_RNDN);
-    mpfr_subnormalize(v, inexact, MPFR_RNDN);
-    long double r = mpfr_get_ld(v, MPFR_RNDN);
-    mpfr_clear(v);
-    mpfr_set_emin(oldMin);
-    mpfr_set_emax(oldMax);
-    return r;
-}
-
 }  // namespace
 
 namespace trig80 {
 
 // Inline in crSinCos and crAtan, so that their Fixed values stay in registers; the exported
 // names below call the same code.
-[[gnu::always_inline]] inline bool fastSinCosInline(long double x, Fixed& s, Fixed& c) {
+[[gnu::always_inline]] inline bool fastSinCosInline(real80 x, Fixed& s, Fixed& c) {
     Parts p = split(x);
-    if (p.special || p.belowNormal || p.exponent < -33 || p.exponent >= 20) return false;
-    const Tables& tab = tables();
+    if (p.special || p.belowNormal || !(p.mantissa >> 63) || p.exponent < -33 || p.exponent >= 20) return false;
+    const FixedTables& tab = tables();
     // k from |x| · 2/π in fixed point: mantissa · (2/π · 2^64) = |x| · 2/π · 2^(127 - exponent);
     // below 1/2 (exponent < -1) k is 0.
     long long k = 0;
@@ -441,21 +358,20 @@ namespace trig80 {
     return true;
 }
 
-[[gnu::always_inline]] inline bool fastAtanInline(long double x, Fixed& a) {
+[[gnu::always_inline]] inline bool fastAtanInline(real80 x, Fixed& a) {
     Parts p = split(x);
-    if (p.special || p.belowNormal || p.exponent < -33) return false;
-    const Tables& tab = tables();
+    if (p.special || p.belowNormal || !(p.mantissa >> 63) || p.exponent < -33) return false;
+    const FixedTables& tab = tables();
     bool inverted = !(p.exponent < 0 || (p.exponent == 0 && p.mantissa == uint64_t(1) << 63));
     u128 t;
     if (!inverted) {
         t = u128(p.mantissa) << (p.exponent + 63);
     } else {
         if (p.exponent >= 63) {
-            long double y0 = 1.0L / fabsl(x);
-            Parts y = split(y0);
-            // t = y0 to 2^-64 relative; a subnormal y0 (|x| above 2^16382) is 0 here.
-            int shift = y.belowNormal ? 128 : -(y.exponent + 63);
-            t = shift >= 64 ? 0 : u128(y.mantissa >> shift);
+            // t = 1/|x| = 2^(189 - exponent) / mantissa in Q2.126, from y0 = floor(2^127 /
+            // mantissa) (exact for a power of two), truncated.
+            if (p.mantissa == uint64_t(1) << 63) t = p.exponent <= 126 ? u128(1) << (126 - p.exponent) : 0;
+            else t = p.exponent - 62 < 64 ? u128(reciprocal127(p.mantissa) >> (p.exponent - 62)) : 0;
         } else {
             // y0 = 1/|x| to 2^-63 relative from one integer division (exact for a power of
             // two): |x| = mantissa · 2^(exponent - 63), 1/|x| = floor(2^127 / mantissa) ·
@@ -481,7 +397,7 @@ namespace trig80 {
     return true;
 }
 
-[[gnu::always_inline]] inline bool roundFixedInline(const Fixed& f, long double& out) {
+[[gnu::always_inline]] inline bool roundFixedInline(const Fixed& f, real80& out) {
     const unsigned bound = f.bound;
     if (f.mag <= u128(1) << 64) return false;  // fewer than 65 bits: not decided here
     // Mostly f.mag ± bound keep f.mag's bit length and mantissa: the bits below the mantissa
@@ -510,13 +426,9 @@ namespace trig80 {
     return true;
 }
 
-bool fastSinCos(long double x, Fixed& s, Fixed& c) { return fastSinCosInline(x, s, c); }
-bool fastAtan(long double x, Fixed& a) { return fastAtanInline(x, a); }
-bool roundFixed(const Fixed& f, long double& out) { return roundFixedInline(f, out); }
-
-long double exactSin(long double x) { return exactly(mpfr_sin, x); }
-long double exactCos(long double x) { return exactly(mpfr_cos, x); }
-long double exactAtan(long double x) { return exactly(mpfr_atan, x); }
+bool fastSinCos(real80 x, Fixed& s, Fixed& c) { return fastSinCosInline(x, s, c); }
+bool fastAtan(real80 x, Fixed& a) { return fastAtanInline(x, a); }
+bool roundFixed(const Fixed& f, real80& out) { return roundFixedInline(f, out); }
 
 }  // namespace trig80
 
@@ -526,57 +438,71 @@ namespace {
 
 inline bool tiny(const Parts& p) { return p.belowNormal || p.exponent < -33; }
 
+constexpr real80 DefaultNan = real80FromBits(0xc000000000000000, 0xffff);  // the x87's "real indefinite"
+
+// sin, cos or atan of a non-finite or invalid x as the C library gives them on x86-64: a NaN
+// quietened; ±∞ the default NaN (sin, cos) or ±π/2 (atan); invalid encodings (unnormals,
+// pseudo-infinities and pseudo-NaNs) the default NaN.
+real80 notFinite(const Parts& p, real80 x, bool atan) {
+    constexpr uint64_t IntegerBit = uint64_t(1) << 63;
+    if (!(p.mantissa & IntegerBit)) return DefaultNan;
+    if (p.mantissa != IntegerBit) return real80FromBits(p.mantissa | uint64_t(1) << 62, bitsOf(x).signExponent);
+    return atan ? real80FromBits(0xc90fdaa22168c235, p.negative ? 0xbfff : 0x3fff) : DefaultNan;
+}
+
+// Not a finite argument the functions compute: NaNs, infinities, invalid encodings.
+inline bool notFiniteOrInvalid(const Parts& p) {
+    return p.special || (!p.belowNormal && !(p.mantissa & uint64_t(1) << 63));
+}
+
 }  // namespace
 
-void crSinCos(long double x, long double& s, long double& c) {
+void crSinCos(real80 x, real80& s, real80& c) {
     Fixed fs, fc;
     if (fastSinCosInline(x, fs, fc)) {
-        if (!roundFixedInline(fs, s)) {
-            s = exactSin(x);
-            slowResults.fetch_add(1, std::memory_order_relaxed);
-        }
-        if (!roundFixedInline(fc, c)) {
-            c = exactCos(x);
-            slowResults.fetch_add(1, std::memory_order_relaxed);
-        }
+        bool sinRounded = roundFixedInline(fs, s), cosRounded = roundFixedInline(fc, c);
+        if (sinRounded && cosRounded) return;
+        real80 es, ec;
+        exactSinCos(x, es, ec);
+        if (!sinRounded) s = es;
+        if (!cosRounded) c = ec;
+        slowResults.fetch_add(unsigned(!sinRounded) + unsigned(!cosRounded), std::memory_order_relaxed);
         return;
     }
     Parts p = split(x);
-    if (p.special) {
-        s = sinl(x);
-        c = cosl(x);
+    if (notFiniteOrInvalid(p)) {
+        s = c = notFinite(p, x, false);
     } else if (tiny(p)) {
         s = x;
         c = 1;
     } else {
-        s = exactSin(x);
-        c = exactCos(x);
+        exactSinCos(x, s, c);
         slowResults.fetch_add(2, std::memory_order_relaxed);
     }
 }
 
-long double crSin(long double x) {
-    long double s, c;
+real80 crSin(real80 x) {
+    real80 s, c;
     crSinCos(x, s, c);
     return s;
 }
 
-long double crCos(long double x) {
-    long double s, c;
+real80 crCos(real80 x) {
+    real80 s, c;
     crSinCos(x, s, c);
     return c;
 }
 
-long double crAtan(long double x) {
+real80 crAtan(real80 x) {
     Fixed f;
-    long double r;
+    real80 r;
     if (fastAtanInline(x, f)) {
         if (roundFixedInline(f, r)) return r;
         slowResults.fetch_add(1, std::memory_order_relaxed);
         return exactAtan(x);
     }
     Parts p = split(x);
-    if (p.special) return atanl(x);
+    if (notFiniteOrInvalid(p)) return notFinite(p, x, true);
     return x;  // tiny
 }
 

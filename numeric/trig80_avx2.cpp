@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector fast path: sin, cos and atan of 80-bit reals in double-double arithmetic, four at
 // a time with AVX2 and FMA. Compiled with -mavx2 -mfma -ffp-contract=off (every fused
 // multiply-add below is written out; no other is made) and called only where the processor
@@ -70,6 +71,8 @@
 // nearest integer, ties to even, gives the rounded sum (h's part of the mantissa is even).
 // Lanes with |a| < 2^-39, or next to a power of two from above, decline.
 #include "numeric/trig80_vector.h"
+
+#if TAV_TRIG80_VECTOR
 
 #include <immintrin.h>
 
@@ -255,7 +258,7 @@ using V = __m256d;
 
 // Four 80-bit reals (16 bytes apart) as their mantissas and sign-and-exponent fields; only the
 // first `count` are read, the others come out as zeros (which toPair makes (0, 0)).
-[[gnu::always_inline]] inline void load80(const long double* p, std::size_t count, __m256i& mantissa,
+[[gnu::always_inline]] inline void load80(const Slot* p, std::size_t count, __m256i& mantissa,
                                           __m256i& signExp) {
     __m256i a, b;
     if (count >= 4) {
@@ -377,7 +380,7 @@ struct Extended {
 }
 
 // Writes the lanes of x where ok is set to p[0..3].
-[[gnu::always_inline]] inline void store80(long double* p, const Extended& x, V ok) {
+[[gnu::always_inline]] inline void store80(Slot* p, const Extended& x, V ok) {
     __m256i a = _mm256_unpacklo_epi64(x.mantissa, x.signExp), b = _mm256_unpackhi_epi64(x.mantissa, x.signExp);
     __m256i first = _mm256_permute2x128_si256(a, b, 0x20), second = _mm256_permute2x128_si256(a, b, 0x31);
     int lanes = _mm256_movemask_pd(ok);
@@ -397,8 +400,8 @@ struct Extended {
 
 namespace {
 
-[[gnu::always_inline]] inline void sinCosGroup(const Tables& t, const long double* x, std::size_t count, long double* s,
-                                               long double* c, uint8_t& written) {
+[[gnu::always_inline]] inline void sinCosGroup(const Tables& t, const Slot* x, std::size_t count, Slot* s,
+                                               Slot* c, uint8_t& written) {
     __m256i m, se;
     load80(x, count, m, se);
     V xh, xl, sh, sl, ch, cl, ok;
@@ -413,8 +416,8 @@ namespace {
 
 // Angles of the three kinds (crAngleSinCosMany), first pass: the angle of four pulls, written
 // as 80 bits to theta and as an exact pair to xh, xl; its mask says which were decided.
-[[gnu::always_inline]] inline int angleGroup(const Tables& t, const long double* q, const uint8_t* how,
-                                             std::size_t count, long double* theta, double* xhOut, double* xlOut) {
+[[gnu::always_inline]] inline int angleGroup(const Tables& t, const Slot* q, const uint8_t* how,
+                                             std::size_t count, Slot* theta, double* xhOut, double* xlOut) {
     __m256i m, se;
     load80(q, count, m, se);
     V qh, ql;
@@ -444,7 +447,7 @@ namespace {
 
 // Second pass: the sines and cosines of four angles given as exact pairs.
 [[gnu::always_inline]] inline int sinCosOfPairs(const Tables& t, const double* xh, const double* xl, V ok,
-                                                long double* s, long double* c) {
+                                                Slot* s, Slot* c) {
     V sh, sl, ch, cl, okSinCos;
     sinCos4(t, _mm256_loadu_pd(xh), _mm256_loadu_pd(xl), sh, sl, ch, cl, okSinCos);
     Extended sine = rounded(sh, sl), cosine = rounded(ch, cl);
@@ -466,8 +469,8 @@ namespace {
 // In two passes over up to 64 angles at a time, so that each pass's groups are independent
 // of one another and overlap in the processor (one pass from arctangent to sine makes every
 // group one long chain). Between them the angles stay exact pairs of doubles.
-void angleSinCosAvx2(const Tables& t, const long double* q, const uint8_t* how, std::size_t n, long double* theta,
-                     long double* s, long double* c, uint8_t* written) {
+void angleSinCosAvx2(const Tables& t, const Slot* q, const uint8_t* how, std::size_t n, Slot* theta,
+                     Slot* s, Slot* c, uint8_t* written) {
     constexpr std::size_t Chunk = 64;
     alignas(32) double xh[Chunk], xl[Chunk];
     for (std::size_t start = 0; start < n; start += Chunk) {
@@ -477,7 +480,7 @@ void angleSinCosAvx2(const Tables& t, const long double* q, const uint8_t* how, 
             mask[k / 4] = uint8_t(angleGroup(t, q + start + k, how + start + k, count - k, theta + start + k, xh + k, xl + k));
         for (std::size_t k = 0; k < count; k += 4) {
             if (count - k < 4) {  // the short last group: its outputs only where they exist
-                alignas(16) long double ls[4], lc[4];
+                Slot ls[4], lc[4];
                 int bits = sinCosOfPairs(t, xh + k, xl + k, laneMask(mask[k / 4]), ls, lc);
                 for (std::size_t b = 0; b < count - k; ++b)
                     if (bits >> b & 1) {
@@ -494,7 +497,7 @@ void angleSinCosAvx2(const Tables& t, const long double* q, const uint8_t* how, 
 
 // The last group may be short. (Two groups side by side gained nothing measurable: the
 // kernels are bound by the processor's vector ports, not by their chains' latency.)
-void sinCosAvx2(const Tables& t, const long double* x, std::size_t n, long double* s, long double* c, uint8_t* written) {
+void sinCosAvx2(const Tables& t, const Slot* x, std::size_t n, Slot* s, Slot* c, uint8_t* written) {
     for (std::size_t k = 0; k < n; k += 4) sinCosGroup(t, x + k, n - k, s + k, c + k, written[k / 4]);
 }
 
@@ -521,3 +524,5 @@ unsigned atanPairsAvx2(const Tables& t, const double* qHi, const double* qLo, do
 }
 
 }  // namespace trig80::vec
+
+#endif  // TAV_TRIG80_VECTOR

@@ -1,9 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many arguments at once: the vector kernels (trig80_avx2.cpp) where the processor has AVX2
 // and FMA, the single-argument functions for every argument they decline and on other
 // processors. Both give the one correctly rounded result, so the path never shows.
-#include <gmp.h>
-#include <mpfr.h>
-
 #include <atomic>
 
 #include "numeric/trig80.h"
@@ -11,67 +9,18 @@
 
 namespace trig80::vec {
 
-namespace {
-
-// The nearest double to v, and the nearest double to what is left.
-void splitNearest(mpfr_srcptr v, double& hi, double& lo) {
-    mpfr_t rest;
-    mpfr_init2(rest, 400);
-    hi = mpfr_get_d(v, MPFR_RNDN);
-    mpfr_sub_d(rest, v, hi, MPFR_RNDN);
-    lo = mpfr_get_d(rest, MPFR_RNDN);
-    mpfr_clear(rest);
-}
-
-Tables build() {
-    Tables t{};
-    mpfr_t a, r, pi;
-    mpfr_inits2(400, a, r, pi, (mpfr_ptr) nullptr);
-    for (int j = 0; j < 1280; ++j) {
-        mpfr_const_pi(a, MPFR_RNDN);
-        mpfr_mul_ui(a, a, unsigned(j), MPFR_RNDN);
-        mpfr_div_2ui(a, a, 9, MPFR_RNDN);
-        mpfr_sin(r, a, MPFR_RNDN);
-        splitNearest(r, t.sinHi[j], t.sinLo[j]);
-    }
-    for (int i = 0; i <= 256; ++i) {
-        mpfr_set_ui(a, unsigned(i), MPFR_RNDN);
-        mpfr_div_2ui(a, a, 8, MPFR_RNDN);
-        mpfr_atan(r, a, MPFR_RNDN);
-        splitNearest(r, t.atanHi[i], t.atanLo[i]);
-    }
-    // π/512: a first part of 40 bits, so that k times it is exact for |k| < 2^13.
-    mpfr_const_pi(pi, MPFR_RNDN);
-    mpfr_div_2ui(r, pi, 9, MPFR_RNDN);
-    mpfr_t head;
-    mpfr_init2(head, 40);
-    mpfr_set(head, r, MPFR_RNDN);
-    t.pi512[0] = mpfr_get_d(head, MPFR_RNDN);  // exact
-    mpfr_sub(r, r, head, MPFR_RNDN);
-    splitNearest(r, t.pi512[1], t.pi512[2]);
-    mpfr_clear(head);
-    mpfr_div_2ui(r, pi, 1, MPFR_RNDN);
-    splitNearest(r, t.halfPi[0], t.halfPi[1]);
-    long double pi80 = mpfr_get_ld(pi, MPFR_RNDN);
-    t.pi80[0] = double(pi80);
-    t.pi80[1] = double(pi80 - t.pi80[0]);  // exact: 64 bits fit two doubles
-    mpfr_clears(a, r, pi, (mpfr_ptr) nullptr);
-    return t;
-}
-
-}  // namespace
-
-const Tables& tables() {
-    static const Tables t = build();
-    return t;
-}
+const Tables& tables() { return vectorTables; }
 
 bool haveAvx2Fma() {
+#if TAV_TRIG80_VECTOR
     static const bool have = [] {
         __builtin_cpu_init();  // may run before the constructors that would call it
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     }();
     return have;
+#else
+    return false;
+#endif
 }
 
 }  // namespace trig80::vec
@@ -81,6 +30,7 @@ namespace {
 // -1 until a test or benchmark chooses: then the processor decides.
 std::atomic<int> chosenPath{-1};
 
+#if TAV_TRIG80_VECTOR
 // The kernels' masks cover groups of four.
 constexpr std::size_t Group = 4;
 
@@ -95,6 +45,12 @@ void finishDeclined(const uint8_t* written, std::size_t n, Single single) {
 
 // Results in blocks of this many, so that the masks stay on the stack.
 constexpr std::size_t Block = 256;
+
+// The kernels read and write reals as 16-byte slots: real80 must lie in memory as they do.
+static_assert(sizeof(real80) == sizeof(trig80::vec::Slot) && alignof(real80) >= alignof(uint64_t));
+inline const trig80::vec::Slot* slots(const real80* x) { return reinterpret_cast<const trig80::vec::Slot*>(x); }
+inline trig80::vec::Slot* slots(real80* x) { return reinterpret_cast<trig80::vec::Slot*>(x); }
+#endif
 
 }  // namespace
 
@@ -114,22 +70,23 @@ bool useManyPath(ManyPath path) {
 
 }  // namespace trig80
 
-void crSinCosMany(const long double* x, long double* s, long double* c, std::size_t n) {
-    if (trig80::manyPath() == trig80::ManyPath::Scalar) {
-        for (std::size_t k = 0; k < n; ++k) crSinCos(x[k], s[k], c[k]);
+void crSinCosMany(const real80* x, real80* s, real80* c, std::size_t n) {
+#if TAV_TRIG80_VECTOR
+    if (trig80::manyPath() == trig80::ManyPath::Vector) {
+        const trig80::vec::Tables& t = trig80::vec::vectorTables;
+        uint8_t written[Block / Group];
+        for (std::size_t start = 0; start < n; start += Block) {
+            std::size_t count = n - start < Block ? n - start : Block;
+            trig80::vec::sinCosAvx2(t, slots(x + start), count, slots(s + start), slots(c + start), written);
+            finishDeclined(written, count, [&](std::size_t k) { crSinCos(x[start + k], s[start + k], c[start + k]); });
+        }
         return;
     }
-    const trig80::vec::Tables& t = trig80::vec::tables();
-    uint8_t written[Block / Group];
-    for (std::size_t start = 0; start < n; start += Block) {
-        std::size_t count = n - start < Block ? n - start : Block;
-        trig80::vec::sinCosAvx2(t, x + start, count, s + start, c + start, written);
-        finishDeclined(written, count, [&](std::size_t k) { crSinCos(x[start + k], s[start + k], c[start + k]); });
-    }
+#endif
+    for (std::size_t k = 0; k < n; ++k) crSinCos(x[k], s[k], c[k]);
 }
 
-void crAngleSinCosMany(const long double* q, const AngleOf* how, long double* theta, long double* s, long double* c,
-                       std::size_t n) {
+void crAngleSinCosMany(const real80* q, const AngleOf* how, real80* theta, real80* s, real80* c, std::size_t n) {
     static_assert(sizeof(AngleOf) == 1);
     auto single = [&](std::size_t k) {
         if (how[k] == AngleOf::Given) theta[k] = q[k];
@@ -137,16 +94,18 @@ void crAngleSinCosMany(const long double* q, const AngleOf* how, long double* th
         else theta[k] = crAtan(q[k]);
         crSinCos(theta[k], s[k], c[k]);
     };
-    if (trig80::manyPath() == trig80::ManyPath::Scalar) {
-        for (std::size_t k = 0; k < n; ++k) single(k);
+#if TAV_TRIG80_VECTOR
+    if (trig80::manyPath() == trig80::ManyPath::Vector) {
+        const trig80::vec::Tables& t = trig80::vec::vectorTables;
+        uint8_t written[Block / Group];
+        for (std::size_t start = 0; start < n; start += Block) {
+            std::size_t count = n - start < Block ? n - start : Block;
+            trig80::vec::angleSinCosAvx2(t, slots(q + start), reinterpret_cast<const uint8_t*>(how + start), count,
+                                         slots(theta + start), slots(s + start), slots(c + start), written);
+            finishDeclined(written, count, [&](std::size_t k) { single(start + k); });
+        }
         return;
     }
-    const trig80::vec::Tables& t = trig80::vec::tables();
-    uint8_t written[Block / Group];
-    for (std::size_t start = 0; start < n; start += Block) {
-        std::size_t count = n - start < Block ? n - start : Block;
-        trig80::vec::angleSinCosAvx2(t, q + start, reinterpret_cast<const uint8_t*>(how + start), count, theta + start,
-                                     s + start, c + start, written);
-        finishDeclined(written, count, [&](std::size_t k) { single(start + k); });
-    }
+#endif
+    for (std::size_t k = 0; k < n; ++k) single(k);
 }

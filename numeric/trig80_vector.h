@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector fast path of crSinCosMany and crAngleSinCosMany: double-double arithmetic, four
 // arguments at a time with AVX2 and FMA. Inside numeric/ only (and its tests): the callers
 // use trig80.h. The error analysis heads trig80_avx2.cpp.
@@ -6,9 +7,25 @@
 #include <cstddef>
 #include <cstdint>
 
+// The kernels exist on x86-64 only (chosen at run time where the processor has AVX2 and FMA).
+#if defined(__x86_64__)
+#define TAV_TRIG80_VECTOR 1
+#else
+#define TAV_TRIG80_VECTOR 0
+#endif
+
 namespace trig80::vec {
 
-// The constants and tables the kernels read, computed with MPFR when first used.
+// An 80-bit real as real80 lays it out in memory, 16 bytes apart: the 64-bit significand,
+// then the sign and exponent in the low 16 bits of the next 8 bytes (the rest padding). The
+// kernels read and write reals through this record only, so that no header of the program is
+// compiled with AVX2 (an inline function of one could otherwise run on a processor without it).
+struct Slot {
+    uint64_t significand;
+    uint64_t signExponent;
+};
+
+// The constants and tables the kernels read (trig80_tables.cpp, generated).
 struct Tables {
     double sinHi[1280], sinLo[1280];  // sin(jπ/512), j = 0..1279 (a turn and a quarter), as a double-double
     double atanHi[257], atanLo[257];  // atan(i/256), i = 0..256
@@ -16,6 +33,7 @@ struct Tables {
     double halfPi[2];                 // π/2 to 2^-107
     double pi80[2];                   // the 80-bit π (the one nearest π) exactly, as hi + lo
 };
+extern const Tables vectorTables;
 const Tables& tables();
 
 // The proven relative error bound of the kernels' double-double results (before rounding).
@@ -26,13 +44,13 @@ constexpr double ErrorBound = 0x1p-80;
 // set when result 4g + b
 // was written; a clear bit means the argument is outside the kernel's range or the rounding
 // test could not decide, and the caller takes the scalar path for it (its outputs untouched).
-void sinCosAvx2(const Tables& t, const long double* x, std::size_t n, long double* s, long double* c, uint8_t* written);
+void sinCosAvx2(const Tables& t, const Slot* x, std::size_t n, Slot* s, Slot* c, uint8_t* written);
 
 // θ and the sine and cosine of θ for n angles given as q[k] and how[k]: θ = atan q (how 0),
 // the 80-bit value nearest π80 + atan q (1), or q itself (2); every atan, sum, sine and cosine
 // correctly rounded. written as above (θ, s and c of a lane written together, or none).
-void angleSinCosAvx2(const Tables& t, const long double* q, const uint8_t* how, std::size_t n, long double* theta,
-                     long double* s, long double* c, uint8_t* written);
+void angleSinCosAvx2(const Tables& t, const Slot* q, const uint8_t* how, std::size_t n, Slot* theta, Slot* s, Slot* c,
+                     uint8_t* written);
 
 // The same kernels on arguments given as exact pairs x = hi + lo of doubles, with their
 // results as pairs before rounding, for the tests of the error bound: bit k set when result k

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "options/about.h"
 
 #include <cstdint>
@@ -14,11 +15,11 @@ namespace {
 
 constexpr int Left = 18, Top = 4, Right = 78, Bottom = 16;
 
-// The credit lines: our own, naming no person and no real address.
+// The credit lines: who made it, under which licence, and where its manual is.
 const char* const CreditName = "The T.A.V. developers";
-const char* const CreditStreet = "1 Example Orbit";
-const char* const CreditTown = "00000 Nowhere, Example Land";
-const char* const CreditMail = "tav@example.invalid";
+const char* const CreditLicence = "Free software under the GNU GPL, version 3 or later";
+const char* const CreditWarranty = "It comes with no warranty: see the file COPYING";
+const char* const CreditManual = "The manual: man tav";
 
 // Total size of the files matching dataPath followed by "*.DAT", in any case of the letters.
 int64_t dataSizeBytes(const Settings& settings) {
@@ -35,9 +36,9 @@ void showAbout(const Settings& settings) {
     writeCentred(Left, Right, 5, std::string("T.A.V. version ") + TavVersion, activeScheme.light());
     writeChars(21, 6, "Delivered & nursed by:");
     writeCentred(Left, Right, 8, CreditName, activeScheme.light());
-    writeCentred(Left, Right, 9, CreditStreet, activeScheme.windowBackground());
-    writeCentred(Left, Right, 10, CreditTown, activeScheme.windowBackground());
-    writeCentred(Left, Right, 11, CreditMail, activeScheme.notes());
+    writeCentred(Left, Right, 9, CreditLicence, activeScheme.windowBackground());
+    writeCentred(Left, Right, 10, CreditWarranty, activeScheme.windowBackground());
+    writeCentred(Left, Right, 11, CreditManual, activeScheme.notes());
     // Counts in 64 bits and in full: today's disks hold more than a 32-bit count can show.
     writeChars(20, 13, "Free space: " + std::to_string(freeDiskBytes()) + " Bytes");
     writeChars(20, 14, "Data size: " + std::to_string(dataSizeBytes(settings)) + " Bytes");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options menu: colours, a temporary command interpreter, the About box.
 #pragma once
 

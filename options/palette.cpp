@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "options/palette.h"
 
 #include <string>
@@ -66,18 +67,31 @@ void paintSamples(const ColorScheme& w) {
     writeChars(SampleCharColumn, itemRow(IndicatorCharItem), std::string(1, char(w.indicatorChar())));
 }
 
+// Cell (c, r) of a grid (see runGrid) under a pointer event; false, and c and r unchanged, for none.
+bool gridCellAt(const InputEvent& e, int columns, int gridLeft, int step, int& c, int& r) {
+    int dx = e.column - (gridLeft + step), dy = e.row - 5;
+    if (e.kind == InputEvent::Key || dx < 0 || dx >= step * columns || dy < 0 || dy >= 16) return false;
+    c = dx / step + 1;
+    r = dy / 2 + 1;
+    return true;
+}
+
 // One grid picker of columns × 8 cells; the marker under cell (c, r) stands at column
 // gridLeft + step × c, row 4 + 2r. It starts on the value's cell (a blink bit is ignored: the
 // grid has none) and moves with the arrows, wrapping at every edge; CR gives the value the
-// chosen cell, Esc does not. Returns that closing key.
+// chosen cell, Esc does not. The pointer over a cell (its sample, the marker's place under it
+// and the columns up to the next cell) moves the marker there, a click chooses the cell.
+// Returns that closing key.
 uint8_t runGrid(uint8_t& value, int columns, int gridLeft, int step) {
     int c = value % columns + 1, r = value / columns % 8 + 1;
     uint8_t key;
     do {
         int x = gridLeft + step * c, y = 4 + 2 * r;
         writeText(x, y, std::string(1, char(UpTriangle)), activeScheme.light());
-        key = readKey();
+        InputEvent e = readInput();
+        key = e.kind == InputEvent::Key ? e.key : 0;
         writeText(x, y, " ", activeScheme.windowBackground());
+        if (gridCellAt(e, columns, gridLeft, step, c, r) && e.kind != InputEvent::PointerOver) key = KeyEnter;
         if (key == KeyUp) r = r == 1 ? 8 : r - 1;
         else if (key == KeyDown) r = r == 8 ? 1 : r + 1;
         else if (key == KeyLeft) c = c == 1 ? columns : c - 1;
@@ -128,8 +142,13 @@ void editColors(Session& session, Menu& rootMenu, Menu& optionsMenu) {
         if (pickKey == KeyEnter) paintSamples(w);
         int prev = cur;
         if (cur == SaveItem) setAttrRun(LabelColumn, itemRow(SaveItem), LabelWidth, activeScheme.reverse());
-        key = readKey();
+        InputEvent e = readInput();
+        key = e.kind == InputEvent::Key ? e.key : 0;
         if (cur == SaveItem) setAttrRun(LabelColumn, itemRow(SaveItem), LabelWidth, activeScheme.windowBackground());
+        if (int item = itemUnderPointer(e, IndicatorColumn, LabelColumn + LabelWidth - 1, FirstItemRow, ItemCount)) {
+            cur = item;
+            if (e.kind != InputEvent::PointerOver) key = KeyEnter;
+        }
         if (key == KeyUp) {
             cur = cur == 1 ? ItemCount : cur - 1;
         } else if (key == KeyDown) {

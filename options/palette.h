@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop palette editor: the "Change colors" dialog and its two pickers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OS shell: the system's command interpreter over a blank screen, and back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system clock: local date, time and weekday, which a front-end may fix for tests.
 #pragma once
 

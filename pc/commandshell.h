@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's command interpreter as the OS shell starts it. DOS's command interpreter ends on
 // EXIT in any case of the letters; bash, dash and zsh are taught the word EXIT for the one shell
 // the program starts, through what each reads at start, without touching the user's own files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pc/dosfiles.h"
 
 #include <cerrno>
@@ -5,8 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/visibletext.h"
 #include "pc/frontend.h"
 #include "pc/os.h"
+#include "pc/replacement.h"
 
 namespace {
 
@@ -58,30 +61,6 @@ const char* dosErrorText(int code) {
 }
 
 
-// The directory part of a path ("." for a bare name) and the name in it.
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A temporary of a replacement: base + "." + six letters or digits, or the ".new" an
-// earlier version of the program used.
-bool isReplacementName(const std::string& entry, const std::string& base) {
-    if (entry == base + ".new") return true;
-    if (entry.size() != base.size() + 7 || entry.compare(0, base.size() + 1, base + ".") != 0) return false;
-    for (size_t i = base.size() + 1; i < entry.size(); ++i) {
-        char c = entry[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
-}
-
 // Seeks to the byte of a record; false when the offset cannot be reached.
 bool seekRecord(RecordFile& f, int32_t index) {
     return index >= 0 && os::seekTo(f.fd, int64_t(index) * f.recordSize);
@@ -115,7 +94,7 @@ void fatalIoError(int code, const std::string& fileName) {
     // The line comes once the display is given back, so it stays readable below it; a window
     // user sees it, with what to do, in the host's message box after that.
     std::string line = "T.A.V.: run-time I/O error " + std::to_string(code) + " (" + dosErrorText(code) +
-                       ") on file " + fileName;
+                       ") on file " + visibleText(fileName);
     addExitNote(line);
     if (!fatalAdvice.empty()) setExitMessage("T.A.V.", line + "\n\n" + fatalAdvice);
     if (void (*handler)(void*) = beforeFatalEnd) {
@@ -145,18 +124,6 @@ void createRecordFile(RecordFile& f, const std::string& name, int recordSize) {
     f = RecordFile{fd, name, recordSize, "", ""};
 }
 
-std::string replacementTarget(const std::string& name) {
-    std::string path = name;
-    for (int hops = 0; hops < 40; ++hops) {  // as many as the kernel follows
-        os::FileInfo info;
-        std::string link;
-        if (!os::statPath(path, info, false) || info.kind != os::FileKind::Link) return path;
-        if (!os::readLink(path, link) || link.empty()) return path;  // changed under us: replace the link
-        path = link[0] == '/' ? link : directoryOf(path) + "/" + link;
-    }
-    return path;
-}
-
 bool isReadOnlyFile(const std::string& name) {
     std::string target = replacementTarget(name);
     os::FileInfo info;
@@ -167,37 +134,8 @@ bool isReadOnlyFile(const std::string& name) {
 
 void removeStaleReplacements(const std::string& name) {
     std::string target = replacementTarget(name);
-    std::string directory = directoryOf(target), base = baseNameOf(target);
-    std::vector<std::string> names;
-    if (!os::listDirectory(directory, names)) return;
-    int dir = os::openFile(directory, os::ReadOnly | os::DirectoryOnly);
-    if (dir < 0) return;
-    for (const std::string& entry : names) {
-        if (!isReplacementName(entry, base)) continue;
-        os::FileInfo info;
-        if (os::statAt(dir, entry, info, false) && info.kind != os::FileKind::Missing &&
-            info.kind != os::FileKind::Directory)
-            os::removeAt(dir, entry);
-    }
-    os::closeFile(dir);
+    removeStaleTemporaries(directoryOf(target), baseNameOf(target));
 }
-
-namespace {
-
-// The temporary that will replace target: a name of its own beside it, created exclusively, so
-// that nothing another process placed there (a link, a second instance's file) is opened or
-// written; it gets the old file's permission bits. -1 with errno set when it cannot be made.
-int createTemporaryFor(const std::string& target, std::string& temporary) {
-    os::FileInfo old;
-    unsigned mode = os::statPath(target, old) && old.kind == os::FileKind::Regular ? old.mode : os::newFileMode();
-    temporary = target + ".XXXXXX";
-    int fd = os::createUniqueFile(temporary);
-    if (fd < 0) return -1;
-    os::setFileMode(fd, mode);  // when this fails the file stays its owner's alone, which loses nothing
-    return fd;
-}
-
-}  // namespace
 
 void createReplacementFile(RecordFile& f, const std::string& name, int recordSize) {
     std::string target = replacementTarget(name), temporary;
@@ -207,16 +145,8 @@ void createReplacementFile(RecordFile& f, const std::string& name, int recordSiz
 }
 
 bool tryReplaceFile(const std::string& name, const uint8_t* bytes, size_t size) {
-    std::string target = replacementTarget(name), temporary;
-    int fd = createTemporaryFor(target, temporary);
-    if (fd < 0) return false;
-    bool whole = os::writeAll(fd, bytes, size) && os::syncFile(fd);
-    if (!os::closeFile(fd)) whole = false;
-    if (!whole || !os::renameFile(temporary, target)) {
-        os::removeFile(temporary);
-        return false;
-    }
-    return os::syncDirectory(directoryOf(target));
+    std::string ignored;
+    return replaceWholeFile(name, bytes, size, OtherNames::Part, ignored, LinkAtName::Follow);
 }
 
 int32_t recordCount(RecordFile& f) {

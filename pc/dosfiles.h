@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS record files and the run-time I/O error that ends the program.
 //
 // Opening an existing file reports failure to the caller. Every later operation on an open
@@ -47,20 +48,18 @@ void createRecordFile(RecordFile& f, const std::string& name, int recordSize);
 // Creates a replacement for the file: the records go into a new file beside it, which takes
 // the old one's place only when closeRecordFile has written it completely. A failure on the way
 // leaves the old file as it was. Where name is a symbolic link, the file it leads to is replaced
-// and the link stays. The new file is created under a name of its own (name + "." + six
-// letters or digits), never through a link, with the old file's permission bits; it is on the
-// disk, and so is its new name in the directory, before closeRecordFile returns.
+// and the link stays. The new file is a temporary of pc/replacement.h (never written through a
+// link, the old file's permission bits); it is on the disk, and so is its new name in the
+// directory, before closeRecordFile returns. Other names of the file (hard links) keep the old
+// content.
 void createReplacementFile(RecordFile& f, const std::string& name, int recordSize);
-// The file a replacement of name would replace: name with its symbolic links followed (also a
-// link that leads nowhere yet); name itself when it is no link.
-std::string replacementTarget(const std::string& name);
 // True when name (its links followed) is a file that must not be replaced: one the process may
 // not write, or one that no one may write (a superuser may write anything, but a file that
 // nobody may write was made read-only on purpose). False when it does not exist.
 bool isReadOnlyFile(const std::string& name);
-// Removes what killed runs left of replacements of name in its directory: files and links
-// named name + "." + six letters or digits, and name + ".new". Call only while no other
-// process of the program can be writing a replacement there.
+// Removes what killed runs left of replacements of name (its links followed) in its directory:
+// the program's own temporaries (removeStaleTemporaries). Call only while this process holds
+// the lock of that directory.
 void removeStaleReplacements(const std::string& name);
 // Whole records in the file, at most INT32_MAX (a longer file counts INT32_MAX).
 int32_t recordCount(RecordFile& f);
@@ -94,7 +93,7 @@ void setBeforeFatalEnd(void (*handler)(void* context), void* context);
 
 enum class FileStep { Read, Write, Close };
 // Called before every read, write and close with the file's name (for a replacement file
-// the name of its temporary, name + "." + six characters). 0 lets the step run; an errno value makes it fail with that value: a read
+// the name of its temporary, name + ".~tav~" + six characters). 0 lets the step run; an errno value makes it fail with that value: a read
 // or close fails at once, a write first writes half of what is left (a short write, as a disk
 // that fills up gives) and then fails. A hook may also act on the file itself (remove or cut it).
 using FileFaultHook = int (*)(FileStep step, const std::string& fileName);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DOS services beside the record files: the environment, free space, directory search
 // with sizes, and running a program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pc/frontend.h"
 
 #include <cstdio>
@@ -19,6 +20,9 @@ void (*beforeExitHook)() = nullptr;
 bool quitting = false;
 void (*hostMessageBox)(const char*, const char*) = nullptr;
 Activity activity = Activity::Menus;
+std::string message, label;
+Activity messageActivity = Activity::Menus;
+long long messageNs = 0;
 
 constexpr long long PumpIntervalNs = 1'000'000;      // about a millisecond
 constexpr int IdleWaitMs = 10;
@@ -92,6 +96,26 @@ void showHostMessage(const char* title, const char* text) {
 void setActivity(Activity a) { activity = a; }
 
 Activity currentActivity() { return activity; }
+
+bool isDrawingActivity(Activity a) {
+    return a == Activity::Drawing || a == Activity::DrawingZoomed || a == Activity::DrawingKeysOnly;
+}
+
+void setTitleMessage(const std::string& text) {
+    message = text;
+    messageActivity = activity;
+    messageNs = platformMonotonicNs();
+}
+
+std::string titleMessage() {
+    if (message.empty()) return "";
+    if (activity != messageActivity || platformMonotonicNs() - messageNs > MessageShownMs * 1'000'000) message.clear();
+    return message;
+}
+
+void setRunLabel(const std::string& text) { label = text; }
+
+const std::string& runLabel() { return label; }
 
 void setQuitHandler(void (*handler)(void*), void* context) {
     quitHandler = handler;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A front-end shows the PC's devices to a person and feeds the person's input into them.
 // One is chosen at start; the program reaches it only through the platform tick and the
 // device functions.
@@ -75,6 +76,7 @@ enum class Activity {
     DesignPlanets,   // the designer placing planets
     DesignLaunch,    // a planet placed, waiting for the click that launches it
     Drawing,         // a draw function that a click or a key stops
+    DrawingZoomed,   // the same, drawing only the zoom window, which a middle click cannot change
     DrawingKeysOnly, // a draw function that only a key stops
     ZoomSelection,   // two clicks choose the zoom window
     PaletteCycle,    // random palettes over the finished picture
@@ -82,6 +84,20 @@ enum class Activity {
 // No tick and no device query: it only tells the front-end.
 void setActivity(Activity activity);
 Activity currentActivity();
+// Whether the activity is one of a draw function's.
+bool isDrawingActivity(Activity activity);
+
+// ---- What the program says to the user, in the front-ends' titles ----
+
+// What just happened ("saved as record 3"): the titles show it until the next message, until the
+// activity changes, or for MessageShownMs.
+constexpr long long MessageShownMs = 8000;
+void setTitleMessage(const std::string& text);
+// The message to show now, "" for none.
+std::string titleMessage();
+// A word every title carries for the whole run ("examples"), "" for none.
+void setRunLabel(const std::string& label);
+const std::string& runLabel();
 
 // ---- Ending ----
 

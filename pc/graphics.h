@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics screen: an indexed framebuffer with its palette, and the graphics library of
 // the BGI kind that draws on it. Two drivers stand for the Super VGA cards: "SVGA16" (16
 // colours) and "SVGA256" (256 colours). The front-ends show the record while `active` is set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC keyboard: the BIOS buffer of keystrokes and the extended shift state.
 #pragma once
 

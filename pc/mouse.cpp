@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pc/mouse.h"
 
 #include <cmath>
@@ -35,12 +36,14 @@ uint16_t mouseReset() {
     platformTick();
     mouse.motionX = mouse.motionY = 0;
     mouse.presses[0] = mouse.presses[1] = mouse.presses[2] = 0;
-    mouse.unseenPresses = 0;
+    mouse.unseenPresses = mouse.untakenPresses = 0;
+    mouse.wheelSteps = 0;
     return mouse.installed ? 0xFFFF : 0;
 }
 
 uint16_t mouseButtonState() {
     platformTick();
+    mouse.untakenPresses = 0;
     uint16_t state = reportedButtons();
     return mouse.installed ? state : 0;
 }
@@ -52,6 +55,7 @@ uint16_t mousePressCount(int button, uint16_t& state) {
     if (!mouse.installed || button < 0 || button > 2) return 0;
     uint16_t n = mouse.presses[button];
     mouse.presses[button] = 0;
+    mouse.untakenPresses &= uint16_t(~(1 << button));
     return n;
 }
 
@@ -90,6 +94,8 @@ void setMouseButton(int button, bool down) {
     if (down && !(mouse.buttons & bit)) {
         if (mouse.presses[button] < 0xFFFF) ++mouse.presses[button];
         mouse.unseenPresses |= bit;
+        mouse.untakenPresses |= bit;
+        if (button == LeftButton) mouse.pressColumn = mouse.pointerColumn, mouse.pressRow = mouse.pointerRow;
     }
     mouse.buttons = down ? (mouse.buttons | bit) : (mouse.buttons & ~bit);
 }
@@ -100,6 +106,23 @@ void pointerMoved(double fx, double fy, int dx, int dy) {
     mouse.pointerY = fy;
     if (mouse.cursorShown) followPointer();
     else addMouseMotion(dx, dy);
+}
+
+void pointerOverCell(int column, int row) {
+    bool inside = column >= 1 && row >= 1;
+    mouse.pointerColumn = inside ? column : 0;
+    mouse.pointerRow = inside ? row : 0;
+}
+
+void addWheelSteps(int steps) {
+    long long v = (long long)mouse.wheelSteps + steps;
+    mouse.wheelSteps = int(v > 1000 ? 1000 : v < -1000 ? -1000 : v);
+}
+
+int takeWheelSteps() {
+    int n = mouse.wheelSteps;
+    mouse.wheelSteps = 0;
+    return n;
 }
 
 int pixelUnderPointer(double f, int pixels, int lo, int hi) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC mouse driver: motion counters in mickeys, press counters and the button mask.
 //
 // How host pointers become mickeys. A real mouse reports the same counts per inch on both
@@ -32,6 +33,10 @@ struct Mouse {
     // Buttons pressed since the last button-state read: a read reports them down even when
     // they are already up again, as a real mouse reports every press in at least one report.
     uint16_t unseenPresses = 0;
+    // Buttons pressed since the program last took a press of them: a button-state read takes
+    // every button's, a press-count query its own button's. A script's front-end hands the
+    // next press of a button over only once the one before was taken.
+    uint16_t untakenPresses = 0;
     // The program's cross-hair, while it shows one (see above).
     bool cursorShown = false;
     int cursorX = 0, cursorY = 0;  // where the mickeys given so far put it
@@ -39,6 +44,13 @@ struct Mouse {
     // The host pointer as a front-end last reported it, in fractions of the picture.
     bool pointerKnown = false;
     double pointerX = 0, pointerY = 0;
+    // The text cell under the host pointer, from 1, as a front-end last reported it; 0 where
+    // none is known or the pointer is off the text screen. Not part of the PC's driver: the
+    // text-mode menus of a host with a pointer read it.
+    int pointerColumn = 0, pointerRow = 0;
+    int pressColumn = 0, pressRow = 0;  // the cell under the pointer at the last left press
+    // Wheel steps not yet read, positive towards the user (down a list).
+    int wheelSteps = 0;
 };
 
 extern Mouse mouse;
@@ -72,6 +84,14 @@ void setMouseButton(int button, bool down);
 // edge, 1 at its right (bottom) edge, beyond those outside the picture. While the program
 // shows a cross-hair it is brought under the pointer; otherwise (dx, dy) mickeys are added.
 void pointerMoved(double fx, double fy, int dx, int dy);
+
+// The host pointer stands over text cell (column, row), from 1; (0, 0) when it left the text
+// screen.
+void pointerOverCell(int column, int row);
+// The wheel turned by steps, positive towards the user.
+void addWheelSteps(int steps);
+// The wheel steps since the last call (no tick).
+int takeWheelSteps();
 
 // ---- The rule's arithmetic ----
 

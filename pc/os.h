@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program asks of its operating system, as one set of functions: files and
 // directories, locks, the clock, the environment, signals. pc/os_posix.cpp is the one
 // implementation today; a platform without a feature (a browser: no signals, no locks, no
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,10 @@ bool truncateFile(int fd, int64_t length);
 bool syncFile(int fd);
 bool setFileMode(int fd, unsigned mode);
 
+// A stdio stream that writes to a duplicate of fd (fd stays open; fclose the stream); null
+// with errno set.
+std::FILE* openStream(int fd);
+
 // The file path names (followLinks false: a link itself); false when it cannot be told
 // (a missing file is no failure: kind Missing).
 bool statPath(const std::string& path, FileInfo& info, bool followLinks = true);
@@ -101,6 +107,7 @@ bool removeDirectory(const std::string& path);
 bool syncDirectory(const std::string& path);
 // The names in the directory (without "." and ".."); false when it cannot be read.
 bool listDirectory(const std::string& path, std::vector<std::string>& names);
+bool listDirectory(int dirFd, std::vector<std::string>& names);
 std::string currentDirectory();
 bool changeDirectory(const std::string& path);
 bool changeDirectoryTo(int dirFd);
@@ -134,8 +141,11 @@ bool hasEnvironmentValue(const std::string& name);
 // The whole environment, NAME=value.
 std::vector<std::string> environment();
 long processId();
+// The user the process acts as (the owner its new files get).
+unsigned userId();
 // True when the descriptor (0, 1, 2) is a terminal.
 bool isTerminal(int fd);
+void sleepMilliseconds(int ms);
 
 // ---- Signals ----
 

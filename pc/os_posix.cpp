@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating-system seam on Linux and other POSIX systems.
 #include "pc/os.h"
 
@@ -123,6 +124,18 @@ bool syncFile(int fd) { return ::fsync(fd) == 0; }
 
 bool setFileMode(int fd, unsigned mode) { return ::fchmod(fd, mode_t(mode)) == 0; }
 
+std::FILE* openStream(int fd) {
+    int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return nullptr;
+    std::FILE* stream = ::fdopen(copy, "wb");
+    if (!stream) {
+        int err = errno;
+        ::close(copy);
+        errno = err;
+    }
+    return stream;
+}
+
 bool statPath(const std::string& path, FileInfo& info, bool followLinks) {
     struct stat st{};
     int result = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
@@ -202,16 +215,31 @@ bool syncDirectory(const std::string& path) {
     return result == 0 || err == EINVAL || err == EROFS;
 }
 
-bool listDirectory(const std::string& path, std::vector<std::string>& names) {
-    names.clear();
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir) return false;
+namespace {
+
+bool listOpenDirectory(DIR* dir, std::vector<std::string>& names) {
     while (dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(name);
     }
     ::closedir(dir);
     return true;
+}
+
+}  // namespace
+
+bool listDirectory(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = ::opendir(path.c_str());
+    return dir && listOpenDirectory(dir, names);
+}
+
+bool listDirectory(int dirFd, std::vector<std::string>& names) {
+    names.clear();
+    int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // a descriptor of its own to read from
+    DIR* dir = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!dir && own >= 0) ::close(own);
+    return dir && listOpenDirectory(dir, names);
 }
 
 std::string currentDirectory() {
@@ -302,7 +330,15 @@ std::vector<std::string> environment() {
 
 long processId() { return long(::getpid()); }
 
+unsigned userId() { return unsigned(::geteuid()); }
+
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+void sleepMilliseconds(int ms) {
+    timespec t{ms / 1000, long(ms % 1000) * 1000000L};
+    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
 
 namespace {
 

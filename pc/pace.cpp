@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pc/pace.h"
 
 #include <cerrno>
@@ -13,6 +14,10 @@ namespace {
 long currentPace = DefaultPace;
 unsigned generation = 0;
 PaceSchedule schedule;
+long long stepCount = 0;
+long long shownSteps = 0, shownStepsNs = 0;
+bool paused = false;
+unsigned pauses = 0;
 
 // Waits shorter than this are left to pile up: sleeping is for whole milliseconds.
 constexpr long long ShortestWaitNs = 1'000'000;
@@ -71,7 +76,32 @@ bool parsePace(const char* text, long& stepsPerSecond) {
 
 unsigned paceGeneration() { return generation; }
 
-void restartPace() { schedule.started = false; }
+void restartPace() {
+    schedule.started = false;
+    stepCount = shownSteps = 0;
+    shownStepsNs = 0;
+}
+
+long long drawingSteps() { return stepCount; }
+
+long long shownDrawingSteps() {
+    long long now = platformMonotonicNs();
+    if (now - shownStepsNs >= StepsShownIntervalMs * 1'000'000) {
+        shownSteps = stepCount;
+        shownStepsNs = now;
+    }
+    return shownSteps;
+}
+
+void togglePause() {
+    if (!paused && !isDrawingActivity(currentActivity())) return;
+    paused = !paused;
+    ++pauses;
+}
+
+bool drawingPaused() { return paused; }
+
+unsigned pauseGeneration() { return pauses; }
 
 long long paceStep(PaceSchedule& s, long long nowNs) {
     if (s.rate == FullSpeed) return 0;
@@ -92,7 +122,34 @@ long long paceStep(PaceSchedule& s, long long nowNs) {
     return dueNs > nowNs ? dueNs - nowNs : 0;
 }
 
+namespace {
+
+// The run stands still until the pause key comes again or input for the program does: each
+// wait blocks until the front-end has an event.
+void waitWhilePaused() {
+    const Frontend& f = activeFrontend();
+    uint16_t buttonsBefore = mouse.buttons;
+    // The title shows the step where the run stopped, the picture the last steps before it.
+    shownStepsNs = 0;
+    platformPumpNow();
+    f.present();
+    while (paused && !inputArrived(buttonsBefore)) {
+        f.waitForEvent(1000);
+        platformPumpNow();
+        platformTick();
+    }
+    if (paused) {
+        paused = false;
+        ++pauses;
+    }
+    schedule.started = false;  // the pace goes on from here, with no hurry to catch up
+}
+
+}  // namespace
+
 void drawingStepDone() {
+    ++stepCount;
+    if (paused) waitWhilePaused();
     const Frontend& f = activeFrontend();
     if (!f.pacesDrawing || currentPace == FullSpeed) return;
     if (schedule.rate != currentPace) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of drawing runs: how many drawing steps a second a run may take, so that a person
 // can watch the orbits unfold. Counted in steps of the draw function, whatever it queries
 // between them; only front-ends that show the run pace it (a headless run is never paced).
@@ -36,6 +37,22 @@ unsigned paceGeneration();
 void drawingStepDone();
 // A new run of steps begins: the schedule starts afresh at the next step.
 void restartPace();
+
+// ---- Counting and pausing ----
+
+// Steps of the run since restartPace.
+long long drawingSteps();
+// The step count as titles show it: taken afresh at most every StepsShownIntervalMs, so that
+// a title changes a few times a second, not at every step.
+constexpr long long StepsShownIntervalMs = 250;
+long long shownDrawingSteps();
+// A front-end's pause key: during a drawing run, pauses it at its next step, or resumes it;
+// elsewhere nothing. A paused run waits on the front-end's events and takes no processor;
+// a keystroke or a click for the program resumes it too, and the run then sees it as always.
+void togglePause();
+bool drawingPaused();
+// Changes whenever the pause does (the titles say "paused").
+unsigned pauseGeneration();
 
 // ---- The arithmetic ----
 

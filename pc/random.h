@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random numbers for a drawing run: uniform integers, seeded from the clock.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC text display: cell memory, video mode, column count and the hardware cursor.
 #pragma once
 

@@ -1,9 +1,13 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The house's floors: a file includes only files of its own folder and of folders on lower
 # floors. So no include runs upward and no two folders include each other. A folder missing
 # from the table fails too: a new folder gets its floor here. host/ is included only by app/,
-# which chooses a front-end, and batch/, which writes pictures: the rest reach the front-ends
-# through pc/. The operating system is reached through pc/os.h: only its implementations
+# which chooses a front-end: the rest reach the front-ends through pc/. In host/ the front-ends
+# (host/window, host/terminal, host/headless) include what they share (host/ itself) and never
+# one another, and the shared part includes none of them. (The build links each folder and
+# front-end with only the libraries below it, so a call that runs up fails to link as well;
+# this check names the include.) The operating system is reached through pc/os.h: only its implementations
 # (pc/os_*.cpp) and the front-ends (host/) include a POSIX header.
 #
 #   check_includes.sh SOURCE_DIR
@@ -23,8 +27,16 @@ floor() {
     esac
 }
 
+# The front-end a file of host/ belongs to: window, terminal, headless, or "" for the shared part.
+frontendOf() {
+    case $1 in
+        host/*/*) rest=${1#host/}; echo "${rest%%/*}" ;;
+        *) echo "" ;;
+    esac
+}
+
 status=0
-for file in $(find . -path ./build -prune -o -path './build-*' -prune -o -path ./tests -prune -o -path ./bench -prune \
+for file in $(find . -path ./build -prune -o -path './build-*' -prune -o -path ./tests -prune -o -path ./bench -prune -o -path ./cmake -prune \
                    -o -path './.*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's#^\./##' | sort); do
     folder=${file%%/*}
     [ "$folder" = "$file" ] && continue  # a file at the top (generated headers)
@@ -52,10 +64,25 @@ for file in $(find . -path ./build -prune -o -path './build-*' -prune -o -path .
         elif [ "$theirs" -ge "$own" ]; then
             echo "$file ($folder/, floor $own) includes $target/ (floor $theirs): includes run downwards only"
             status=1
-        elif [ "$target" = host ] && [ "$folder" != app ] && [ "$folder" != batch ]; then
-            echo "$file includes host/: only app/ and batch/ know the front-ends; the program reaches them through pc/"
+        elif [ "$target" = host ] && [ "$folder" != app ]; then
+            echo "$file includes host/: only app/ knows the front-ends; the program reaches them through pc/"
             status=1
         fi
+    done
+    [ "$folder" = host ] || continue
+    mine=$(frontendOf "$file")
+    case $mine in
+        "" | window | terminal | headless) ;;
+        *) echo "$file: host/$mine/ is no front-end tests/check_includes.sh knows"; status=1 ;;
+    esac
+    for theirs in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"host\/\([a-z0-9_]*\)\/[^"]*".*/\1/p' "$file" | sort -u); do
+        [ "$theirs" = "$mine" ] && continue
+        if [ -z "$mine" ]; then
+            echo "$file (what the front-ends share) includes host/$theirs/: the shared part knows no front-end"
+        else
+            echo "$file (host/$mine/) includes host/$theirs/: a front-end includes no other front-end"
+        fi
+        status=1
     done
 done
 [ $status -eq 0 ] && echo "includes run downwards only"

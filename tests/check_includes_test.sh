@@ -1,7 +1,9 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_includes.sh itself: a tree whose includes run downwards passes; an upward include, one
-# between two folders of a floor, a subsystem that includes a front-end and a folder without a
-# floor each fail it.
+# between two folders of a floor, a subsystem or a batch command that includes a front-end, a
+# front-end that includes another, the shared part that includes a front-end and a folder
+# without a floor each fail it.
 set -u
 checker=$(dirname "$0")/check_includes.sh
 work=$(mktemp -d)
@@ -48,6 +50,28 @@ expect 1 frontend "a subsystem that includes a front-end"
 printf '#include "draw/drawrun.h"\n' > "$work/frontend/draw/drawrun.cpp"
 printf '#include "host/frontend_window.h"\n' >> "$work/frontend/app/main.cpp"
 expect 0 frontend "the start that chooses a front-end"
+
+tree pictures
+mkdir -p "$work/pictures/batch" "$work/pictures/host"
+printf '#include "pc/mouse.h"\n' > "$work/pictures/host/snapshot.h"
+printf '#include "host/snapshot.h"\n' > "$work/pictures/batch/render.cpp"
+expect 1 pictures "a batch command that includes the front-ends' shared part"
+
+tree frontends
+mkdir -p "$work/frontends/host/window" "$work/frontends/host/terminal"
+printf '#include "pc/mouse.h"\n' > "$work/frontends/host/pointer.h"
+printf '#include "host/pointer.h"\n' > "$work/frontends/host/window/mouse.cpp"
+printf '#include "host/pointer.h"\n' > "$work/frontends/host/terminal/input.cpp"
+expect 0 frontends "front-ends that include what they share"
+printf '#include "host/window/mouse.h"\n' >> "$work/frontends/host/terminal/input.cpp"
+expect 1 frontends "a front-end that includes another"
+printf '#include "host/pointer.h"\n' > "$work/frontends/host/terminal/input.cpp"
+printf '#include "host/window/mouse.h"\n' >> "$work/frontends/host/pointer.h"
+expect 1 frontends "the shared part that includes a front-end"
+printf '#include "pc/mouse.h"\n' > "$work/frontends/host/pointer.h"
+mkdir -p "$work/frontends/host/browser2"
+printf '#include "host/pointer.h"\n' > "$work/frontends/host/browser2/a.cpp"
+expect 1 frontends "a front-end folder the checker does not know"
 
 tree unplaced
 mkdir -p "$work/unplaced/extras"

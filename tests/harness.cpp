@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/harness.h"
 
 #include <dirent.h>
@@ -58,6 +59,7 @@ void resetMachine() {
     graphics = GraphicsDevice{};
     shownDay = 0;
     forgetGatheredMotion();
+    setMenuMouse(MenuMouse::Motion);
     seedRandom(0);
     followRealClock();
     activeScheme = DefaultColorScheme;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs pieces of the program, or the whole of it, on the headless front-end inside a test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test harness itself: whole runs in one process start fresh, and a fatal end leaves no
 // file open.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the shell tests share; each sources it:  . "$(dirname "$0")/lib.sh"
 #
 #   need TOOL...        skips the test (status 77) unless every tool is installed

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user gets it: unpacked (dpkg -x, no installation) into a scratch folder,
 # its tav run from there (--version, a short headless session in an empty directory that ends as
 # "Exit" does and leaves the settings file), its manual page, desktop entry and AppStream record
@@ -14,6 +15,13 @@ tav="$work/root/usr/bin/tav"
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$tav" --version)" = "tav $version" ] || { echo "package: tav --version is not 'tav $version'"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q console-data || { echo "package: console-data is not a dependency"; exit 1; }
+# tav render --video encodes through FFmpeg's libraries.
+for lib in libavcodec libavformat libswscale libavutil; do
+    dpkg-deb -f "$deb" Depends | grep -q "$lib[0-9]" || { echo "package: $lib is not a dependency"; exit 1; }
+done
+# MPFR (and GMP under it) judges the tests only: neither the package nor its program needs them.
+! dpkg-deb -f "$deb" Depends | grep -E 'libmpfr|libgmp' >/dev/null || { echo "package: depends on MPFR or GMP"; exit 1; }
+! readelf -d "$tav" | grep -E 'NEEDED.*(libmpfr|libgmp)' >/dev/null || { echo "package: tav links MPFR or GMP"; exit 1; }
 
 mkdir "$work/home"
 printf 'wait\nkey Esc\n' > "$work/script"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `tav render` as a user runs it: silent when its stderr is no terminal, the same bytes twice,
 # a picture that `identify` reads at the mode's size, and SIGINT (Ctrl-C) or SIGTERM in the middle
 # of a long render ending it with status 130, the frames so far kept and no picture, whole or

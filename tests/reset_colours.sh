@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tav --reset-colours from the command line: the default colour schemes over the first 24 bytes
 # of TAVCO87.DAT, the rest as it was; refused while another instance owns the directory (its
 # end would write its own colours over the reset).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGTERM and SIGHUP end the real program as "Exit" does, from every kind of screen (the zoom
 # selection and the palette cycling after a drawing run included): the
 # settings file is written whole, no half-written replacement is left, the farewell line is on the screen

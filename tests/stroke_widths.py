@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measures the strokes of the About box's grey letters as the window shows them.
 
     stroke_widths.py SOURCE.ppm WINDOW.ppm

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The terminal front-end in tmux, ended by SIGTERM or SIGHUP from a dialog, the archive browser,
 # the palette editor, the system designer and a drawing run: it ends as "Exit" does (status 0,
 # the settings file written, the farewell line left in the terminal) and gives the terminal

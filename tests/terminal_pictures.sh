@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A drawing in a terminal without graphics (tmux): the mosaic, turned back into a picture, is
 # close to the real one. A sparse and a dense picture of the same system (after 20,000 and
 # 220,000 steps, from the headless `shot`) are shown as the terminal front-end shows the graphics

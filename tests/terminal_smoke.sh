@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The terminal front-end in tmux: the program shows the same 25 rows of text as the headless
 # `screen` of the same state, follows keys, leaves its farewell line in the terminal, ends as
 # "Exit" does on SIGTERM, and waits on a terminal that is too small until it grows.

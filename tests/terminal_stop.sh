@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The terminal front-end in tmux:
 #  - under an interactive shell with job control, SIGTSTP gives the terminal back (normal modes, no alternate screen, no mouse reports) and
 #    the shell sees the job stopped; after `fg` the whole screen is drawn again and keys act at

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two instances started in one directory at the same moment, both then ended by SIGHUP at the
 # same moment (a closed tmux session, a logout), TRIALS times: one owns the directory's files
 # and ends as "Exit" does; the other says which directory and which process own them and ends

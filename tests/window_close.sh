@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window on a virtual X display, closed as a window manager's close button does (the
 # WM_DELETE_WINDOW message) or by SIGHUP, in the root menu, in a dialog and on the graphics
 # screen of a drawing run: it ends as "Exit" does, with status 0, the settings file written and

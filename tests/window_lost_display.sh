@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The X server killed under the window, in the root menu after a parameter was changed and on
 # the graphics screen of the system designer: the program ends as "Exit" does (status 0, the farewell
 # line on the text screen, the settings file written with the session's note in it), with one

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The mouse in the window under a real X server: the cross-hair stands under the pointer (both
 # axes, at a window size that scales the picture by 1.25), the first click of the designer
 # places a sun there, a drawing run grows at its pace, Ctrl+F12 changes the pace, a click whose

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's picture stays crisp at any size: on a virtual X display the About box is opened
 # and the window set to 2160 x 1600 (three times 720 across, four times 400 down), 1000 x 750 and
 # 1517 x 1138; at each size the letters' strokes are measured against the headless shot of the

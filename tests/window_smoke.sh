@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window on a virtual X display: it starts, keys sent with xdotool move through the root
 # menu and leave it, and what the window shows, its Ctrl+F5 PNG and the headless `shot` of the
 # same state agree. Closing by SIGTERM ends the program as "Exit" does.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Asks the X window WINDOW (decimal id) to close, as a window manager's close button does: a
 # WM_DELETE_WINDOW client message.
 import ctypes, sys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop behind every window: pattern, title bar, status line with a running clock,
 // and the program's own day numbers (days from 1 January 1900, every fourth year a leap year).
 #pragma once

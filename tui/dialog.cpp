@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tui/dialog.h"
 
 void openDialog(Dialog& dialog, int x1, int y1, int x2, int y2, const std::string& title, int style, FrameLook look) {

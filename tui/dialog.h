@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way a window opens over the screen: the cells it covers, its shadow included, are
 // saved, the framed window is drawn in the scheme's colours, and closing puts the cells back.
 // Dialogs, choosers, pickers, message boxes and menus all open their windows so.

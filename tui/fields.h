@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog fields: a one-line editor and the text, letter and real fields built on it.
 //
 // Every editor works in place at a cell of the screen and returns the key that ended it; what

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tui/input.h"
+
+#include <deque>
 
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
@@ -42,30 +45,139 @@ uint8_t motionEvent(int16_t dy) {
     return lines > 0 ? KeyDown : KeyUp;
 }
 
+// The Motion rule's key for one pass of the mouse, or 0: Up, Down, or Enter for a left click.
+uint8_t motionKey() {
+    int16_t dx, dy;
+    mouseMotion(dx, dy);
+    uint8_t key = motionEvent(dy);
+    if (key == 0) {
+        uint16_t state;
+        if (mousePressCount(LeftButton, state) > 0) key = KeyEnter;
+    }
+    return key;
+}
+
+MenuMouse rule = MenuMouse::Motion;
+
+// The pointing rule's view of the mouse between calls: the clicks read from the driver but not
+// yet handed on (each where its button went down), the wheel steps likewise, the cell the
+// pointer was last reported on, the last click.
+constexpr long long DoubleClickMs = 500;
+constexpr size_t MaxPendingClicks = 16;
+struct Pointing {
+    std::deque<InputEvent> clicks;
+    int pendingWheel = 0;
+    int column = 0, row = 0;
+    long long lastClickMs = -DoubleClickMs - 1;
+    int lastClickColumn = 0, lastClickRow = 0;
+} pointing;
+
+// The next click, a double click when it is the second on the same cell soon after the first.
+InputEvent clickEvent() {
+    InputEvent e = pointing.clicks.front();
+    pointing.clicks.pop_front();
+    long long now = platformMilliseconds();
+    bool twice = now - pointing.lastClickMs <= DoubleClickMs && e.column == pointing.lastClickColumn &&
+                 e.row == pointing.lastClickRow;
+    // A third click starts the next pair.
+    pointing.lastClickMs = twice ? -DoubleClickMs - 1 : now;
+    pointing.lastClickColumn = e.column;
+    pointing.lastClickRow = e.row;
+    if (twice) e.kind = InputEvent::DoubleClick;
+    return e;
+}
+
+// One pass of the pointing rule: what it found, or false.
+bool pointingEvent(InputEvent& e) {
+    if (pointing.column != mouse.pointerColumn || pointing.row != mouse.pointerRow) {
+        pointing.column = mouse.pointerColumn;
+        pointing.row = mouse.pointerRow;
+        e = InputEvent{};
+        e.kind = InputEvent::PointerOver;
+        e.column = pointing.column;
+        e.row = pointing.row;
+        return true;
+    }
+    if (!pointing.clicks.empty()) {
+        e = clickEvent();
+        return true;
+    }
+    if (pointing.pendingWheel != 0) {
+        e = InputEvent{};
+        e.key = pointing.pendingWheel > 0 ? KeyDown : KeyUp;
+        pointing.pendingWheel += pointing.pendingWheel > 0 ? -1 : 1;
+        return true;
+    }
+    return false;
+}
+
+void readPointingMouse() {
+    int16_t dx, dy;
+    mouseMotion(dx, dy);  // the mickeys move nothing here
+    uint16_t state;
+    // Presses read together all went down where the last of them did.
+    for (int n = mousePressCount(LeftButton, state); n > 0 && pointing.clicks.size() < MaxPendingClicks; --n) {
+        InputEvent click;
+        click.kind = InputEvent::Click;
+        click.column = mouse.pressColumn;
+        click.row = mouse.pressRow;
+        pointing.clicks.push_back(click);
+    }
+    pointing.pendingWheel += takeWheelSteps();
+}
+
+InputEvent keyEvent() {
+    Keystroke k = readKeystroke();
+    InputEvent e;
+    e.key = keyCodeOf(k.character, k.scanCode);
+    return e;
+}
+
 }  // namespace
+
+void setMenuMouse(MenuMouse r) {
+    rule = r;
+    pointing = Pointing{};
+}
+
+MenuMouse menuMouse() { return rule; }
 
 uint8_t keyCodeOf(uint8_t character, uint8_t scanCode) {
     if (character != 0) return (character >= 'a' && character <= 'z') ? uint8_t(character - 32) : character;
     return scanCode < 128 ? uint8_t(scanCode + 128) : scanCode;
 }
 
-uint8_t readKey() {
-    uint8_t mouseEvent = 0;
+InputEvent readInput() {
     for (;;) {
-        int16_t dx, dy;
-        mouseMotion(dx, dy);
-        mouseEvent = motionEvent(dy);
-        if (mouseEvent == 0) {
-            uint16_t state;
-            if (mousePressCount(LeftButton, state) > 0) mouseEvent = KeyEnter;
-        }
+        InputEvent e;
         updateStatusClock();
-        if (keyWaiting()) break;
-        if (mouseEvent != 0) return mouseEvent;
+        if (rule == MenuMouse::Motion) {
+            // A key wins over the mouse of the same pass.
+            e.key = motionKey();
+            if (keyWaiting()) return keyEvent();
+            if (e.key != 0) return e;
+        } else {
+            // What the mouse did came first: it is handed on before the key that followed.
+            readPointingMouse();
+            if (pointingEvent(e)) return e;
+            if (keyWaiting()) return keyEvent();
+        }
         platformIdle();
     }
-    Keystroke k = readKeystroke();
-    return keyCodeOf(k.character, k.scanCode);
+}
+
+uint8_t readKey() {
+    for (;;) {
+        InputEvent e = readInput();
+        if (e.kind == InputEvent::Key) return e.key;
+        if (e.kind != InputEvent::PointerOver) return KeyEnter;
+    }
+}
+
+int itemUnderPointer(const InputEvent& e, int left, int right, int firstRow, int count) {
+    if (e.kind == InputEvent::Key || e.column < left || e.column > right) return 0;
+    int item = e.row - firstRow + 1;
+    return item >= 1 && item <= count ? item : 0;
 }
 
 void forgetGatheredMotion() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard and mouse input as one stream of key codes, the text cursor, and key pauses.
 #pragma once
 
@@ -15,9 +16,38 @@ enum KeyCode : uint8_t {
 // Mickeys of vertical motion that make one Up or Down.
 constexpr int MickeysPerLine = 20;
 
-// Waits for a keystroke or a mouse event and returns its key code: vertical motion gives Up
-// and Down, a left click Enter. Keeps the status-line clock running while it waits.
+// How the mouse drives the menus and lists.
+enum class MenuMouse {
+    Motion,    // vertical motion is Up and Down, a left click Enter: the PC's own rule
+    Pointing,  // the item under the host pointer is highlighted, a click chooses it, the wheel moves
+};
+void setMenuMouse(MenuMouse rule);
+MenuMouse menuMouse();
+
+// What readInput found.
+struct InputEvent {
+    enum Kind {
+        Key,          // key holds a key code
+        PointerOver,  // the pointer came to stand over another text cell
+        Click,        // a left click on the cell
+        DoubleClick,  // a second left click on the same cell soon after the first
+    } kind = Key;
+    uint8_t key = 0;
+    int column = 0, row = 0;  // the text cell under the pointer, from 1; 0 off the text screen
+};
+
+// Waits for a keystroke or a mouse event. Under the motion rule it returns keys only, as
+// readKey. Under the pointing rule the mickeys move nothing: it reports where the pointer
+// goes and the left clicks, one event per click however many came in one poll, and the
+// wheel's steps as Up and Down. Keeps the status-line clock running while it waits.
+InputEvent readInput();
+// Waits for a keystroke or a mouse event and returns its key code: under the motion rule
+// vertical motion gives Up and Down; under both rules a left click is Enter, and under the
+// pointing rule the wheel gives Up and Down. Keeps the status-line clock running while it waits.
 uint8_t readKey();
+// For a list of count items, item k on row firstRow + k - 1 across columns left..right: the
+// item under the pointer event's cell, or 0 for none.
+int itemUnderPointer(const InputEvent& e, int left, int right, int firstRow, int count);
 // Drops the vertical motion gathered towards the next Up or Down, as at start.
 void forgetGatheredMotion();
 // The key code of a keystroke.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tui/menu.h"
 
 #include "tui/input.h"
@@ -26,7 +27,13 @@ int runMenu(Menu& m) {
     uint8_t key;
     do {
         prev = sel;
-        key = readKey();
+        InputEvent e = readInput();
+        key = e.kind == InputEvent::Key ? e.key : 0;
+        // The pointer: the item under it is highlighted, a click on it chooses it.
+        if (int item = itemUnderPointer(e, L + 1, L + W + 2, T + 1, N)) {
+            sel = item;
+            if (e.kind != InputEvent::PointerOver) key = KeyEnter;
+        }
         if (key == KeyUp) {
             sel = sel == 1 ? N : sel - 1;
         } else if (key == KeyDown) {

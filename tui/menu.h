@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vertical menus in framed windows, driven by keys, hot letters and the mouse. Each subsystem
 // defines the menus it owns.
 #pragma once

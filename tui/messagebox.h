@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short notices: a two-line box with a beep that stays until a key is pressed.
 #pragma once
 

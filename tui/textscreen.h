@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text screen: cells, runs, rectangles, framed windows, scrolling, saved rectangles,
 // the colour scheme every window uses, and the texts shown for numbers.
 //

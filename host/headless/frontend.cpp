@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/headless/frontend.h"
 
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include "host/childprocess.h"
 #include "host/headless/script.h"
 #include "host/snapshot.h"
+#include "model/visibletext.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -22,7 +24,7 @@
 namespace {
 
 struct Event {
-    enum Kind { Key, Motion, ButtonDown, ButtonUp, Shift } kind;
+    enum Kind { Key, Motion, ButtonDown, ButtonUp, Shift, Point, Wheel } kind;
     Keystroke key;
     int a = 0, b = 0;
 };
@@ -32,6 +34,11 @@ struct Event {
 // has been read in the next pass and acted upon.
 constexpr int EmptyPollsForSettled = 3;
 
+// A press waits until the program has taken the press of that button before it, so that two
+// clicks stay two clicks however soon the second comes; a program that reads no buttons
+// gets it after this many ticks all the same.
+constexpr int TicksAPressWaits = 200;
+
 struct HeadlessState {
     std::vector<ScriptCommand> script;
     size_t next = 0;  // next command to read
@@ -39,6 +46,7 @@ struct HeadlessState {
     bool waitPending = false;
     long long pollsPending = 0;
     int emptyPollsSinceDelivery = 0;
+    int ticksWaited = 0;  // by the press at the front of the queue
 };
 
 // The front-end's one record: the functions of a Frontend take no context, as the PC's
@@ -70,6 +78,8 @@ void execute(const ScriptCommand& c) {
             state.queue.push_back({Event::ButtonUp, {}, c.a});
             break;
         case ScriptOp::Shift: state.queue.push_back({Event::Shift, {}, c.a}); break;
+        case ScriptOp::Point: state.queue.push_back({Event::Point, {}, c.a, c.b}); break;
+        case ScriptOp::Wheel: state.queue.push_back({Event::Wheel, {}, c.a}); break;
         case ScriptOp::Date: setFixedDate(c.a, c.b, c.c); break;
         case ScriptOp::Time: setFixedTime(c.a, c.b, c.c); break;
         case ScriptOp::Wait: state.waitPending = true; break;
@@ -102,10 +112,16 @@ void deliverOne() {
             pushKeystroke(e.key);
             break;
         case Event::Motion: addMouseMotion(e.a, e.b); break;
-        case Event::ButtonDown: setMouseButton(e.a, true); break;
+        case Event::ButtonDown:
+            if ((mouse.untakenPresses & (1 << e.a)) && ++state.ticksWaited < TicksAPressWaits) return;
+            setMouseButton(e.a, true);
+            break;
         case Event::ButtonUp: setMouseButton(e.a, false); break;
         case Event::Shift: setShiftState(uint16_t(e.a)); break;
+        case Event::Point: pointerOverCell(e.a, e.b); break;
+        case Event::Wheel: addWheelSteps(e.a); break;
     }
+    state.ticksWaited = 0;
     state.queue.pop_front();
     state.emptyPollsSinceDelivery = 0;
 }
@@ -161,17 +177,38 @@ bool loadHeadlessScript(const std::string& text, std::string& error) {
     return parseScript(text, state.script, error);
 }
 
+namespace {
+
+// A script is lines of words; one larger than this is no script (an endless device, say).
+constexpr size_t MaxScriptBytes = size_t(16) << 20;
+
+// Reads in whole, up to the limit; false with a message when the stream holds more.
+bool readScript(std::istream& in, const std::string& shown, std::string& text, std::string& error) {
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, size_t(in.gcount()));
+        if (text.size() > MaxScriptBytes) {
+            error = "the script " + shown + " is larger than 16 MiB";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool loadHeadlessScriptFile(const std::string& path, std::string& error) {
     std::string text;
+    std::string shown = visibleText(path);
     if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (!readScript(std::cin, "on standard input", text, error)) return false;
     } else {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            error = "cannot read the script " + path;
+            error = "cannot read the script " + shown;
             return false;
         }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!readScript(in, shown, text, error)) return false;
     }
     return loadHeadlessScript(text, error);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless front-end: no output; input comes from a script; the clock can be fixed;
 // pictures and screen texts are written on request; SIGTERM and SIGHUP end the program as its
 // "Exit" does, at the next tick. The simplest complete front-end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/headless/script.h"
 
 #include <cstdio>
@@ -84,6 +85,14 @@ bool parseLine(const std::string& raw, int lineNo, std::vector<ScriptCommand>& o
     } else if (word == "press" || word == "release" || word == "click") {
         c.op = word == "press" ? ScriptOp::Press : word == "release" ? ScriptOp::Release : ScriptOp::Click;
         if (!parseButton(rest, c.a)) return why = "the button must be left, right or middle", false;
+    } else if (word == "point") {
+        c.op = ScriptOp::Point;
+        args >> x >> y;
+        if (!parseInt(x, 0, 80, c.a) || !parseInt(y, 0, 25, c.b) || (c.a == 0) != (c.b == 0))
+            return why = "point needs a column 1..80 and a row 1..25, or 0 0", false;
+    } else if (word == "wheel") {
+        c.op = ScriptOp::Wheel;
+        if (!parseInt(rest, -1000, 1000, c.a)) return why = "wheel needs a whole number of steps", false;
     } else if (word == "shift") {
         c.op = ScriptOp::Shift;
         if (!parseInt(rest, 0, 0xFFFF, c.a, 16)) return why = "shift needs a hexadecimal value up to FFFF", false;

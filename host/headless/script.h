@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless script: one command a line, `#` starts a comment.
 //
 //   key NAME            one keystroke (a character, Enter, Esc, Up, F1, Ctrl-A, ...)
 //   type TEXT           the characters of TEXT (UTF-8, typed as code page 437) as keystrokes
 //   mouse DX DY         motion in mickeys
-//   press B | release B | click B     B is left, right or middle
+//   press B | release B | click B     B is left, right or middle; a press waits until the
+//                       program has taken the one before, so clicks never merge
+//   point COLUMN ROW    the host pointer stands over that text cell (0 0: off the screen)
+//   wheel N             the wheel turns N steps, positive towards the user
 //   shift HEX           the extended shift state
 //   date YYYY-MM-DD | time HH:MM:SS   fixes the clock
 //   wait                until the program has taken everything and waits again
@@ -16,14 +20,14 @@
 
 #include "pc/keyboard.h"
 
-enum class ScriptOp { Key, Type, Mouse, Press, Release, Click, Shift, Date, Time, Wait, Polls, Screen, Attrs, Shot };
+enum class ScriptOp { Key, Type, Mouse, Press, Release, Click, Shift, Point, Wheel, Date, Time, Wait, Polls, Screen, Attrs, Shot };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
     int line = 0;                  // 1-based line in the script
     Keystroke key;                 // Key
     std::vector<Keystroke> keys;   // Type
-    int a = 0, b = 0, c = 0;       // Mouse dx dy; Press/Release/Click button; Shift; Date; Time; Polls
+    int a = 0, b = 0, c = 0;       // Mouse dx dy; Press/Release/Click button; Shift; Point; Wheel; Date; Time; Polls
     std::string path;              // Screen, Attrs, Shot
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal front-end. The PC's text screen goes to the terminal's alternate screen as UTF-8
 // and SGR colours, only the cells that changed; keys and xterm mouse reports come back as
 // keystrokes and mickeys. Whatever ends the program, the terminal is given back as it was found.
@@ -25,6 +26,7 @@
 #include "host/snapshot.h"
 #include "host/terminal/caps.h"
 #include "host/terminal/pictures.h"
+#include "host/terminal/imagecodes.h"
 #include "host/terminal/input.h"
 #include "pc/graphics.h"
 #include "pc/mouse.h"
@@ -46,9 +48,9 @@ constexpr const char* MouseOff = "\x1b[?1003l\x1b[?1006l";
 constexpr const char* SaveTitle = "\x1b[22;0t";
 constexpr const char* RestoreTitle = "\x1b[23;0t";
 // The PC's scan codes of Ctrl+F11 and Ctrl+F12.
-constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62;
+constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62, CtrlF9Scan = 0x66;
+constexpr int MarksColour = 15;
 constexpr int RepliesWaitMs = 500;  // for the terminal's answers about its graphics (over SSH too)
-constexpr int GuessedCellWidth = 10, GuessedCellHeight = 20;  // a forced pixel way on a terminal that does not say
 
 struct TerminalState {
     bool open = false;
@@ -70,11 +72,9 @@ struct TerminalState {
     long long lastInputNs = 0;
     int lastMouseColumn = 0, lastMouseRow = 0;  // 0: not known yet
     int heldAs[3] = {LeftButton, MiddleButton, RightButton};  // the PC button each host button became
+    bool held[3] = {};  // the host buttons pressed
     PaletteView paletteView;  // the calm palette cycle
-    // The title set, and what it was made from.
-    std::string shownTitle;
-    Activity titleActivity = Activity::Menus;
-    unsigned titlePace = ~0u;
+    std::string shownTitle;  // the title set
 };
 
 // The front-end's one record: the functions of a Frontend take no context, as the PC's
@@ -90,8 +90,9 @@ size_t leaveLength = 0;
 termios savedForSignals{};
 
 
+// Text goes out before pictures: the one being written is cut short at its next piece.
 void writeAll(const std::string& s) {
-    waitForPictures();  // after the picture being written, never inside it
+    cutPictures();
     writeAllTo(OutFd, s);
 }
 
@@ -170,8 +171,12 @@ void readSize() {
     term.pictures.columns = term.width;
     term.pictures.rows = term.height;
     if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        term.pictures.cellWidth = ws.ws_xpixel / ws.ws_col;
-        term.pictures.cellHeight = ws.ws_ypixel / ws.ws_row;
+        int width = ws.ws_xpixel / ws.ws_col, height = ws.ws_ypixel / ws.ws_row;
+        // A size no terminal has is not believed: the one known before stays (or the guess).
+        if (plausibleCells(width, height)) {
+            term.pictures.cellWidth = width;
+            term.pictures.cellHeight = height;
+        }
     }
     retargetPictures(term.pictures);  // a new size (also after a stop) draws the next picture whole
 }
@@ -204,11 +209,27 @@ std::string finalScreen() {
 
 // ---- Showing the devices ----
 
+// Clears the terminal to black, not to its own background: the cells beyond the 80 × 25 screen
+// (and around a picture) stay black. A terminal whose erasing takes the current background (bce)
+// is cleared with it; any other gets spaces beyond the text screen (everywhere for a picture).
+std::string clearToBlack(bool forPicture) {
+    std::string s = "\x1b[0;" + sgrColour(0, true, term.caps.depth) + "m\x1b[2J";
+    if (!term.caps.backgroundErase) {
+        for (int row = 0; row < term.height; ++row) {
+            int from = row < TextRows && !forPicture ? TextColumns : 0;
+            if (from >= term.width) continue;
+            s += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(from + 1) + 'H' +
+                 std::string(size_t(term.width - from), ' ');
+        }
+    }
+    return s + "\x1b[0m";
+}
+
 void presentText(std::string& out) {
     bool mono = textDisplay.videoMode == MonoTextMode;
-    ColourDepth depth = term.caps.trueColour ? ColourDepth::TrueColour : ColourDepth::Ansi16;
+    ColourDepth depth = term.caps.depth;
     bool full = term.showing != TerminalState::Text;
-    if (full) out += pictureErasure() + "\x1b[0m\x1b[2J";
+    if (full) out += pictureErasure() + clearToBlack(false);
     size_t before = out.size();
     appendTextChanges(out, full ? nullptr : term.shownCells, textDisplay.cells, mono, depth);
     bool wrote = out.size() != before;
@@ -230,10 +251,15 @@ void presentText(std::string& out) {
 void presentGraphics() {
     bool full = term.showing != TerminalState::Graphics;
     bool cycling = currentActivity() == Activity::PaletteCycle;
-    if (!full && graphics.generation == term.shownGeneration && !cycling) return;
+    if (!full && graphics.generation == term.shownGeneration && !cycling && !picturesOwed()) return;
     const PaletteColours& palette = presentedPalette(term.paletteView, graphics.palette, cycling, platformMonotonicNs() / 1'000'000);
-    std::string before = full ? "\x1b[0m\x1b[2J" + term.caps.hideCursor : "";
-    if (!showPicture(full, before, palette)) return;
+    std::string before = full ? clearToBlack(true) + term.caps.hideCursor : "";
+    // The designer and the zoom selection draw their cross-hair, rubber band, bodies and frame
+    // in colour 15.
+    Activity a = currentActivity();
+    bool marking = a == Activity::DesignSuns || a == Activity::DesignPlanets || a == Activity::DesignLaunch ||
+                   a == Activity::ZoomSelection;
+    if (!showPicture(full, before, palette, marking ? MarksColour : -1)) return;
     term.shownGeneration = graphics.generation;
     term.showing = TerminalState::Graphics;
 }
@@ -266,21 +292,15 @@ void present() {
 
 // ---- The title ----
 
-// What the mouse and the keys do now, and the pace, in the terminal's title (OSC 2); the 80 × 25
-// screen is not touched.
+// What just happened, what the mouse and the keys do now, and the pace, in the terminal's title
+// (OSC 2); the 80 × 25 screen is not touched.
 void updateTitle() {
-    Activity a = currentActivity();
-    if (a == term.titleActivity && paceGeneration() == term.titlePace && !term.shownTitle.empty()) return;
-    term.titleActivity = a;
-    term.titlePace = paceGeneration();
-    TitleFacts facts;
-    facts.activity = a;
-    facts.pace = drawingPace();
+    TitleFacts facts = programTitleFacts();
     facts.middle = "Ctrl+Alt+left";  // works in xterm too, which keeps Ctrl + left for its menu
     std::string title = hostTitle(facts);
     if (title == term.shownTitle) return;
     term.shownTitle = title;
-    writeAll("\x1b]2;" + title + "\x07");
+    writeBesidePictures("\x1b]2;" + title + "\x07");
 }
 
 // ---- Input ----
@@ -289,8 +309,8 @@ void updateTitle() {
 // and the terminal's title says where it went (until what the title shows changes).
 void saveScreenshot() {
     std::string name = writeNumberedScreenShot();
-    term.shownTitle = name.empty() ? "T.A.V.: no picture could be written here" : "T.A.V.: the screen is in " + name;
-    writeAll("\x1b]2;" + term.shownTitle + "\x07" + (name.empty() ? "\a" : ""));
+    setTitleMessage(name.empty() ? "no picture could be written" : "the screen is in " + name);
+    if (name.empty()) writeBesidePictures("\a");
 }
 
 // Where the cell (column, row), from 1, is on the graphics picture, in fractions of it: the
@@ -307,17 +327,23 @@ void cellFraction(int column, int row, double& fx, double& fy) {
     }
 }
 
-// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace; Ctrl+F5 saves the screen.
+// Ctrl+F11 and Ctrl+F12 belong to the host: they change the pace; Ctrl+F5 saves the screen;
+// Ctrl+F9 pauses a drawing run and lets it go on.
 bool hostKey(const Keystroke& k) {
     if (k.character != 0) return false;
     if (k.scanCode == CtrlF11Scan) slowerPace();
     else if (k.scanCode == CtrlF12Scan) fasterPace();
     else if (k.scanCode == CtrlF5Scan) saveScreenshot();
+    else if (k.scanCode == CtrlF9Scan) togglePause();
     else return false;
     return true;
 }
 
 void deliver(const TerminalEvent& e) {
+    if (e.kind == TerminalEvent::StatusOk) {
+        pictureStatusReported();
+        return;
+    }
     if (e.kind == TerminalEvent::Key) {
         if (term.tooSmall) {
             if (e.key.character == 3) requestQuit();  // nothing can be seen: only Ctrl-C counts
@@ -334,6 +360,10 @@ void deliver(const TerminalEvent& e) {
     double fx, fy;
     cellFraction(e.column, e.row, fx, fy);
     pointerMoved(fx, fy, dx, dy);
+    // The text screen stands at the terminal's top left.
+    bool overText = !graphics.active && e.column <= 80 && e.row <= 25;
+    pointerOverCell(overText ? e.column : 0, overText ? e.row : 0);
+    if (e.wheel != 0) addWheelSteps(e.wheel);
     if (e.button < 0) return;
     if (e.down) {
         // Ctrl or Alt (or both) with the left button stands in for a middle button: xterm keeps
@@ -341,8 +371,14 @@ void deliver(const TerminalEvent& e) {
         // move windows with Alt + drag leave Ctrl + Alt alone.
         int pc = e.button == 0 ? (e.ctrl || e.alt ? MiddleButton : LeftButton) : e.button == 1 ? MiddleButton : RightButton;
         term.heldAs[e.button] = pc;
+        term.held[e.button] = true;
         setMouseButton(pc, true);
+    } else if (!term.held[e.button] && e.button == 1) {
+        // Some terminals (xfce4-terminal) report the middle button's release only: a click.
+        setMouseButton(MiddleButton, true);
+        setMouseButton(MiddleButton, false);
     } else {
+        term.held[e.button] = false;
         setMouseButton(term.heldAs[e.button], false);
     }
 }
@@ -354,6 +390,7 @@ void deliver(const TerminalEvent& e) {
 void forgetShown() {
     term.input = TerminalInput{};
     term.lastMouseColumn = 0;
+    term.shownTitle.clear();  // whoever had the terminal may have set a title of their own
     term.showing = TerminalState::Nothing;
     term.lastFrameNs = 0;
 }
@@ -412,7 +449,8 @@ void pumpEvents() {
         decodeTerminalInput(term.input, buffer, size_t(n), events);
         term.lastInputNs = platformMonotonicNs();
     }
-    if (!term.input.pending.empty() && platformMonotonicNs() - term.lastInputNs >= LoneEscNs)
+    bool unfinished = !term.input.pending.empty() || term.input.droppingString;
+    if (unfinished && platformMonotonicNs() - term.lastInputNs >= LoneEscNs)
         flushTerminalInput(term.input, events);
     for (const TerminalEvent& e : events) deliver(e);
     // A new mode or terminal size moves the picture under the pointer: the cross-hair follows.
@@ -429,7 +467,7 @@ void pumpEvents() {
 
 void waitForEvent(int timeoutMs) {
     if (!term.open) return;
-    if (!term.input.pending.empty()) {
+    if (!term.input.pending.empty() || term.input.droppingString) {
         long long leftMs = (LoneEscNs - (platformMonotonicNs() - term.lastInputNs)) / 1'000'000 + 1;
         if (leftMs < timeoutMs) timeoutMs = leftMs < 0 ? 0 : int(leftMs);
     }
@@ -455,12 +493,11 @@ void choosePictures() {
     term.pictures.cellHeight = replies.cellHeight;
     PictureWay way = choosePictureWay(option, replies, std::getenv("TERM"), std::getenv("TERM_PROGRAM"));
     bool pixels = way == PictureWay::Sixel || way == PictureWay::Kitty;
-    if (pixels && (term.pictures.cellWidth <= 0 || term.pictures.cellHeight <= 0)) {
-        term.pictures.cellWidth = GuessedCellWidth;
-        term.pictures.cellHeight = GuessedCellHeight;
-    }
+    // Not said, or not plausible (999,999 pixels): the guessed size.
+    if (pixels) term.pictures = withPlausibleCells(term.pictures);
     term.pictures.way = way;
-    term.pictures.depth = term.caps.trueColour ? ColourDepth::TrueColour : ColourDepth::Ansi16;
+    term.pictures.depth = term.caps.depth;
+    term.pictures.reportsStatus = replies.reportsStatus;
     startPictures(OutFd, term.pictures);
     // A fatal signal may cut an image short: its string terminator ends it before the terminal
     // is given back, and the kitty protocol's images go with the screen.
@@ -571,14 +608,14 @@ int runChild(const char* path, char* const* environment) {
 
 void tone(int, int durationMs) {
     // A terminal has no speaker of its own: its bell, for as long as the tone lasts.
-    if (term.open) writeAll("\a");
+    if (term.open) writeBesidePictures("\a");
     timespec t{durationMs / 1000, long(durationMs % 1000) * 1'000'000L};
     while (nanosleep(&t, &t) != 0 && errno == EINTR) {
     }
 }
 
 void bell() {
-    if (term.open) writeAll("\a");
+    if (term.open) writeBesidePictures("\a");
 }
 
 const Frontend Terminal = {"terminal", openTerminal, pumpEvents, present, waitForEvent, runChild,

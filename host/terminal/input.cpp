@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/terminal/input.h"
 
 
@@ -81,14 +82,16 @@ int clampedCell(int n) { return n < 1 ? 1 : n > MaxCellCoordinate ? MaxCellCoord
 void mouseReport(const std::vector<int>& p, bool press, std::vector<TerminalEvent>& out) {
     if (p.size() < 3) return;
     int b = p[0];
-    if (b & 64) return;  // the wheel
+    if ((b & 64) && (b & 3) > 1) return;  // a wheel's sideways steps
     TerminalEvent e;
     e.kind = TerminalEvent::Mouse;
     e.column = clampedCell(p[1]);
     e.row = clampedCell(p[2]);
     e.ctrl = b & 16;
     e.alt = b & 8;
-    if (!(b & 32) && (b & 3) != 3) {
+    if (b & 64) {
+        if (press) e.wheel = (b & 1) ? 1 : -1;
+    } else if (!(b & 32) && (b & 3) != 3) {
         e.button = b & 3;
         e.down = press;
     }
@@ -106,9 +109,18 @@ void csi(const std::string& s, std::vector<TerminalEvent>& out) {
         if (final >= 'A' && final <= 'E') key(out, keystrokeForExtended(uint8_t(ScanF1 + final - 'A')));
         return;
     }
+    if (s[0] == '?' || s[0] == '>') return;  // a late answer about the terminal itself
     std::vector<int> p = numbers(s.substr(0, s.size() - 1));
     KeyModifiers mods = modifiersOf(p.size() > 1 ? p[1] : 0);
-    if (final == '~') {
+    if (final == 'n' && p.size() == 1 && p[0] == 0) {
+        TerminalEvent e;
+        e.kind = TerminalEvent::StatusOk;
+        out.push_back(e);
+    } else if (final == '~' || final == '^' || final == '$' || final == '@') {
+        // rxvt writes its modifiers in the final byte: ^ Ctrl, $ Shift, @ Ctrl and Shift.
+        if (final == '^') mods = {false, true, false};
+        else if (final == '$') mods = {true, false, false};
+        else if (final == '@') mods = {true, true, false};
         if (uint8_t scan = tildeKey(p[0])) key(out, extendedKeystroke(scan, mods));
     } else if (final == 'Z') {
         key(out, controlKeystroke(ScanTab, {true, false, false}));
@@ -157,8 +169,38 @@ Step plain(const std::string& s, size_t& at, bool alt, std::vector<TerminalEvent
     return Step::Done;
 }
 
+// Where the string from `from` (after its introducer) ends: past its ST (Esc \\) or BEL; npos
+// while it has not ended.
+size_t stringEnd(const std::string& s, size_t from) {
+    for (size_t i = from; i < s.size(); ++i) {
+        if (s[i] == '\a') return i + 1;
+        if (s[i] == 0x1B && i + 1 < s.size() && s[i + 1] == '\\') return i + 2;
+    }
+    return std::string::npos;
+}
+
+// An APC, OSC or DCS string at `at` (nothing a key sends: answers that came late): dropped
+// whole once it has ended, and past MaxStringBytes dropped as it comes.
+Step skipString(TerminalInput& in, const std::string& s, size_t& at) {
+    size_t end = stringEnd(s, at + 2);
+    if (end != std::string::npos) {
+        at = end;
+        return Step::Done;
+    }
+    if (s.size() - at <= MaxStringBytes) return Step::NeedMore;
+    in.droppingString = true;
+    at = s.size() - (s.back() == 0x1B ? 1 : 0);  // an Esc at the end may start its ST
+    return Step::Done;
+}
+
 // One event from s at `at`, or NeedMore when the sequence there has not ended yet.
-Step decodeOne(const std::string& s, size_t& at, std::vector<TerminalEvent>& out) {
+Step decodeOne(TerminalInput& in, const std::string& s, size_t& at, std::vector<TerminalEvent>& out) {
+    if (in.droppingString) {
+        size_t end = stringEnd(s, at);
+        in.droppingString = end == std::string::npos;
+        at = in.droppingString ? s.size() - (s.back() == 0x1B ? 1 : 0) : end;
+        return in.droppingString && at < s.size() ? Step::NeedMore : Step::Done;
+    }
     if (s[at] != 0x1B) return plain(s, at, false, out);
     if (at + 1 >= s.size()) return Step::NeedMore;
     char second = s[at + 1];
@@ -167,7 +209,9 @@ Step decodeOne(const std::string& s, size_t& at, std::vector<TerminalEvent>& out
         if (i < s.size() && s[i] == '[') {
             ++i;  // "ESC [ [ A": the final byte follows at once
         } else {
-            while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E)) ++i;
+            // rxvt ends a Shift form with $ (elsewhere an intermediate byte, as in "CSI ? … $ y").
+            bool rxvtShift = s[i] != '?';
+            while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E) && !(rxvtShift && s[i] == '$')) ++i;
         }
         if (i >= s.size()) {
             if (s.size() - at <= MaxSequenceBytes) return Step::NeedMore;
@@ -178,6 +222,7 @@ Step decodeOne(const std::string& s, size_t& at, std::vector<TerminalEvent>& out
         at = i + 1;
         return Step::Done;
     }
+    if (second == '_' || second == ']' || second == 'P') return skipString(in, s, at);
     if (second == 'O') {
         if (at + 2 >= s.size()) return Step::NeedMore;
         char c = s[at + 2];
@@ -202,21 +247,25 @@ Step decodeOne(const std::string& s, size_t& at, std::vector<TerminalEvent>& out
 void decodeTerminalInput(TerminalInput& in, const char* bytes, size_t count, std::vector<TerminalEvent>& out) {
     in.pending.append(bytes, count);
     size_t at = 0;
-    while (at < in.pending.size() && decodeOne(in.pending, at, out) == Step::Done) {
+    while (at < in.pending.size() && decodeOne(in, in.pending, at, out) == Step::Done) {
     }
     in.pending.erase(0, at);
 }
 
 void flushTerminalInput(TerminalInput& in, std::vector<TerminalEvent>& out) {
+    in.droppingString = false;
     if (in.pending.empty()) return;
     std::string rest = in.pending;
     in.pending.clear();
-    if (rest[0] == 0x1B) {
-        key(out, controlKeystroke(ScanEsc, {}));
-        rest.erase(0, 1);
-    }
-    // What followed the Esc is taken byte by byte; an unfinished UTF-8 character is dropped.
     size_t at = 0;
+    if (rest[0] == 0x1B && rest.size() > 1 && (rest[1] == '_' || rest[1] == ']' || rest[1] == 'P')) {
+        at = 1;
+        plain(rest, at, true, out);  // Alt and the key
+    } else if (rest[0] == 0x1B) {
+        key(out, controlKeystroke(ScanEsc, {}));
+        at = 1;
+    }
+    // What followed is taken byte by byte; an unfinished UTF-8 character is dropped.
     while (at < rest.size())
         if (plain(rest, at, false, out) == Step::NeedMore) break;
 }

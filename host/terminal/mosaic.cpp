@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/terminal/mosaic.h"
 
 #include <chafa.h>
@@ -19,6 +20,10 @@ void appendColour(std::string& out, uint32_t rgb, bool background, ColourDepth d
         out += std::to_string(rgb >> 16) + ';' + std::to_string((rgb >> 8) & 0xFF) + ';' + std::to_string(rgb & 0xFF);
         return;
     }
+    if (depth == ColourDepth::Ansi256) {
+        out += (background ? "48;5;" : "38;5;") + std::to_string(rgb & 0xFF);
+        return;
+    }
     int ansi = int(rgb & 15);
     out += std::to_string((background ? (ansi < 8 ? 40 : 100) : (ansi < 8 ? 30 : 90)) + (ansi & 7));
 }
@@ -27,16 +32,24 @@ void appendColour(std::string& out, uint32_t rgb, bool background, ColourDepth d
 
 void buildMosaic(const uint8_t* rgba, int width, int height, int columns, int rows, MosaicSymbols symbols,
                  ColourDepth depth, Mosaic& out) {
-    bool indexed = depth == ColourDepth::Ansi16;
-    ChafaSymbolMap* map = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(map, tagsOf(symbols));
+    bool indexed = depth != ColourDepth::TrueColour;
+    // The symbol maps are made once: a frame rebuilds only its changed cells, each few of them
+    // a canvas of their own.
+    static ChafaSymbolMap* maps[2] = {};
+    ChafaSymbolMap*& map = maps[symbols == MosaicSymbols::Fine];
+    if (!map) {
+        map = chafa_symbol_map_new();
+        chafa_symbol_map_add_by_tags(map, tagsOf(symbols));
+    }
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, columns, rows);
-    chafa_canvas_config_set_canvas_mode(config, indexed ? CHAFA_CANVAS_MODE_INDEXED_16 : CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_canvas_mode(config, depth == ColourDepth::Ansi16    ? CHAFA_CANVAS_MODE_INDEXED_16
+                                           : depth == ColourDepth::Ansi256 ? CHAFA_CANVAS_MODE_INDEXED_240
+                                                                           : CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
     chafa_canvas_config_set_symbol_map(config, map);
     chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_AVERAGE);
-    // In 16 colours the dim colours of sparse trails have no near colour: error diffusion
+    // In 16 (or 256) colours the dim colours of sparse trails have no near colour: error diffusion
     // shows them as a scatter of the nearest bright ones, as dense as they are bright.
     chafa_canvas_config_set_dither_mode(config, indexed ? CHAFA_DITHER_MODE_DIFFUSION : CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
@@ -58,7 +71,6 @@ void buildMosaic(const uint8_t* rgba, int width, int height, int columns, int ro
         }
     chafa_canvas_unref(canvas);
     chafa_canvas_config_unref(config);
-    chafa_symbol_map_unref(map);
 }
 
 void appendMosaicChanges(std::string& out, const Mosaic* shown, const Mosaic& now, int left, int top,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics screen as a mosaic of terminal cells: each cell gets the symbol and the two
 // colours that resemble the pixels it covers best, weighted by how much of the cell each pixel
 // covers (libchafa chooses them). Sparse dots stay dim, lines stay lines, colours stay the

@@ -1,303 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/terminal/pictures.h"
 
 #include <chafa.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
-#include <numeric>
 #include <thread>
 #include <vector>
 
+#include "host/terminal/imagecodes.h"
+#include "host/terminal/mosaic.h"
+#include "host/terminal/picturechanges.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"
-#include "host/terminal/mosaic.h"
 
 namespace {
 
-PictureWay wayOption = PictureWay::Auto;
-
-const char* const WayNames[] = {"auto", "sixel", "kitty", "symbols", "off"};
-
-constexpr size_t LongestReply = 256;
 constexpr int TileGapCells = 4;   // unchanged cells between two changed ones that still make one tile
+constexpr int StripRows = 3;      // cell rows of each sixel image of a whole picture
 constexpr int PicturesNice = 10;  // the pictures' thread's nice value
-
+constexpr size_t WriteBytes = 4096;  // written at a time: text cuts in between
+// Where the terminal reports its status, what may be on its way to it: what it reads in a
+// tenth of a second, as measured from its answers.
+constexpr double InFlightSeconds = 0.1;
+constexpr long long FirstWindow = 32768, SmallestWindow = 8192, LargestWindow = 1 << 20;
+constexpr long long AnswerWaitNs = 1'000'000'000;  // an answer later than this is taken as lost
+const char StatusQuery[] = "\x1b[5n";
 
 std::string cursorTo(int column, int row) {
     return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
 }
 
-// The numbers of a CSI sequence's parameters, as written between `from` and `to`.
-std::vector<int> parameters(const char* from, const char* to) {
-    std::vector<int> numbers(1, 0);
-    for (const char* p = from; p < to; ++p) {
-        if (*p == ';') numbers.push_back(0);
-        else if (*p >= '0' && *p <= '9' && numbers.back() < 100000) numbers.back() = numbers.back() * 10 + (*p - '0');
-    }
-    return numbers;
-}
-
-// Tells whether a terminal is known to draw the sextants and braille patterns itself or with
-// fonts that have them.
-bool drawsFineSymbols(const char* term, const char* termProgram) {
-    std::string t = term ? term : "", p = termProgram ? termProgram : "";
-    for (const char* name : {"kitty", "foot", "wezterm", "ghostty"})
-        if (t.find(name) != std::string::npos) return true;
-    return p == "WezTerm" || p == "ghostty";
-}
-
 }  // namespace
-
-// ---- The choice ----
-
-bool parsePictureWay(const std::string& name, PictureWay& way) {
-    for (int i = 0; i < 5; ++i)
-        if (name == WayNames[i]) {
-            way = PictureWay(i);
-            return true;
-        }
-    return false;
-}
-
-const char* pictureWayName(PictureWay way) { return WayNames[int(way)]; }
-
-void setPictureWayOption(PictureWay way) { wayOption = way; }
-
-PictureWay pictureWayOption() { return wayOption; }
-
-// ---- What the terminal says about itself ----
-
-const char KittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-const char CellSizeAndAttributesQuery[] = "\x1b[16t\x1b[c";
-
-std::string graphicsQuery(const char* term, const char* tmux) {
-    // tmux and screen take an APC string for a window title.
-    std::string t = term ? term : "";
-    bool multiplexer = (tmux && *tmux) || t.rfind("screen", 0) == 0 || t.rfind("tmux", 0) == 0;
-    return std::string(multiplexer ? "" : KittyQuery) + CellSizeAndAttributesQuery;
-}
-
-bool parseGraphicsReplies(const char* bytes, size_t length, TerminalGraphicsReplies& replies, std::string& other) {
-    const char* p = bytes;
-    const char* end = bytes + length;
-    while (p < end) {
-        if (*p != '\x1b' || end - p < 2) {
-            other += *p++;
-            continue;
-        }
-        const char* limit = end - p > ptrdiff_t(LongestReply) ? p + LongestReply : end;
-        if (p[1] == '[') {
-            // CSI: parameter bytes, then the final byte.
-            const char* q = p + 2;
-            bool privateMark = q < limit && *q == '?';
-            if (privateMark) ++q;
-            const char* digits = q;
-            while (q < limit && ((*q >= '0' && *q <= '9') || *q == ';')) ++q;
-            if (q < limit && *q == 'c' && privateMark) {
-                for (int n : parameters(digits, q))
-                    if (n == 4) replies.sixel = true;
-                replies.answered = true;
-                p = q + 1;
-                continue;
-            }
-            if (q < limit && *q == 't' && !privateMark) {
-                std::vector<int> n = parameters(digits, q);
-                if (n.size() == 3 && n[0] == 6 && n[1] > 0 && n[2] > 0) {
-                    replies.cellHeight = n[1];
-                    replies.cellWidth = n[2];
-                    p = q + 1;
-                    continue;
-                }
-            }
-        } else if (p[1] == '_' && end - p > 2 && p[2] == 'G') {
-            // APC G ... ST: the kitty protocol's answer.
-            const char* q = p + 3;
-            while (q + 1 < limit && !(q[0] == '\x1b' && q[1] == '\\')) ++q;
-            if (q + 1 < limit) {
-                std::string body(p + 3, q);
-                if (body.find(";OK") != std::string::npos) replies.kitty = true;
-                p = q + 2;
-                continue;
-            }
-        }
-        other += *p++;
-    }
-    return replies.answered;
-}
-
-TerminalGraphicsReplies queryTerminalGraphics(int inFd, int outFd, int timeoutMs, const std::string& query,
-                                              std::string& other) {
-    writeAllTo(outFd, query);
-    std::string heard;
-    long long until = platformMonotonicNs() / 1'000'000 + timeoutMs;
-    for (;;) {
-        long long left = until - platformMonotonicNs() / 1'000'000;
-        if (left <= 0 || heard.size() >= 4096) break;
-        pollfd p{inFd, POLLIN, 0};
-        int ready = poll(&p, 1, int(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || !(p.revents & POLLIN)) break;
-        char buffer[512];
-        ssize_t n = read(inFd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        heard.append(buffer, size_t(n));
-        TerminalGraphicsReplies trial;
-        std::string ignored;
-        if (parseGraphicsReplies(heard.data(), heard.size(), trial, ignored)) break;
-    }
-    TerminalGraphicsReplies replies;
-    parseGraphicsReplies(heard.data(), heard.size(), replies, other);
-    return replies;
-}
-
-PictureWay choosePictureWay(PictureWay option, const TerminalGraphicsReplies& replies, const char* term,
-                            const char* termProgram) {
-    if (option != PictureWay::Auto) return option;
-    bool placed = replies.cellWidth > 0 && replies.cellHeight > 0;  // pixels can be put on cells
-    if (replies.kitty && placed) return PictureWay::Kitty;
-    if (replies.sixel && placed) return PictureWay::Sixel;
-    return drawsFineSymbols(term, termProgram) ? PictureWay::Symbols : PictureWay::Off;
-}
-
-// ---- Encoding ----
-
-void scaleRgb(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* target, int width, int height) {
-    // Each axis as a list of (source index, share) per target index: the overlap of the target
-    // pixel's span with each source pixel's, in source pixels. One flat list per axis, target
-    // i's shares at [begin[i], begin[i + 1]): two allocations, not one per target pixel.
-    struct Share {
-        int from;
-        float weight;
-    };
-    struct Axis {
-        std::vector<Share> shares;
-        std::vector<size_t> begin;
-    };
-    auto spans = [](int sourceLength, int length) {
-        Axis axis;
-        axis.begin.reserve(size_t(length) + 1);
-        double step = double(sourceLength) / length;
-        for (int i = 0; i < length; ++i) {
-            axis.begin.push_back(axis.shares.size());
-            double a = i * step, b = (i + 1) * step;
-            for (int s = int(a); s < sourceLength && s < b; ++s) {
-                double overlap = std::min(b, double(s + 1)) - std::max(a, double(s));
-                if (overlap > 1e-9) axis.shares.push_back({s, float(overlap / step)});
-            }
-        }
-        axis.begin.push_back(axis.shares.size());
-        return axis;
-    };
-    const Axis across = spans(sourceWidth, width), down = spans(sourceHeight, height);
-    std::vector<float> row(size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        std::fill(row.begin(), row.end(), 0.0f);
-        for (size_t j = down.begin[size_t(y)]; j < down.begin[size_t(y) + 1]; ++j) {
-            const Share& dy = down.shares[j];
-            const uint8_t* line = source + size_t(dy.from) * sourceWidth * 3;
-            for (int x = 0; x < width; ++x) {
-                float r = 0, g = 0, b = 0;
-                for (size_t i = across.begin[size_t(x)]; i < across.begin[size_t(x) + 1]; ++i) {
-                    const Share& dx = across.shares[i];
-                    const uint8_t* s = line + size_t(dx.from) * 3;
-                    r += dx.weight * s[0];
-                    g += dx.weight * s[1];
-                    b += dx.weight * s[2];
-                }
-                row[size_t(x) * 3] += dy.weight * r;
-                row[size_t(x) * 3 + 1] += dy.weight * g;
-                row[size_t(x) * 3 + 2] += dy.weight * b;
-            }
-        }
-        uint8_t* out = target + size_t(y) * width * 3;
-        for (size_t i = 0; i < row.size(); ++i) out[i] = uint8_t(std::min(255.0f, row[i] + 0.5f));
-    }
-}
-
-std::string sixelImage(const uint8_t* rgb, int width, int height) {
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-    // A fixed palette of 240 colours: a palette made for each image (libchafa's true-colour
-    // mode) is a little closer to the picture but costs four times the time and twice the bytes.
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_240);
-    // One cell the size of the image: libchafa then puts the pixels as they are, unscaled.
-    chafa_canvas_config_set_cell_geometry(config, width, height);
-    chafa_canvas_config_set_geometry(config, 1, 1);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    // libchafa 1.12 reads packed RGB wrongly in its sixel path: hand it RGBA.
-    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0xFF);
-    for (size_t i = 0, n = size_t(width) * height; i < n; ++i) std::memcpy(&rgba[i * 4], &rgb[i * 3], 3);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width, height, width * 4);
-    ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
-    GString* printed = chafa_canvas_print(canvas, info);
-    std::string s(printed->str, printed->len);
-    g_string_free(printed, TRUE);
-    chafa_term_info_unref(info);
-    chafa_canvas_unref(canvas);
-    chafa_canvas_config_unref(config);
-    return s;
-}
-
-std::string kittyImage(const uint8_t* rgb, int width, int height, int columns, int rows, uint32_t imageId) {
-    uLong rawBytes = uLong(width) * height * 3;
-    std::vector<Bytef> packed(compressBound(rawBytes));
-    uLongf packedBytes = packed.size();
-    compress2(packed.data(), &packedBytes, rgb, rawBytes, 1);
-    static const char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string base64;
-    base64.reserve((packedBytes + 2) / 3 * 4);
-    for (uLongf i = 0; i < packedBytes; i += 3) {
-        uint32_t v = uint32_t(packed[i]) << 16;
-        if (i + 1 < packedBytes) v |= uint32_t(packed[i + 1]) << 8;
-        if (i + 2 < packedBytes) v |= packed[i + 2];
-        base64 += Digits[v >> 18];
-        base64 += Digits[(v >> 12) & 63];
-        base64 += i + 1 < packedBytes ? Digits[(v >> 6) & 63] : '=';
-        base64 += i + 2 < packedBytes ? Digits[v & 63] : '=';
-    }
-    std::string id = std::to_string(imageId);
-    // The old image of that id goes first, with its data; then the new one in chunks of 4096.
-    std::string s = "\x1b_Ga=d,d=I,i=" + id + ",q=2\x1b\\";
-    constexpr size_t Chunk = 4096;
-    for (size_t at = 0; at < base64.size() || at == 0; at += Chunk) {
-        bool more = at + Chunk < base64.size();
-        s += "\x1b_G";
-        if (at == 0)
-            s += "a=T,f=24,o=z,s=" + std::to_string(width) + ",v=" + std::to_string(height) + ",c=" +
-                 std::to_string(columns) + ",r=" + std::to_string(rows) + ",i=" + id + ",C=1,q=2,";
-        s += more ? "m=1;" : "m=0;";
-        s.append(base64, at, Chunk);
-        s += "\x1b\\";
-        if (base64.empty()) break;
-    }
-    return s;
-}
-
-// ---- Showing ----
-
-void writeAllTo(int fd, const std::string& s) {
-    size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = write(fd, s.data() + done, s.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone: nothing more to show
-        done += size_t(n);
-    }
-}
-
-const char KittyEraseAll[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 PictureBox pictureBoxFor(const PictureTarget& target) {
     PictureBox box;
@@ -306,7 +49,7 @@ PictureBox pictureBoxFor(const PictureTarget& target) {
         // After a sixel image the cursor moves to the row below it: an image on the last row
         // would scroll the screen (xterm does so whatever mode 8452 says), so sixels keep off it.
         int rows = target.way == PictureWay::Sixel ? target.rows - 1 : target.rows;
-        int width = target.columns * cw, height = width * 3 / 4;
+        int width = std::min(target.columns * cw, MaxPictureWidth), height = width * 3 / 4;
         if (height > rows * ch) height = rows * ch, width = height * 4 / 3;
         box.width = width;
         box.height = height;
@@ -325,6 +68,7 @@ PictureBox pictureBoxFor(const PictureTarget& target) {
     return box;
 }
 
+
 namespace {
 
 // A copy of the graphics screen, as handed to the thread.
@@ -334,6 +78,7 @@ struct Frame {
     uint8_t palette[256][3] = {};
     std::string before;  // written ahead of the picture
     bool whole = false;
+    int marks = -1;  // the colour of marks drawn bright over the mosaic, or -1
 };
 
 struct Pictures {
@@ -341,111 +86,306 @@ struct Pictures {
     std::mutex lock;
     std::condition_variable changed;
     bool running = false, stopping = false;
-    bool busy = false;  // a frame is waiting or being written
+    bool busy = false;     // a frame is waiting, being written or not yet read
+    bool cutting = false;  // text waits: the frame is cut at its next piece
+    std::string between;   // short text (a title, a bell) to write at the next piece
+    int waiting = 0;       // callers of waitForPictures: the frame is written without waiting for answers
     int fd = 1;
     PictureTarget target;
     Frame next;
+    // The pace (under the lock): bytes written, the status queries on their way (at which byte,
+    // when), what the terminal has answered for, and how fast it reads.
+    long long sent = 0, answered = 0, lastAnswerNs = 0;
+    bool windowFull = false;  // the writer waited for answers since the last one
+    std::deque<long long> asked;
+    double bytesPerSecond = 0;
+    PictureStats stats;
     // The thread's own (touched by others only while it is idle).
     bool shownValid = false, kittyShown = false;
-    Mosaic shownMosaic;
-    std::vector<uint8_t> shownImage;  // sixel, kitty: the scaled picture on the terminal
     PictureBox shownBox;
-    PictureStats stats;
-    // The thread's working buffers, kept from frame to frame: the frame in colours (RGB for the
-    // pixels, RGBA for the mosaic), the scaled picture, and the last picture but one.
-    std::vector<uint8_t> colours, scaled, spareImage;
+    ScaledPicture scaled;  // sixel, kitty
+    CellChanges cells;     // the mosaic
+    Mosaic shownMosaic;
+    long long lastWholeBytes = 0;
+    bool sentWhole = false;  // the last frame rendered is the whole picture
+    std::vector<uint8_t> colours;  // a working buffer: RGB or RGBA
+    // Set when a picture could not be made (no memory for it): no more are, and the end says so.
+    std::string failure;
 };
 
 // Never destroyed: a process that ends without stopping the thread (exit() on some path) must
 // not meet a joinable std::thread among its static destructors.
 Pictures& pictures = *new Pictures;
 
-// The parts of the scaled picture (box.columns × box.rows whole cells of pixels) that changed
-// since `shown`, as images put on their cells. A sixel image is drawn in bands of six pixel rows
-// (and libchafa leaves out a last band that is not whole), so sixel tiles span as many cell rows
-// as make a multiple of six pixels, the last one ending at the bottom of the box; where tiles
-// overlap they draw the same pixels. The kitty protocol takes one image a cell row.
-void appendImageChanges(std::string& out, const PictureTarget& target, const PictureBox& box,
-                        const std::vector<uint8_t>& image, const std::vector<uint8_t>* shown) {
+long long windowBytes(const Pictures& p) {
+    if (p.bytesPerSecond <= 0) return FirstWindow;
+    return std::clamp((long long)(p.bytesPerSecond * InFlightSeconds), SmallestWindow, LargestWindow);
+}
+
+// Appends s to pieces in pieces of at least `least` bytes, each ending where an image string
+// ends or before a sequence outside one: where text and status queries may come between.
+void appendInPieces(std::vector<std::string>& pieces, const std::string& s, size_t least) {
+    size_t start = 0;
+    bool inString = false;
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] != '\x1b') continue;
+        char next = s[i + 1];
+        if (inString) {
+            if (next == '\\') inString = false, ++i;
+            if (!inString && i + 1 - start >= least) pieces.push_back(s.substr(start, i + 1 - start)), start = i + 1;
+            continue;
+        }
+        if (i - start >= least) pieces.push_back(s.substr(start, i - start)), start = i;
+        inString = next == 'P' || next == '_';
+    }
+    if (start < s.size()) pieces.push_back(s.substr(start));
+}
+
+size_t totalSize(const std::vector<std::string>& pieces) {
+    size_t n = 0;
+    for (const std::string& s : pieces) n += s.size();
+    return n;
+}
+
+// ---- Frames of pixels ----
+
+// The picture's pixels from (x, y), width × height, in RGB.
+const uint8_t* rgbOf(Pictures& p, const ScaledPicture& s, const uint8_t (*palette)[3], int x, int y, int width, int height) {
+    p.colours.resize(size_t(width) * height * 3);
+    uint8_t* out = p.colours.data();
+    for (int row = y; row < y + height; ++row) {
+        const uint8_t* in = &s.pixels[size_t(row) * s.width + x];
+        for (int i = 0; i < width; ++i, out += 3) std::memcpy(out, palette[in[i]], 3);
+    }
+    return p.colours.data();
+}
+
+// The whole picture: sixel images of a few cell rows each (pieces text can cut in between),
+// or one kitty protocol image.
+std::vector<std::string> wholePicture(Pictures& p, const PictureTarget& target, const PictureBox& box,
+                                      const uint8_t (*palette)[3]) {
+    const ScaledPicture& s = p.scaled;
+    std::vector<std::string> pieces;
+    if (target.way == PictureWay::Kitty) {
+        appendInPieces(pieces,
+                       cursorTo(box.left, box.top) + kittyImage(rgbOf(p, s, palette, 0, 0, s.width, s.height), s.width, s.height, 1),
+                       WriteBytes);
+        return pieces;
+    }
+    for (int row = 0; row < box.rows; row += StripRows) {
+        int y0 = row * target.cellHeight, y1 = std::min(s.height, (row + StripRows) * target.cellHeight);
+        pieces.push_back(cursorTo(box.left, box.top + row) +
+                         sixelImage(&s.pixels[size_t(y0) * s.width], s.width, s.width, y1 - y0, palette));
+    }
+    return pieces;
+}
+
+// The changed cells of each cell row as tiles; tiles closer than a few cells are one, since
+// every tile costs a cursor move or a header. Sixel tiles are images at their cells; kitty's
+// change the pixels of the one image.
+std::vector<std::string> changedTiles(Pictures& p, const PictureTarget& target, const PictureBox& box,
+                                      const uint8_t (*palette)[3]) {
+    const ScaledPicture& s = p.scaled;
+    const CellChanges& c = s.changes;
     int cw = target.cellWidth, ch = target.cellHeight;
-    int width = box.columns * cw;
-    bool kitty = target.way == PictureWay::Kitty;
-    int group = kitty ? 1 : 6 / std::gcd(ch, 6);
-    std::vector<uint8_t> tile;
-    for (int from = 0; from < box.rows; from += group) {
-        int first = std::max(0, std::min(from, box.rows - group)), rows = std::min(group, box.rows - first);
-        int y0 = first * ch, y1 = (first + rows) * ch;
-        // The changed cells of these rows as runs; runs closer than a few cells are one tile,
-        // since every tile costs a cursor move and a sixel header. Kitty replaces a row whole.
-        std::vector<std::pair<int, int>> runs;
-        for (int col = 0; col < box.columns; ++col) {
-            bool same = shown != nullptr;
-            for (int y = y0; same && y < y1; ++y) {
-                size_t at = (size_t(y) * width + size_t(col) * cw) * 3;
-                same = std::memcmp(&image[at], &(*shown)[at], size_t(cw) * 3) == 0;
-            }
-            if (same) continue;
-            if (!runs.empty() && col - runs.back().second <= TileGapCells) runs.back().second = col;
-            else runs.push_back({col, col});
-        }
-        if (kitty && !runs.empty()) runs = {{0, box.columns - 1}};
-        for (auto [firstColumn, lastColumn] : runs) {
-            int x0 = firstColumn * cw, tileWidth = (lastColumn + 1 - firstColumn) * cw;
-            tile.resize(size_t(tileWidth) * (y1 - y0) * 3);
-            for (int y = y0; y < y1; ++y)
-                std::memcpy(&tile[size_t(y - y0) * tileWidth * 3], &image[(size_t(y) * width + x0) * 3],
-                            size_t(tileWidth) * 3);
-            out += cursorTo(box.left + firstColumn, box.top + first);
-            if (kitty)
-                out += kittyImage(tile.data(), tileWidth, y1 - y0, lastColumn + 1 - firstColumn, rows, uint32_t(first + 1));
+    std::vector<std::string> pieces;
+    for (int row = 0; row < c.rows; ++row) {
+        const uint8_t* changed = &c.changed[size_t(row) * c.columns];
+        for (int col = 0; col < c.columns; ++col) {
+            if (!changed[col]) continue;
+            int last = col;
+            for (int k = col + 1; k < c.columns && k - last <= TileGapCells + 1; ++k)
+                if (changed[k]) last = k;
+            int x0 = col * cw, x1 = std::min(s.width, (last + 1) * cw);
+            int y0 = row * ch, y1 = std::min(s.height, (row + 1) * ch);
+            if (target.way == PictureWay::Kitty)
+                pieces.push_back(kittyImageChange(rgbOf(p, s, palette, x0, y0, x1 - x0, y1 - y0), x1 - x0, y1 - y0, x0, y0, 1));
             else
-                out += sixelImage(tile.data(), tileWidth, y1 - y0);
+                pieces.push_back(cursorTo(box.left + col, box.top + row) +
+                                 sixelImage(&s.pixels[size_t(y0) * s.width + x0], s.width, x1 - x0, y1 - y0, palette));
+            col = last;
         }
+    }
+    return pieces;
+}
+
+// ---- Frames of symbols ----
+
+// Marks (a cross-hair, a rubber band, a zoom frame) are lines a pixel wide, which a cell's
+// mean colour all but hides: a cell with a pixel of the marks' colour shows the quadrants that
+// hold one in that colour, on black.
+void drawMarks(const Frame& frame, const PictureBox& box, int c0, int r0, ColourDepth depth, Mosaic& part) {
+    static const uint32_t Quadrants[16] = {' ',    0x2598, 0x259D, 0x2580, 0x2596, 0x258C, 0x259E, 0x259B,
+                                           0x2597, 0x259A, 0x2590, 0x259C, 0x2584, 0x2599, 0x259F, 0x2588};
+    const uint8_t* rgb = frame.palette[frame.marks];
+    uint32_t colour = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    uint32_t black = 0;
+    if (depth == ColourDepth::Ansi256) colour = uint32_t(nearestXterm256Colour(colour)), black = 16;
+    else if (depth == ColourDepth::Ansi16) colour = uint32_t(ansiOfVga(nearestVgaColour(colour)));
+    for (int r = 0; r < part.rows; ++r)
+        for (int c = 0; c < part.columns; ++c) {
+            int x0 = int((long long)(c0 + c) * frame.width / box.columns), x1 = int((long long)(c0 + c + 1) * frame.width / box.columns);
+            int y0 = int((long long)(r0 + r) * frame.height / box.rows), y1 = int((long long)(r0 + r + 1) * frame.height / box.rows);
+            int xm = (x0 + x1) / 2, ym = (y0 + y1) / 2, quadrants = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (frame.pixels[size_t(y) * frame.width + x] == frame.marks) quadrants |= (x < xm ? 1 : 2) << (y < ym ? 0 : 2);
+            if (quadrants) part.cells[size_t(r) * part.columns + c] = MosaicCell{Quadrants[quadrants], colour, black};
+        }
+}
+
+// The mosaic's cells from column c0 to c1 and row r0 to r1 made anew from the screen (the
+// screen's pixels under them: cell (c, r) covers c × width / columns up to (c + 1) × …).
+void rebuildMosaic(Pictures& p, const Frame& frame, const PictureTarget& target, const PictureBox& box, int c0, int c1,
+                   int r0, int r1, Mosaic& mosaic) {
+    int x0 = int((long long)c0 * frame.width / box.columns), x1 = int((long long)(c1 + 1) * frame.width / box.columns);
+    int y0 = int((long long)r0 * frame.height / box.rows), y1 = int((long long)(r1 + 1) * frame.height / box.rows);
+    int w = x1 - x0, h = y1 - y0;
+    p.colours.resize(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* out = &p.colours[(size_t(y) * w + x) * 4];
+            std::memcpy(out, frame.palette[frame.pixels[size_t(y0 + y) * frame.width + x0 + x]], 3);
+            out[3] = 0xFF;
+        }
+    Mosaic part;
+    buildMosaic(p.colours.data(), w, h, c1 - c0 + 1, r1 - r0 + 1,
+                target.way == PictureWay::Symbols ? MosaicSymbols::Fine : MosaicSymbols::Blocks, target.depth, part);
+    if (frame.marks >= 0) drawMarks(frame, box, c0, r0, target.depth, part);
+    for (int r = r0; r <= r1; ++r)
+        std::copy_n(&part.cells[size_t(r - r0) * part.columns], part.columns, &mosaic.cells[size_t(r) * mosaic.columns + c0]);
+}
+
+std::string mosaicFrame(Pictures& p, const Frame& frame, const PictureTarget& target, const PictureBox& box, bool whole) {
+    whole = takeScreen(p.cells, frame.pixels.data(), frame.width, frame.height, frame.palette, box.columns, box.rows) || whole;
+    Mosaic now = whole ? Mosaic{box.columns, box.rows, std::vector<MosaicCell>(size_t(box.columns) * box.rows)} : p.shownMosaic;
+    if (whole) {
+        rebuildMosaic(p, frame, target, box, 0, box.columns - 1, 0, box.rows - 1, now);
+        std::fill(p.cells.changed.begin(), p.cells.changed.end(), 0);
+    }
+    // Each row's changed cells in runs (cells closer than a few are one run).
+    const std::vector<uint8_t>& changed = p.cells.changed;
+    for (int r = 0; r < box.rows; ++r) {
+        const uint8_t* row = &changed[size_t(r) * box.columns];
+        for (int c = 0; c < box.columns; ++c) {
+            if (!row[c]) continue;
+            int last = c;
+            for (int k = c + 1; k < box.columns && k - last <= TileGapCells + 1; ++k)
+                if (row[k]) last = k;
+            rebuildMosaic(p, frame, target, box, c, last, r, r, now);
+            c = last;
+        }
+    }
+    std::string out;
+    appendMosaicChanges(out, whole ? nullptr : &p.shownMosaic, now, box.left, box.top, target.depth);
+    p.shownMosaic = std::move(now);
+    return out;
+}
+
+// ---- A frame ----
+
+// The pieces that bring the terminal from what it shows to the frame.
+std::vector<std::string> render(Frame& frame, const PictureTarget& target) {
+    Pictures& p = pictures;
+    std::vector<std::string> pieces{frame.before};
+    PictureBox box = pictureBoxFor(target);
+    p.sentWhole = false;
+    bool whole = frame.whole || !p.shownValid || box.columns != p.shownBox.columns || box.rows != p.shownBox.rows ||
+                 box.width != p.shownBox.width || box.left != p.shownBox.left || box.top != p.shownBox.top;
+    if (box.columns <= 0 || box.rows <= 0 || frame.width <= 0 || frame.height <= 0) return pieces;
+    p.shownBox = box;
+    p.shownValid = true;
+    if (target.way != PictureWay::Sixel && target.way != PictureWay::Kitty) {
+        appendInPieces(pieces, mosaicFrame(p, frame, target, box, whole), WriteBytes);
+        return pieces;
+    }
+    whole = takeScaledScreen(p.scaled, frame.pixels.data(), frame.width, frame.height, frame.palette, box.width,
+                             box.height, target.cellWidth, target.cellHeight) ||
+            whole;
+    std::vector<std::string> drawn;
+    if (!whole) {
+        drawn = changedTiles(p, target, box, frame.palette);
+        // Never more than the whole picture: where the tiles come to as much as the last whole
+        // picture did, the whole one is made too, and the smaller sent.
+        if ((long long)totalSize(drawn) >= p.lastWholeBytes) whole = true;
+    }
+    if (whole) {
+        std::vector<std::string> all = wholePicture(p, target, box, frame.palette);
+        p.lastWholeBytes = (long long)totalSize(all);
+        if (drawn.empty() || totalSize(all) < totalSize(drawn)) {
+            drawn = std::move(all);
+            p.sentWhole = true;
+        }
+        if (target.way == PictureWay::Kitty) p.kittyShown = true;
+    }
+    pieces.insert(pieces.end(), drawn.begin(), drawn.end());
+    return pieces;
+}
+
+// ---- Writing at the terminal's pace ----
+
+long long nowNs() { return platformMonotonicNs(); }
+
+// Writes the text handed over to go between pieces (holding `hold`, let go meanwhile).
+void writeBetween(Pictures& p, std::unique_lock<std::mutex>& hold) {
+    while (!p.between.empty()) {
+        std::string text = std::move(p.between);
+        p.between.clear();
+        hold.unlock();
+        writeAllTo(p.fd, text);
+        hold.lock();
     }
 }
 
-// What brings the terminal from what it shows to the frame.
-std::string render(Frame& frame, const PictureTarget& target) {
-    Pictures& p = pictures;
-    std::string out = frame.before;
-    PictureBox box = pictureBoxFor(target);
-    bool whole = frame.whole || !p.shownValid || box.columns != p.shownBox.columns || box.rows != p.shownBox.rows ||
-                 box.width != p.shownBox.width;
-    if (box.columns <= 0 || box.rows <= 0 || frame.width <= 0 || frame.height <= 0) return out;
-    size_t count = size_t(frame.width) * frame.height;
-    if (target.way == PictureWay::Sixel || target.way == PictureWay::Kitty) {
-        std::vector<uint8_t>& rgb = p.colours;
-        rgb.resize(count * 3);
-        for (size_t i = 0; i < count; ++i) std::memcpy(&rgb[i * 3], frame.palette[frame.pixels[i]], 3);
-        // The picture scaled to its pixels, in whole cells (black beyond its right and bottom edge).
-        p.scaled.resize(size_t(box.width) * box.height * 3);
-        scaleRgb(rgb.data(), frame.width, frame.height, p.scaled.data(), box.width, box.height);
-        int width = box.columns * target.cellWidth;
-        std::vector<uint8_t> image = std::move(p.spareImage);
-        image.assign(size_t(width) * box.rows * target.cellHeight * 3, 0);
-        for (int y = 0; y < box.height; ++y)
-            std::memcpy(&image[size_t(y) * width * 3], &p.scaled[size_t(y) * box.width * 3], size_t(box.width) * 3);
-        appendImageChanges(out, target, box, image, whole ? nullptr : &p.shownImage);
-        p.spareImage = std::move(p.shownImage);
-        p.shownImage = std::move(image);
-        if (target.way == PictureWay::Kitty) p.kittyShown = true;
-    } else {
-        std::vector<uint8_t>& rgba = p.colours;
-        rgba.resize(count * 4);
-        for (size_t i = 0; i < count; ++i) {
-            std::memcpy(&rgba[i * 4], frame.palette[frame.pixels[i]], 3);
-            rgba[i * 4 + 3] = 0xFF;
+// Waits (holding `hold`) until fewer than a window of bytes is unanswered; false when text
+// cuts in or the thread stops. Between two pieces the short text waiting goes first.
+bool waitForRoom(Pictures& p, std::unique_lock<std::mutex>& hold, long long window, bool betweenPieces) {
+    for (;;) {
+        if (betweenPieces) writeBetween(p, hold);
+        if (p.cutting || p.stopping) return false;
+        if (p.sent - p.answered <= window || p.asked.empty() || p.waiting > 0) return true;
+        p.windowFull = true;
+        if (nowNs() - p.lastAnswerNs > AnswerWaitNs) {  // the answers were lost: start afresh
+            p.answered = p.sent;
+            p.asked.clear();
+            return true;
         }
-        Mosaic mosaic;
-        buildMosaic(rgba.data(), frame.width, frame.height, box.columns, box.rows,
-                    target.way == PictureWay::Symbols ? MosaicSymbols::Fine : MosaicSymbols::Blocks, target.depth,
-                    mosaic);
-        appendMosaicChanges(out, whole ? nullptr : &p.shownMosaic, mosaic, box.left, box.top, target.depth);
-        p.shownMosaic = std::move(mosaic);
+        p.changed.wait_for(hold, std::chrono::milliseconds(20));
     }
-    p.shownBox = box;
-    p.shownValid = true;
-    return out;
+}
+
+// Writes the pieces, a few kilobytes at a time; where the terminal reports its status, a
+// status query follows each piece and no more than a window is on the way unanswered, and the
+// frame is done once all of it is answered for. False when text cut it short.
+bool writePaced(Pictures& p, const std::vector<std::string>& pieces, bool paced) {
+    for (const std::string& piece : pieces) {
+        for (size_t at = 0; at < piece.size(); at += WriteBytes) {
+            {
+                std::unique_lock<std::mutex> hold(p.lock);
+                if (!waitForRoom(p, hold, paced ? windowBytes(p) : LargestWindow * 1024, at == 0)) {
+                    hold.unlock();
+                    if (at > 0) writeAllTo(p.fd, "\x1b\\");  // ends an image cut short
+                    return false;
+                }
+
+            }
+            size_t n = std::min(WriteBytes, piece.size() - at);
+            writeAllTo(p.fd, piece.substr(at, n));
+            std::lock_guard<std::mutex> hold(p.lock);
+            p.sent += (long long)n;
+        }
+        if (paced && !piece.empty()) {
+            writeAllTo(p.fd, StatusQuery);
+            std::lock_guard<std::mutex> hold(p.lock);
+            if (p.asked.empty()) p.lastAnswerNs = nowNs();
+            p.asked.push_back(p.sent);
+        }
+    }
+    if (paced) {  // the frame is on the screen once all of it is answered for
+        std::unique_lock<std::mutex> hold(p.lock);
+        waitForRoom(p, hold, 0, true);
+    }
+    return true;
 }
 
 void work() {
@@ -459,22 +399,37 @@ void work() {
         {
             std::unique_lock<std::mutex> hold(p.lock);
             p.changed.wait(hold, [&] { return p.stopping || (p.busy && !p.next.pixels.empty()); });
-            if (p.busy && !p.next.pixels.empty()) {
-                std::swap(frame, p.next);
-                p.next.pixels.clear();
-                target = p.target;
-            } else {
-                return;
-            }
+            if (p.stopping) return;
+            std::swap(frame, p.next);
+            p.next.pixels.clear();
+            target = p.target;
         }
-        std::string out = render(frame, target);
-        writeAllTo(p.fd, out);
+        std::vector<std::string> pieces;
+        if (p.failure.empty()) {
+            try {
+                pieces = render(frame, target);
+            } catch (const std::exception& e) {  // std::bad_alloc, std::length_error
+                pieces = {frame.before};
+                std::lock_guard<std::mutex> hold(p.lock);
+                p.failure = "T.A.V.: the drawings could not be shown in this terminal (" + std::string(e.what()) +
+                            " for a picture of " + std::to_string(target.columns) + " x " + std::to_string(target.rows) +
+                            " cells of " + std::to_string(target.cellWidth) + " x " +
+                            std::to_string(target.cellHeight) + " pixels); the program went on without them";
+            }
+        } else {
+            pieces = {frame.before};
+        }
+        bool whole = writePaced(p, pieces, target.reportsStatus);
         {
-            std::lock_guard<std::mutex> hold(p.lock);
+            std::unique_lock<std::mutex> hold(p.lock);
+            writeBetween(p, hold);
+            if (!whole) p.shownValid = false;  // drawn whole next time
             p.busy = false;
+            long long bytes = (long long)totalSize(pieces);
             ++p.stats.frames;
-            p.stats.bytes += (long long)out.size();
-            p.stats.largestFrameBytes = std::max(p.stats.largestFrameBytes, (long long)out.size());
+            if (p.sentWhole) ++p.stats.wholeFrames;
+            p.stats.bytes += bytes;
+            p.stats.largestFrameBytes = std::max(p.stats.largestFrameBytes, bytes);
         }
         p.changed.notify_all();
     }
@@ -482,14 +437,31 @@ void work() {
 
 }  // namespace
 
+bool plausibleCells(int width, int height) {
+    return width >= MinCellWidth && width <= MaxCellWidth && height >= MinCellHeight && height <= MaxCellHeight;
+}
+
+PictureTarget withPlausibleCells(PictureTarget target) {
+    if (!plausibleCells(target.cellWidth, target.cellHeight)) {
+        target.cellWidth = GuessedCellWidth;
+        target.cellHeight = GuessedCellHeight;
+    }
+    return target;
+}
+
 void startPictures(int fd, const PictureTarget& target) {
     Pictures& p = pictures;
     if (p.running) stopPictures();
     p.fd = fd;
-    p.target = target;
-    p.stopping = false;
+    p.target = withPlausibleCells(target);
+    p.failure.clear();
+    p.stopping = p.cutting = false;
     p.busy = false;
     p.shownValid = p.kittyShown = false;
+    p.sent = p.answered = 0;
+    p.asked.clear();
+    p.bytesPerSecond = 0;
+    p.lastWholeBytes = 0;
     p.stats = PictureStats{};
     chafa_set_n_threads(1);  // the drawing keeps the other cores
     // Signals are for the main thread, whose handlers give the terminal back.
@@ -504,24 +476,25 @@ void startPictures(int fd, const PictureTarget& target) {
 void stopPictures() {
     Pictures& p = pictures;
     if (!p.running) return;
+    cutPictures();
     {
-        std::unique_lock<std::mutex> hold(p.lock);
-        p.changed.wait(hold, [&] { return !p.busy; });
+        std::lock_guard<std::mutex> hold(p.lock);
         p.stopping = true;
     }
     p.changed.notify_all();
     p.thread.join();
     p.running = false;
+    if (!p.failure.empty()) addExitNote(p.failure);
 }
 
 void retargetPictures(const PictureTarget& target) {
-    waitForPictures();
+    cutPictures();
     std::lock_guard<std::mutex> hold(pictures.lock);
-    pictures.target = target;
+    pictures.target = withPlausibleCells(target);
     pictures.shownValid = false;
 }
 
-bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3]) {
+bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)[3], int marks) {
     Pictures& p = pictures;
     if (!p.running) return false;
     {
@@ -535,6 +508,7 @@ bool showPicture(bool whole, const std::string& before, const uint8_t (*palette)
         std::memcpy(f.palette, palette ? palette : graphics.palette, sizeof f.palette);
         f.before = before;
         f.whole = whole;
+        f.marks = marks;
         p.busy = true;
     }
     p.changed.notify_all();
@@ -545,11 +519,62 @@ void waitForPictures() {
     Pictures& p = pictures;
     if (!p.running) return;
     std::unique_lock<std::mutex> hold(p.lock);
+    ++p.waiting;
+    p.changed.notify_all();
     p.changed.wait(hold, [&] { return !p.busy; });
+    --p.waiting;
+}
+
+void cutPictures() {
+    Pictures& p = pictures;
+    if (!p.running) return;
+    std::unique_lock<std::mutex> hold(p.lock);
+    if (!p.busy) return;
+    p.cutting = true;
+    p.changed.notify_all();
+    p.changed.wait(hold, [&] { return !p.busy; });
+    p.cutting = false;
+}
+
+void writeBesidePictures(const std::string& text) {
+    Pictures& p = pictures;
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        if (p.running && p.busy) {
+            p.between += text;
+            p.changed.notify_all();
+            return;
+        }
+    }
+    writeAllTo(p.fd, text);
+}
+
+bool picturesOwed() {
+    Pictures& p = pictures;
+    std::lock_guard<std::mutex> hold(p.lock);
+    return p.running && !p.busy && !p.shownValid;
+}
+
+void pictureStatusReported() {
+    Pictures& p = pictures;
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (p.asked.empty()) return;
+    long long at = p.asked.front(), now = nowNs();
+    p.asked.pop_front();
+    // How fast the terminal reads, from the bytes between two answers while the writer had to
+    // wait for them (the link was the narrow part).
+    if (p.windowFull && now > p.lastAnswerNs && at > p.answered) {
+        double rate = double(at - p.answered) * 1e9 / double(now - p.lastAnswerNs);
+        p.bytesPerSecond = p.bytesPerSecond <= 0 ? rate : 0.7 * p.bytesPerSecond + 0.3 * rate;
+    }
+    p.windowFull = false;
+    p.answered = at;
+    p.lastAnswerNs = now;
+    p.changed.notify_all();
 }
 
 std::string pictureErasure() {
-    waitForPictures();
+    cutPictures();
     Pictures& p = pictures;
     std::lock_guard<std::mutex> hold(p.lock);
     p.shownValid = false;

@@ -13,6 +13,7 @@
 #include "host/keyvariants.h"
 #include "host/paletteblend.h"
 #include "host/pckeys.h"
+#include "host/pointer.h"
 #include "host/renderer.h"
 #include "host/scaler.h"
 #include "host/snapshot.h"
@@ -57,8 +58,6 @@ enum EventKind {
 enum HostActionKind { SlowerPace = 1, FasterPace = 2, SavePicture = 3, LinkPicture = 4 };
 
 constexpr int BlinkHalfPeriodMs = 229, CursorHalfPeriodMs = 114;
-// Equal counts per inch on both axes: two mickeys a page pixel, as the window has them.
-constexpr int MickeysPerPagePixel = 2;
 
 struct WebState {
     bool open = false;
@@ -92,12 +91,6 @@ struct WebState {
 WebState web;
 
 // ---- Presenting ----
-
-void pictureSize(int& width, int& height) {
-    width = graphics.active ? graphics.width : TextPictureWidth;
-    height = graphics.active ? graphics.height : TextPictureHeight;
-    if (width <= 0 || height <= 0) width = TextPictureWidth, height = TextPictureHeight;
-}
 
 // Scales picture rows top .. bottom (inclusive) into the canvas.
 void showRows(int top, int bottom) {
@@ -233,29 +226,13 @@ void presentNow() {
 
 // ---- The mouse ----
 
-// Where canvas pixel (x, y) is on the picture, in fractions of it: the centre of the picture
-// pixel that the canvas pixel shows.
-void pictureFraction(int x, int y, double& fx, double& fy) {
-    int pw, ph;
-    pictureSize(pw, ph);
-    ScreenRect box = letterboxRect(web.canvasWidth, web.canvasHeight, pw, ph);
-    auto pixel = [](int offset, int pictureSize, int boxSize) {
-        if (boxSize <= 0) return 0.5;
-        long long n = (long long)offset * pictureSize;
-        long long p = n >= 0 ? n / boxSize : -((-n + boxSize - 1) / boxSize);  // rounded down
-        return (double(p) + 0.5) / pictureSize;
-    };
-    fx = pixel(x - box.x, pw, box.width);
-    fy = pixel(y - box.y, ph, box.height);
-}
-
 void pointerMotion(int x, int y, int dx, int dy) {
     web.pointerInside = true;
     web.pointerX = x;
     web.pointerY = y;
     double fx, fy;
-    pictureFraction(x, y, fx, fy);
-    pointerMoved(fx, fy, dx * MickeysPerPagePixel, dy * MickeysPerPagePixel);
+    pictureFraction(x, y, web.canvasWidth, web.canvasHeight, fx, fy);
+    pointerMoved(fx, fy, dx * MickeysPerHostPixel, dy * MickeysPerHostPixel);
 }
 
 // The cross-hair stays under the pointer when the picture changes under it; the page's pointer
@@ -264,7 +241,7 @@ void pointerAfterEvents() {
     bool overPicture = false;
     if (web.pointerInside && graphics.active) {
         double fx, fy;
-        pictureFraction(web.pointerX, web.pointerY, fx, fy);
+        pictureFraction(web.pointerX, web.pointerY, web.canvasWidth, web.canvasHeight, fx, fy);
         pointerMoved(fx, fy, 0, 0);
         overPicture = fx >= 0 && fx < 1 && fy >= 0 && fy < 1;
     }
@@ -278,9 +255,7 @@ void buttonEvent(int host, bool down, int x, int y) {
     if (host < 0 || host > 2) return;
     pointerMotion(x, y, 0, 0);
     if (down) {
-        // Ctrl with the left button stands in for a middle button.
-        int pc = host == 0 ? (web.shiftState & (LeftCtrlDown | RightCtrlDown) ? MiddleButton : LeftButton)
-                 : host == 1 ? MiddleButton : RightButton;
+        int pc = pcButtonOf(host, web.shiftState & (LeftCtrlDown | RightCtrlDown));
         web.heldAs[host] = pc;
         setMouseButton(pc, true);
     } else {

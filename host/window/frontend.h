@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front-end: one SDL2 window showing the PC's display.
 //
 // Host keys: Alt+Enter toggles fullscreen; a click into the window captures the mouse (that
@@ -5,7 +6,6 @@
 // screen into the current directory; Ctrl with the left button is the middle button.
 #pragma once
 
-#include "host/scaler.h"
 #include "pc/frontend.h"
 
 // Null when the program was built without SDL2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifdef TAV_HAVE_SDL2
 
 #include "host/window/vterm.h"

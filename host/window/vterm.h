@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal a child program runs in while the window front-end hands it the screen: an
 // 80 × 25 terminal emulated with libvterm and shown on the PC's text display, so it is drawn
 // with the PC's font. Part of the window front-end; nothing else includes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/window/xconnection.h"
 
 #ifdef TAV_HAVE_X11

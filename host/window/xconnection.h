@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X connection under the SDL window. When it breaks (the X server ends, an ssh -X link
 // drops) Xlib ends the process at once with status 1; watching it lets the program end as
 // "Exit" does instead. A wake-up message SDL sends to the window just as it closes is let go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Draw parameters" dialog and its choosers: navigation, saving and cancelling, the
 // letters the choosers take, stored values no dialog would write, and the settings file.
 #include <gtest/gtest.h>
@@ -168,6 +169,37 @@ TEST(Choosers, TakeTheirLettersInEitherCase) {
         // The name over the letter and the blanks the chooser wrote after it.
         std::string padded = c.shown + std::string(size_t((c.resolution ? 12 : 17) - int(c.shown.size())), ' ');
         EXPECT_EQ(cellChars(c.resolution ? 29 : 32, c.resolution ? 16 : 15, int(padded.size())), padded);
+    }
+}
+
+// "Draw functions": A..F on rows 7..12, columns 41..62. "Change resolution": A..F on rows
+// 6..11 in columns 41..53, G..K in 54..70; B and H cannot be chosen.
+TEST(Choosers, UnderThePointingRuleAClickOnAnEntryChoosesIt) {
+    struct Case {
+        bool resolution;
+        const char* script;
+        uint8_t value, key;
+    };
+    const Case cases[] = {
+        {false, "point 50 9\nclick left", 3, KeyDown},
+        {false, "point 41 12\nclick left", 6, KeyDown},
+        {false, "point 62 7\nclick left", 1, KeyDown},
+        {false, "point 63 8\nclick left\npoint 50 6\nclick left\npoint 50 13\nclick left\nkey Esc", 4, KeyEsc},
+        {false, "point 50 9\nkey Enter", 4, KeyDown},  // the pointer alone chooses nothing
+        {true, "point 45 8\nclick left", 3, KeyDown},
+        {true, "point 60 6\nclick left", 7, KeyDown},
+        {true, "point 70 10\nclick left", 11, KeyDown},
+        {true, "point 45 7\nclick left\npoint 60 7\nclick left\npoint 60 11\nclick left\nkey Esc", 10, KeyEsc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        start(c.script);
+        setMenuMouse(MenuMouse::Pointing);
+        uint8_t value = c.resolution ? 10 : 4;
+        uint8_t key = c.resolution ? chooseResolution(value, 29, 16) : chooseDrawFunction(value, 32, 15);
+        finish();
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(key, c.key);
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program, headless: start-up screen, exit paths and the settings file.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "model/realcodec.h"
 #include "model/records.h"
 #include "pc/textdisplay.h"
+#include "pc/frontend.h"
 #include "tests/harness.h"
 #include "tui/textscreen.h"
 
@@ -142,11 +144,22 @@ TEST(Program, NoMouseShowsTheMessageAndLeavesNoFile) {
     EXPECT_FALSE(fileExists(SettingsFileName));
 }
 
-TEST(Program, RedrawRightAfterStartDoesNothing) {
+TEST(Program, RedrawRightAfterStartDoesNothingButSaysWhatComesFirst) {
     ScratchDirectory dir;
+    setTitleMessage("");
     EXPECT_EQ(runWholeProgram("key R\nwait\n"), 3);
     EXPECT_EQ(screenRow(8).substr(0, 8 * 3), desk(8));
     EXPECT_EQ(attrAt(10, 8), DefaultColorScheme.reverse());  // the bar moved to "Redraw"
+    EXPECT_EQ(titleMessage(), "Redraw: Load or Draw a system first");
+}
+
+TEST(Program, SaveSaysWhichRecordItMade) {
+    ScratchDirectory dir;
+    setTitleMessage("");
+    EXPECT_EQ(runWholeProgram("key S\nwait\n"), 3);
+    EXPECT_EQ(titleMessage(), "saved as record 0");
+    EXPECT_EQ(runWholeProgram("key S\nkey S\nwait\n"), 3);
+    EXPECT_EQ(titleMessage(), "saved as record 2");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A quit request (window closed, SIGTERM, SIGHUP) in the middle of a drawing run: the graphics
 // screen is closed, the settings are written and the farewell is on the text screen. The real
 // program's signals from every screen are tested by tests/signals.sh; here the devices can be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the settings file is replaced at exit. The new record goes into a temporary of its own
 // beside the file it replaces, never through a link that someone placed at a name the program
 // writes; a linked TAVCO87.DAT has the file it leads to replaced and stays a link; the old
@@ -94,7 +95,7 @@ void PrintTo(const ReplacementRow& row, std::ostream* out) { *out << row.name; }
 int temporariesIn(const std::string& directory) {
     int n = 0;
     for (const auto& entry : fs::directory_iterator(directory))
-        if (!entry.is_symlink() && fnmatch("*.??????", entry.path().filename().c_str(), 0) == 0) ++n;
+        if (!entry.is_symlink() && fnmatch("*.~tav~??????", entry.path().filename().c_str(), 0) == 0) ++n;
     return n;
 }
 
@@ -134,40 +135,45 @@ TEST_P(SettingsReplacement, KeepsWhatTheDirectoryHolds) {
 INSTANTIATE_TEST_SUITE_P(Table, SettingsReplacement, testing::ValuesIn(Rows),
                          [](const testing::TestParamInfo<ReplacementRow>& info) { return std::string(info.param.name); });
 
-// What killed runs left: their temporaries go (a link among them without its target), while
-// names that only look alike and directories stay.
-TEST(StaleReplacements, AreRemovedAndNothingElse) {
+// What killed runs left: only the program's own temporaries go (its mark in the name, a regular
+// file of this user with no other name). The user's look-alikes stay: a backup, six letters
+// or digits after the name, the old ".new", a link or a hard link carrying the mark, a directory.
+TEST(StaleReplacements, OnlyTheProgramsOwnTemporariesGo) {
     ScratchDirectory dir;
     writeFileBytes("victim", Victim);
     writeFileBytes("TAVCO87.DAT", OldSettings);
-    writeFileBytes("TAVCO87.DAT.aB3xY9", "half a record");
-    fs::create_symlink("victim", "TAVCO87.DAT.new");
-    fs::create_symlink("victim", "TAVCO87.DAT.Qq1Qq1");
-    const char* staying[] = {"TAVCO87.DAT.abc", "TAVCO87.DAT.abcdefg", "TAVCO87.DAT.ab-cde", "XTAVCO87.DAT.aB3xY9"};
+    writeFileBytes("TAVCO87.DAT.~tav~aB3xY9", "half a record");
+    const char* staying[] = {"TAVCO87.DAT.backup", "TAVCO87.DAT.2026ab", "TAVCO87.DAT.aB3xY9", "TAVCO87.DAT.new",
+                             "TAVCO87.DAT.~tav~abc", "XTAVCO87.DAT.~tav~aB3xY9"};
     for (const char* name : staying) writeFileBytes(name, "not ours");
-    fs::create_directory("TAVCO87.DAT.Zz9Zz9");
+    fs::create_symlink("victim", "TAVCO87.DAT.~tav~Qq1Qq1");
+    fs::create_hard_link("victim", "TAVCO87.DAT.~tav~Hh1Hh1");
+    fs::create_directory("TAVCO87.DAT.~tav~Zz9Zz9");
 
     removeStaleReplacements(SettingsFileName);
 
-    EXPECT_FALSE(fs::exists(fs::symlink_status("TAVCO87.DAT.aB3xY9")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status("TAVCO87.DAT.new")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status("TAVCO87.DAT.Qq1Qq1")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("TAVCO87.DAT.~tav~aB3xY9")));
     for (const char* name : staying) EXPECT_EQ(readFileBytes(name), "not ours") << name;
-    EXPECT_TRUE(fs::is_directory("TAVCO87.DAT.Zz9Zz9"));
+    EXPECT_TRUE(fs::is_symlink("TAVCO87.DAT.~tav~Qq1Qq1"));
+    EXPECT_EQ(readFileBytes("TAVCO87.DAT.~tav~Hh1Hh1"), Victim);
+    EXPECT_TRUE(fs::is_directory("TAVCO87.DAT.~tav~Zz9Zz9"));
     EXPECT_EQ(readFileBytes("victim"), Victim);
     EXPECT_EQ(readFileBytes("TAVCO87.DAT"), OldSettings);
 }
 
-// A linked settings file has its stale temporaries beside the file it leads to.
+// A linked settings file has its stale temporaries beside the file it leads to; the user's
+// files there stay, whatever their names.
 TEST(StaleReplacements, AreLookedForBesideTheLinkedFile) {
     ScratchDirectory dir;
     fs::create_directory("sub");
-    writeFileBytes("sub/settings.dat", OldSettings);
-    fs::create_symlink("sub/settings.dat", "TAVCO87.DAT");
-    writeFileBytes("sub/settings.dat.aB3xY9", "half a record");
+    writeFileBytes("sub/notes.txt", OldSettings);
+    fs::create_symlink("sub/notes.txt", "TAVCO87.DAT");
+    writeFileBytes("sub/notes.txt.~tav~aB3xY9", "half a record");
+    writeFileBytes("sub/notes.txt.backup", "not ours");
     removeStaleReplacements(SettingsFileName);
-    EXPECT_FALSE(fs::exists("sub/settings.dat.aB3xY9"));
-    EXPECT_EQ(readFileBytes("sub/settings.dat"), OldSettings);
+    EXPECT_FALSE(fs::exists("sub/notes.txt.~tav~aB3xY9"));
+    EXPECT_EQ(readFileBytes("sub/notes.txt.backup"), "not ours");
+    EXPECT_EQ(readFileBytes("sub/notes.txt"), OldSettings);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file when it is in the way: a damaged one at start ends the program with the
 // run-time I/O error and a message for the host's message box that says which file is wrong,
 // what is wrong with it and what to do; and the colour reset that gives the file its default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive file and "Save": record layout, appending, rewriting in place, and a full disk.
 #include <gtest/gtest.h>
 #include <sys/resource.h>

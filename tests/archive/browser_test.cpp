@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Load" and the "Systems saved" browser: moving through the list, marks, F1 in place, loading.
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -18,6 +19,7 @@
 #include "pc/frontend.h"
 #include "tests/harness.h"
 #include "tui/fields.h"
+#include "tui/input.h"
 #include "tui/textscreen.h"
 
 namespace {
@@ -369,6 +371,40 @@ TEST(LoadSystem, EnterLoadsTheRecordUnderTheCursorAndSetsTheFlags) {
         EXPECT_EQ(systemExists, c.redrawAllowed);
         EXPECT_FALSE(zoomed);
         EXPECT_TRUE(loaded);
+    }
+}
+
+// Under the pointing rule: the list's rows 5..19 across columns 2..78; a click selects, a double
+// click loads, the wheel moves, the pointer over a row without a record moves nothing.
+TEST(LoadSystem, ThePointerSelectsAndADoubleClickLoads) {
+    struct Case {
+        int records;
+        const char* script;
+        int loadedCode;  // -1: nothing loaded
+    };
+    const Case cases[] = {
+        {30, "point 40 9\nclick left\nclick left\n", 4},
+        {30, "point 40 9\nclick left\nkey Enter\n", 4},
+        {30, "point 2 19\nclick left\npoint 60 6\nclick left\nclick left\n", 1},
+        {30, "point 78 7\nclick left\nkey Esc\n", -1},
+        {30, "point 1 7\nclick left\npoint 79 8\nclick left\npoint 40 4\nclick left\npoint 40 20\nclick left\nkey Esc\n", -1},
+        {30, "point 40 8\nclick left\npoint 40 9\nclick left\nkey Esc\n", -1},  // two rows: no double click
+        {3, "point 40 6\nwait\npoint 40 12\nclick left\nclick left\nkey Enter\n", 1},    // below the last record
+        {30, "wheel 3\nkey Enter\n", 3},
+        {30, "wheel 2\nwheel -1\nkey Enter\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ScratchDirectory dir;
+        resetMachine();
+        setMenuMouse(MenuMouse::Pointing);
+        writeArchive(c.records);
+        Session session;
+        session.settings.design = designFor(99);
+        bool loaded = false;
+        withScript(c.script, [&] { loaded = loadSystem(session, nullptr); });
+        EXPECT_EQ(loaded, c.loadedCode >= 0);
+        EXPECT_EQ(session.settings.design.params.note.text(), noteFor(c.loadedCode >= 0 ? c.loadedCode : 99));
     }
 }
 

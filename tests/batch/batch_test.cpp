@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch commands. Rendering: the picture of N steps is the drawing run's after N steps,
 // byte for byte the same every time, larger by whole pixels, in frames and in an animation.
 // Pictures and JSON texts give their record back byte for byte through import; bad files are
 // refused with a message that names the file and the field, and nothing is written.
 #include <gif_lib.h>
+#include <png.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -168,7 +170,8 @@ TEST(Render, ScaleEnlargesByWholePixels) {
 }
 
 // --frames writes N / M numbered pictures, each the picture of its step; --animate holds as
-// many images, the first the whole screen.
+// many images, the first the whole screen, each shown 1 / fps, and the picture of the last step
+// held at the end.
 TEST(Render, FramesAndAnimation) {
     ScratchDirectory dir;
     SystemDesign d = fixture(Real);
@@ -179,6 +182,8 @@ TEST(Render, FramesAndAnimation) {
     r.every = 30;
     r.framesDir = "frames";
     r.animation = "growth.gif";
+    r.timing.fps = 20;
+    r.timing.holdSeconds = 2.5;
     std::string error;
     ASSERT_EQ(renderSystem(r, error), RenderResult::Done) << error;
     EXPECT_TRUE(fileExists("frames/frame000003.png"));
@@ -195,8 +200,13 @@ TEST(Render, FramesAndAnimation) {
     GifFileType* gif = DGifOpenFileName("growth.gif", &code);
     ASSERT_NE(gif, nullptr);
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-    EXPECT_EQ(gif->ImageCount, 3);
+    ASSERT_EQ(gif->ImageCount, 4);
     EXPECT_EQ(gif->SWidth, 640);
+    for (int i = 0; i < 4; ++i) {
+        GraphicsControlBlock control;
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+        EXPECT_EQ(control.DelayTime, i < 3 ? 5 : 250) << "image " << i;
+    }
     EXPECT_EQ(gif->SavedImages[0].ImageDesc.Width, 640);
     // The images drawn over each other give the last frame.
     std::vector<uint8_t> canvas(640 * 480, 0);
@@ -207,7 +217,7 @@ TEST(Render, FramesAndAnimation) {
             std::memcpy(&canvas[size_t(at.Top + y) * 640 + at.Left], image.RasterBits + size_t(y) * at.Width,
                         size_t(at.Width));
     }
-    EXPECT_EQ(canvas, third.pixels);
+    EXPECT_EQ(canvas, rendered(d, 100));
     DGifCloseFile(gif, &code);
 }
 
@@ -234,6 +244,148 @@ int tav(std::vector<std::string> args, std::string* said = nullptr) {
     if (said) *said = err;
     EXPECT_TRUE(known);
     return status;
+}
+
+// An RGBA picture as libpng reads it back.
+struct RgbaPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+RgbaPicture readRgba(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    RgbaPicture p;
+    EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path << ": " << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    p.width = int(image.width);
+    p.height = int(image.height);
+    p.rgba.resize(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) << path << ": " << image.message;
+    return p;
+}
+
+class PosterMatchesRender : public ::testing::TestWithParam<Case> {};
+
+// A poster of points at the mode's own size is the mode's picture: the same pixels lit, each in
+// its palette colour, the rest the background; lines at twice the size pass through every
+// pixel the mode lit.
+TEST_P(PosterMatchesRender, PointsAtTheModesSizeAndLinesThroughThem) {
+    ScratchDirectory dir;
+    SystemDesign d = fixture(GetParam().drawFunction);
+    if (GetParam().zoom) d.params.view = {26000, 18000, 38000, 27000};
+    constexpr int Steps = 3000;
+    std::vector<uint8_t> mode = rendered(d, Steps, GetParam().zoom);
+    IndexedPicture indexed = readPicture("render.png");
+    writeFileBytes("system.json", systemJson(d));
+    std::vector<std::string> common = {"render", "--from", "system.json", "--steps", std::to_string(Steps),
+                                       GetParam().zoom ? "--zoom" : "--no-zoom"};
+    auto poster = [&](std::vector<std::string> more, const std::string& out) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), more.begin(), more.end());
+        args.insert(args.end(), {"-o", out});
+        std::string said;
+        EXPECT_EQ(tav(args, &said), 0) << said;
+        return readRgba(out);
+    };
+    RgbaPicture points = poster({"--size", "640x480", "--points"}, "points.png");
+    ASSERT_EQ(points.width, 640);
+    ASSERT_EQ(points.height, 480);
+    int lit = 0, wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            uint8_t index = mode[size_t(y) * 640 + x];
+            lit += index != 0;
+            const uint8_t* p = points.at(x, y);
+            const uint8_t* want = index ? indexed.palette[index] : (const uint8_t*)"\0\0\0";
+            bool same = p[0] == want[0] && p[1] == want[1] && p[2] == want[2] && p[3] == 255;
+            if (!same && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << " of index " << int(index);
+        }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(wrong, 0);
+
+    RgbaPicture lines = poster({"--size", "1280x960"}, "lines.png");
+    int missed = 0;
+    for (int y = 1; y < 479; ++y)
+        for (int x = 1; x < 639; ++x) {
+            if (!mode[size_t(y) * 640 + x]) continue;
+            // The pixel's centre is at (2x + 0.5, 2y + 0.5) on the canvas: a line lights one of
+            // the four pixels round it.
+            bool near = false;
+            for (int yy = 2 * y - 1; yy <= 2 * y + 2; ++yy)
+                for (int xx = 2 * x - 1; xx <= 2 * x + 2; ++xx) {
+                    const uint8_t* p = lines.at(xx, yy);
+                    near = near || p[0] + p[1] + p[2] > 0;
+                }
+            missed += !near;
+        }
+    EXPECT_EQ(missed, 0) << "of " << lit;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDrawFunction, PosterMatchesRender,
+                         ::testing::Values(Case{"Real", Real, false}, Case{"Easy", Easy, false},
+                                           Case{"TrickyReal", TrickyReal, false}, Case{"TrickyEasy", TrickyEasy, false},
+                                           Case{"Quick1", Quick1, false}, Case{"Quick2", Quick2, false},
+                                           Case{"RealZoomed", Real, true}, Case{"TrickyEasyZoomed", TrickyEasy, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The screen's 4:3 shape in a wider canvas: bars of the background at the sides, or, cropped,
+// the screen filling it; a transparent or coloured background; the system carried, for import.
+TEST(Poster, FitsBackgroundsAndTheSystemItCarries) {
+    ScratchDirectory dir;
+    SystemDesign d = fixture(Real);
+    writeFileBytes("system.json", systemJson(d));
+    auto render = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"render", "--from", "system.json", "--steps", "3000", "-o", "p.png"};
+        args.insert(args.end(), more.begin(), more.end());
+        std::string said;
+        EXPECT_EQ(tav(args, &said), 0) << said;
+        return readRgba("p.png");
+    };
+    auto litColumns = [](const RgbaPicture& p, int& first, int& last) {
+        first = p.width, last = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint8_t* q = p.at(x, y);
+                if (q[0] == 0x12 && q[1] == 0x34 && q[2] == 0x56) continue;
+                if (q[3] == 0 || q[0] + q[1] + q[2] == 0) continue;
+                first = std::min(first, x), last = std::max(last, x);
+            }
+    };
+    // The fixture's trail spans the middle of its screen: the same span in the 4:3 part.
+    RgbaPicture wide = render({"--size", "1280x480", "--background", "#123456"});
+    EXPECT_EQ(wide.width, 1280);
+    const uint8_t* corner = wide.at(0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(corner, corner + 4), (std::vector<uint8_t>{0x12, 0x34, 0x56, 255}));
+    RgbaPicture own = render({"--size", "640x480"});
+    int a, b, c, e;
+    litColumns(own, a, b);
+    litColumns(wide, c, e);
+    EXPECT_EQ(c, a + 320);
+    EXPECT_EQ(e, b + 320);
+    RgbaPicture cropped = render({"--size", "1280x480", "--fit", "crop"});
+    litColumns(cropped, c, e);
+    EXPECT_NEAR(c, 2 * a, 2);
+    EXPECT_NEAR(e, 2 * b + 1, 2);
+    RgbaPicture clear = render({"--size", "640x480", "--background", "transparent"});
+    EXPECT_EQ(clear.at(0, 0)[3], 0);
+    int opaque = 0;
+    for (size_t i = 3; i < clear.rgba.size(); i += 4) opaque += clear.rgba[i] == 255;
+    EXPECT_GT(opaque, 100);
+
+    ASSERT_EQ(tav({"import", "p.png", "--archive", "P.DAT"}), 0);
+    EXPECT_EQ(readFileBytes("P.DAT"), recordBytes(d));
+    // Options that do not go together, and bad values.
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--size", "640x480", "--scale", "2"}, {"--size", "640x480", "--animate", "a.gif"}, {"--size", "16385x10"},
+             {"--size", "0x10"}, {"--size", "640"}, {"--line-width", "0.1"}, {"--background", "#12345"},
+             {"--fit", "stretch"}, {"--points"}}) {
+        std::vector<std::string> args = {"render", "--from", "system.json", "--steps", "30", "-o", "q.png"};
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_EQ(tav(args), 2) << bad[0];
+        EXPECT_FALSE(fileExists("q.png")) << bad[0];
+    }
 }
 
 // A picture's chunk gives its record back through import, from a render and from the
@@ -272,13 +424,16 @@ TEST(Export, JsonRoundTripsEveryRecordOfTheFuzzCorpus) {
         }
     }
     ASSERT_GT(records.size(), 20u);
-    for (size_t k = 0; k < records.size(); ++k) {
-        SystemDesign d, back;
-        decodeSystemDesign(reinterpret_cast<const uint8_t*>(records[k].data()), d);
-        std::string error;
-        ASSERT_TRUE(parseSystemJson(systemJson(d), back, error)) << "record " << k << ": " << error;
-        ASSERT_EQ(recordBytes(back), records[k]) << "record " << k;
-    }
+    for (size_t k = 0; k < records.size(); ++k)
+        for (bool exact : {false, true}) {
+            SystemDesign d, back;
+            decodeSystemDesign(reinterpret_cast<const uint8_t*>(records[k].data()), d);
+            std::string error;
+            std::vector<std::string> notices;
+            ASSERT_TRUE(parseSystemJson(systemJson(d, exact), back, error, &notices)) << "record " << k << ": " << error;
+            ASSERT_EQ(recordBytes(back), records[k]) << "record " << k << (exact ? " (exact)" : "");
+            EXPECT_TRUE(notices.empty()) << notices[0];
+        }
     ScratchDirectory dir;
     writeFileBytes("VUVUVA87.DAT", records[0] + records[1]);
     ASSERT_EQ(tav({"export", "--record", "1", "-o", "one.json"}), 0);
@@ -307,6 +462,67 @@ TEST(Export, AHandWrittenSystemReadsToTheNearestReal) {
     EXPECT_EQ(d.params.note.text(), "\xEBt");  // δ is character 235
 }
 
+// The exported text edited by hand, as a person does it: each row changes one line of the
+// editable text or of the exact one and says what the import must hold, and what it must say.
+TEST(Export, EditedTextsImportAsEdited) {
+    SystemDesign d = fixture(Real);
+    d.bodies[1].vx = 0.1L;  // a fraction: its shortest decimal
+    const std::string editable = systemJson(d), exact = systemJson(d, true);
+    EXPECT_EQ(editable.find("\"bits\""), std::string::npos) << editable;
+    EXPECT_EQ(editable.find("noteBytes"), std::string::npos) << editable;
+    EXPECT_NE(editable.find("\"vx\": \"0.1\""), std::string::npos) << editable;
+    EXPECT_NE(editable.find("{\"mass\": \"10000\", \"radius\": \"100\", \"x\": \"32000\""), std::string::npos)
+        << "a body on one line: " << editable;
+    EXPECT_NE(exact.find("\"bits\": \"400c9c40000000000000\""), std::string::npos) << exact;  // 10000
+    EXPECT_NE(exact.find("\"noteBytes\": \"0766697874757265"), std::string::npos) << exact;
+
+    // 1 + 2^-64 lies halfway between 1 and the next real up: it rounds to the even one, 1;
+    // a digit more above the half rounds up.
+    const std::string half = "1.0000000000000000000542101086242752217003726400434970855712890625";
+    const long double above = nextafterl(1.0L, 2.0L);
+    struct Row {
+        const char* what;
+        const std::string* text;
+        std::string from, to;
+        long double Body::*member;  // the real that must be `want` in bodies[0]
+        long double want;
+        std::string note;   // the note it must hold ("" for the fixture's)
+        std::string said;   // what the notice says ("" for none)
+    };
+    const std::vector<Row> rows = {
+        {"a mass edited", &editable, "\"mass\": \"10000\"", "\"mass\": \"7000\"", &Body::mass, 7000, "", ""},
+        {"a whole number for a text", &editable, "\"mass\": \"10000\"", "\"mass\": 7000", &Body::mass, 7000, "", ""},
+        {"a decimal rounded to 80 bits", &editable, "\"x\": \"32000\"", "\"x\": \"0.1\"", &Body::x, 0.1L, "", ""},
+        {"a halfway decimal to even", &editable, "\"x\": \"32000\"", "\"x\": \"" + half + "\"", &Body::x, 1, "", ""},
+        {"just above halfway", &editable, "\"x\": \"32000\"", "\"x\": \"" + half + "1\"", &Body::x, above, "", ""},
+        {"the note edited", &editable, "\"note\": \"fixture\"", "\"note\": \"Edited by hand\"", &Body::mass, 10000,
+         "Edited by hand", ""},
+        {"the value beside its bits", &exact, "\"mass\": {\"value\": \"10000\",", "\"mass\": {\"value\": \"7000\",", &Body::mass, 7000, "",
+         "field bodies[0].mass: value 7000 differs from bits 400c9c40000000000000 (10000); took the value"},
+        {"the same value written otherwise", &exact, "\"mass\": {\"value\": \"10000\",", "\"mass\": {\"value\": \"1e4\",", &Body::mass,
+         10000, "", ""},
+        {"the note beside its bytes", &exact, "\"note\": \"fixture\"", "\"note\": \"Edited\"", &Body::mass, 10000,
+         "Edited", "field parameters.noteBytes: does not hold the note \"Edited\"; took the note"},
+        {"bits alone", &exact, "\"mass\": {\"value\": \"10000\", ", "\"mass\": {", &Body::mass, 10000, "", ""},
+    };
+    ScratchDirectory dir;
+    for (const Row& r : rows) {
+        std::string text = *r.text;
+        size_t at = text.find(r.from);
+        ASSERT_NE(at, std::string::npos) << r.what;
+        writeFileBytes("edited.json", text.replace(at, r.from.size(), r.to));
+        std::remove("VUVUVA87.DAT");
+        std::string said;
+        ASSERT_EQ(tav({"import", "edited.json"}, &said), 0) << r.what << ": " << said;
+        SystemDesign back;
+        decodeSystemDesign(reinterpret_cast<const uint8_t*>(readFileBytes("VUVUVA87.DAT").data()), back);
+        EXPECT_EQ(back.bodies[0].*r.member, r.want) << r.what;
+        EXPECT_EQ(back.params.note.text(), r.note.empty() ? "fixture" : r.note) << r.what;
+        if (r.said.empty()) EXPECT_EQ(said, "") << r.what;
+        else EXPECT_NE(said.find("edited.json: " + r.said), std::string::npos) << r.what << " said: " << said;
+    }
+}
+
 // Damaged or foreign files, wrong fields and missing records: refused with a message naming
 // the file and what is wrong, and nothing written.
 TEST(Import, BadFilesAreRefusedAndNothingIsWritten) {
@@ -314,7 +530,7 @@ TEST(Import, BadFilesAreRefusedAndNothingIsWritten) {
     SystemDesign d = fixture(Real);
     rendered(d, 20);
     std::string good = readFileBytes("render.png");
-    std::string json = systemJson(d);
+    std::string json = systemJson(d, true);
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string s = json;
         size_t at = s.find(from);
@@ -355,8 +571,6 @@ TEST(Import, BadFilesAreRefusedAndNothingIsWritten) {
         {"missing.json", replaced("\"dt\": " + one + ",", ""), "field parameters.dt: missing"},
         {"bits.json", replaced("\"bits\": \"3fff8000000000000000\"", "\"bits\": \"3fff800000000000000\""),
          "field parameters.dt.bits: \"3fff800000000000000\" is not 20 hexadecimal digits"},
-        {"mismatch.json", replaced(one, "{\"value\": \"2\", \"bits\": \"3fff8000000000000000\"}"),
-         "field parameters.dt: value 2 does not match bits"},
         {"bodies.json", replaced("\"lastBody\": 2", "\"lastBody\": 3"),
          "field bodies: 3 bodies, but lastBody 3 asks for 4"},
         {"fraction.json", replaced(one, "0.5"), "field parameters.dt: write a fraction as a text"},

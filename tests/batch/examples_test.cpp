@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The example systems that come with the program (examples/VUVUVA87.DAT): whole records that
 // show every draw function, locked and free suns, 16 and 256 colours, a low and a high
 // resolution and a zoom window, each with a note, and each a picture after 50,000 steps that is

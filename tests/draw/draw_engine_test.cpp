@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules the six draw functions share: direction, wrap, rounding, speed colour, the plot
 // rule with and without a zoom window, and the stop tests.
 #include <gtest/gtest.h>

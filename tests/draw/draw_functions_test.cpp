@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six draw functions on small fixture systems: the first steps against the formulas worked
 // out by hand, bounces, locked suns, the shared state carried between variants, the Quick
 // variants' pull and plot, and the guards against overflow and zero divisors.

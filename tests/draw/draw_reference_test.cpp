@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six draw functions against a reference step written here from their formulas, with MPFR's
 // correctly rounded sine, cosine and arctangent: thousands of steps on small systems and tens on
 // a crowded one, every position, velocity and shared-state value bit for bit after every step,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drawing run from the text screen and back: the designer, the cursor rule, the stops, the
 // zoom selection, the palette cycling, and what a stored system made elsewhere may hold.
 #include <gtest/gtest.h>

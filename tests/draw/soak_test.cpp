@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long runs: the whole program draws with each draw function for a while; the heap and the
 // resident memory stay flat, and the run still stops at the next step when a key comes.
 // TAV_SOAK_SECONDS sets the seconds of drawing per function (1 by default; `make soak` runs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the archive scripts' setup.sh: byte images of systems as "VUVUVA87.DAT" holds them.
 #
 #   archive_record NOTE [LASTBODY]   one 6206-byte record on standard output: empty body slots,

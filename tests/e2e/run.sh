@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end scripts: each folder here is one run of the real program, headless.
 #
 #   NAME/script      the headless script (run in a fresh scratch directory)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An archive of any content: "Load" browses it with every key, edits, marks, loads and redraws
 // a record, and "Save" appends to it. Afterwards the archive holds its whole records, at most
 // one of them rewritten (the one edited with F1), and the saved ones after them. (A record

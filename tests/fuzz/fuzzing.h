@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: the scratch directory they run in, and the check that turns a
 // broken promise about the files into a finding.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file given to `tav import` of any content, as a picture when it begins like a PNG and as a
 // JSON text otherwise: it is refused with a message and nothing written, or appended as one
 // whole record whose system comes back byte for byte from its own JSON text.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one fuzz target for a bounded time, starting from the corpus kept in the repository
 # (corpus/NAME beside this script for the fuzzer NAME_fuzz).
 #
@@ -22,6 +23,7 @@ case $name in
   settings) max_len=6400 ;;
   archive) max_len=20000 ;;
   picture) max_len=16384 ;;
+  pngtext) max_len=65536 ;;
   *) max_len=4096 ;;
 esac
 temporary=

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless script of any content: it is read, and when it reads it drives the program.
 #include <cstddef>
 #include <cstdint>

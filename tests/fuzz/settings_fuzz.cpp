@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file of any content: the program starts with it, opens every dialog, draws with
 // every draw function, saves and loads, and ends. A short file ends it at once and stays as it
 // was; any other ends with a whole settings record written back, or, when the file's content

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walks through the program that the fuzz targets take with their input in place. Each
 // starts and ends at the root menu. Drawing runs are kept short: with 101 bodies that all
 // attract, one run of TourDrawSteps steps takes about a second in the fuzz build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless front-end's child: no terminal, its output dropped, the path run itself without
 // a shell, and a start that failed reported as -errno (the child-process start the three
 // front-ends share).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon: the files in data/icons are what the program draws (`make icons` writes
 // them again), and at every size it is the picture it should be.
 #include <gtest/gtest.h>

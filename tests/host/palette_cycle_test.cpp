@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calm palette cycle: what the front-ends show while the program sets a new random palette
 // on every pass. A large jump is a frame in which a quarter of the palette changes brightness
 // by more than a quarter of the range: a flash over much of the picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture of the text screen: glyphs, colours, the 9th dot, blink and the cursor.
 #include <gtest/gtest.h>
 

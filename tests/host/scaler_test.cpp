@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scaling the picture into the window's box: exact pixels at whole multiples, area weights
 // otherwise, strokes of even width, and a part scaled alone equal to that part of the whole.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal front-end: what a terminal's bytes mean, and the front-end itself run in a child
 // process on a pseudo-terminal that the test reads and types into.
 #include <fcntl.h>
@@ -57,6 +58,12 @@ const InputCase KeyCases[] = {
     {"F12", "\x1b[24~", 0, 0x86},
     {"Shift+Tab", "\x1b[Z", 0, 0x0F},
     {"Alt+x", "\x1bx", 0, 0x2D},
+    {"Ctrl+F11 in rxvt", "\x1b[23^", 0, 0x89},
+    {"Ctrl+F12 in rxvt", "\x1b[24^", 0, 0x8A},
+    {"Ctrl+F5 in rxvt", "\x1b[15^", 0, 0x62},
+    {"Shift+F12 in rxvt", "\x1b[24$", 0, 0x88},
+    {"Ctrl+Shift+Del in rxvt", "\x1b[3@", 0, 0x93},
+    {"Ctrl+F11 in xterm", "\x1b[23;5~", 0, 0x89},
     {"é in UTF-8", "\xc3\xa9", 0x82, 0},
     {"░ in UTF-8", "\xe2\x96\x91", 0xB0, 0},
 };
@@ -100,16 +107,66 @@ TEST(TerminalInput, LoneEscWaitsForThePauseAndSplitSequencesJoin) {
     EXPECT_EQ(events[1].key.scanCode, 0x48);
 }
 
-TEST(TerminalInput, SgrMouseReportsGiveCellsButtonsAndCtrl) {
+// Answers that come after the start has stopped waiting for them, whole or in pieces, are
+// dropped and never typed; the keys around them are kept, and a status answer is told apart.
+TEST(TerminalInput, LateAnswersAreDroppedWholeAndNeverTyped) {
+    const std::string longApc = "\x1b_G" + std::string(3 * MaxStringBytes, 'A') + "\x1b\\";
+    struct LateCase {
+        const char* what;
+        std::vector<std::string> pieces;
+        std::string typed;  // the characters of the keys that remain
+        int statusAnswers;
+    };
+    const LateCase cases[] = {
+        {"kitty's OK", {"a\x1b_Gi=31;OK\x1b\\b"}, "ab", 0},
+        {"kitty's OK in three reads", {"a\x1b_Gi=3", "1;O", "K\x1b", "\\b"}, "ab", 0},
+        {"an OSC colour answer ended by BEL", {"\x1b]11;rgb:0000/0000/0000\ax"}, "x", 0},
+        {"a DCS answer", {"\x1bP1$r0m\x1b\\y"}, "y", 0},
+        {"device attributes", {"\x1b[?62;4;22cz"}, "z", 0},
+        {"secondary device attributes", {"\x1b[>41;379;0cz"}, "z", 0},
+        {"a cell size", {"\x1b[6;20;10tz"}, "z", 0},
+        {"a status answer", {"q\x1b[0nq"}, "qq", 1},
+        {"a string past the cap, in pieces", {"k", longApc.substr(0, 5000), longApc.substr(5000), "m"}, "km", 0},
+    };
+    for (const LateCase& c : cases) {
+        TerminalInput in;
+        std::vector<TerminalEvent> events;
+        for (const std::string& piece : c.pieces) decodeTerminalInput(in, piece.data(), piece.size(), events);
+        std::string typed;
+        int status = 0;
+        for (const TerminalEvent& e : events) {
+            if (e.kind == TerminalEvent::StatusOk) ++status;
+            else if (e.kind == TerminalEvent::Key) typed += char(e.key.character);
+        }
+        EXPECT_EQ(typed, c.typed) << c.what;
+        EXPECT_EQ(status, c.statusAnswers) << c.what;
+        EXPECT_TRUE(in.pending.empty() && !in.droppingString) << c.what;
+    }
+    // Esc then "_" with nothing after it is Alt+_ once the pause has passed; what follows is typed.
+    TerminalInput in;
+    std::vector<TerminalEvent> events;
+    decodeTerminalInput(in, "\x1b_ab", 4, events);
+    EXPECT_TRUE(events.empty());
+    flushTerminalInput(in, events);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].key.character, 0);
+    EXPECT_EQ(events[0].key.scanCode, 0x82) << "Alt and the key of _ (and -)";
+    EXPECT_EQ(events[1].key.character, 'a');
+    EXPECT_EQ(events[2].key.character, 'b');
+}
+
+TEST(TerminalInput, SgrMouseReportsGiveCellsButtonsCtrlAndTheWheel) {
     TerminalInput in;
     std::vector<TerminalEvent> events;
     const char report[] = "\x1b[<35;10;5M"   // motion, no button
                           "\x1b[<0;11;5M"    // left down
                           "\x1b[<0;11;5m"    // left up
                           "\x1b[<18;3;4M"    // Ctrl + right down
-                          "\x1b[<64;3;4M";   // wheel: ignored
+                          "\x1b[<64;3;4M"    // wheel away from the user
+                          "\x1b[<65;3;4M"    // wheel towards the user
+                          "\x1b[<66;3;4M";   // sideways: ignored
     decodeTerminalInput(in, report, sizeof report - 1, events);
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].kind, TerminalEvent::Mouse);
     EXPECT_EQ(events[0].button, -1);
     EXPECT_EQ(events[0].column, 10);
@@ -120,6 +177,11 @@ TEST(TerminalInput, SgrMouseReportsGiveCellsButtonsAndCtrl) {
     EXPECT_FALSE(events[2].down);
     EXPECT_EQ(events[3].button, 2);
     EXPECT_TRUE(events[3].ctrl);
+    EXPECT_EQ(events[3].wheel, 0);
+    EXPECT_EQ(events[4].wheel, -1);
+    EXPECT_EQ(events[4].button, -1);
+    EXPECT_EQ(events[5].wheel, 1);
+    EXPECT_EQ(events[5].row, 4);
 }
 
 // Numbers no terminal sends: they saturate while parsed, and the cell a mouse report names is
@@ -302,8 +364,8 @@ TEST(TerminalFrontend, CtrlF5SavesAPictureAndTheTitleSaysWhere) {
     size_t at = readUntil(master, "graphics open\x07", all);
     const char keys[] = "\x1b[15;5~x";
     ASSERT_EQ(write(master, keys, sizeof keys - 1), ssize_t(sizeof keys - 1));
-    readUntil(master, "T.A.V.: the screen is in tav0002.png\x07", all, at);
-    EXPECT_NE(all.find("\x1b]2;T.A.V.: the screen is in tav0002.png\x07"), std::string::npos);
+    readUntil(master, "the screen is in tav0002.png", all, at);
+    EXPECT_NE(all.find("\x1b]2;T.A.V. - the screen is in tav0002.png - "), std::string::npos);
     EXPECT_EQ(waitStatus(pid), 0);
     close(master);
     EXPECT_EQ(readFileBytes("tav0001.png"), "an earlier one");

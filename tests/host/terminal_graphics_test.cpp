@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing in a terminal: what the terminal's answers about its graphics mean, the way chosen
 // from them, the mosaic's faithfulness to the picture, the pictures' thread sending only what
 // changed, and the front-end on a pseudo-terminal that says it has sixel.
@@ -8,13 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/terminal/frontend.h"
+#include "host/terminal/imagecodes.h"
+#include "host/terminal/picturechanges.h"
 #include "host/terminal/pictures.h"
 #include "host/terminal/mosaic.h"
 #include "pc/frontend.h"
@@ -111,24 +118,150 @@ TEST(TerminalGraphicsReplies, ChooseTheWay) {
 
 // ---- Scaling and the mosaic ----
 
-TEST(TerminalPictures, ScaledPixelsAreTheMeanOfTheAreaTheyCover) {
-    // Three pixels into two: each target pixel covers one and a half source pixels.
-    const uint8_t row[] = {0, 0, 0, 90, 90, 90, 180, 180, 180};
-    uint8_t two[6];
-    scaleRgb(row, 3, 1, two, 2, 1);
-    EXPECT_EQ(two[0], 30);   // (0 × 1 + 90 × 0.5) / 1.5
-    EXPECT_EQ(two[3], 150);  // (90 × 0.5 + 180 × 1) / 1.5
-    // One lit pixel of a 4 × 4 block keeps a sixteenth of its light, not all of it.
-    std::vector<uint8_t> block(4 * 4 * 3, 0);
-    block[5 * 3] = 160;
-    uint8_t one[3];
-    scaleRgb(block.data(), 4, 4, one, 1, 1);
-    EXPECT_EQ(one[0], 10);
-    // Growing repeats pixels.
-    const uint8_t pixel[] = {7, 8, 9};
-    uint8_t grown[2 * 2 * 3];
-    scaleRgb(pixel, 1, 1, grown, 2, 2);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(grown[i * 3 + 2], 9);
+// An 800 × 600 screen of palette indexes, black but for what is set.
+struct Screen800 {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(800 * 600, 0);
+    uint8_t palette[256][3] = {};
+    Screen800() {
+        for (int i = 1; i < 256; ++i) palette[i][0] = uint8_t(i), palette[i][1] = uint8_t(i / 2);
+    }
+};
+
+TEST(TerminalPictures, TheScaledPictureKeepsDotsWholeInTheirColoursAndMarksTheCellsThatChanged) {
+    Screen800 screen;
+    screen.pixels[301 * 800 + 403] = 40;  // a dim dot
+    screen.pixels[301 * 800 + 404] = 200;  // and a bright one beside it
+    ScaledPicture picture;
+    // 800 × 600 into 640 × 480, cells of 10 × 20: picture pixel (323, 241) covers the screen's
+    // (403, 301) and (404, 301).
+    EXPECT_TRUE(takeScaledScreen(picture, screen.pixels.data(), 800, 600, screen.palette, 640, 480, 10, 20));
+    ASSERT_EQ(picture.pixels.size(), 640u * 480u);
+    int lit = 0;
+    for (uint8_t index : picture.pixels) lit += index != 0;
+    EXPECT_EQ(lit, 1) << "two neighbouring dots in the pixel they share";
+    EXPECT_EQ(picture.pixels[241 * 640 + 323], 200) << "the brighter, in its own colour, not a mean";
+    // A new dot: only its cell changes. (0, 599) is picture pixel (0, 479), in cell (0, 23).
+    screen.pixels[599 * 800 + 0] = 7;
+    EXPECT_FALSE(takeScaledScreen(picture, screen.pixels.data(), 800, 600, screen.palette, 640, 480, 10, 20));
+    const std::vector<uint8_t>& changed = picture.changes.changed;
+    ASSERT_EQ(changed.size(), 64u * 24u);
+    EXPECT_EQ(std::count(changed.begin(), changed.end(), 1), 1);
+    EXPECT_EQ(changed[23 * 64 + 0], 1);
+    // A dim dot under the bright one changes nothing that shows.
+    screen.pixels[301 * 800 + 403] = 41;
+    EXPECT_FALSE(takeScaledScreen(picture, screen.pixels.data(), 800, 600, screen.palette, 640, 480, 10, 20));
+    EXPECT_EQ(std::count(changed.begin(), changed.end(), 1), 0);
+    // A new palette is a new picture.
+    screen.palette[7][2] = 99;
+    EXPECT_TRUE(takeScaledScreen(picture, screen.pixels.data(), 800, 600, screen.palette, 640, 480, 10, 20));
+    // The mosaic's cells: an even split of the screen.
+    CellChanges cells;
+    EXPECT_TRUE(takeScreen(cells, screen.pixels.data(), 800, 600, screen.palette, 80, 25));
+    screen.pixels[599 * 800 + 799] = 3;
+    screen.pixels[0] = 3;
+    EXPECT_FALSE(takeScreen(cells, screen.pixels.data(), 800, 600, screen.palette, 80, 25));
+    EXPECT_EQ(std::count(cells.changed.begin(), cells.changed.end(), 1), 2);
+    EXPECT_EQ(cells.changed[0], 1);
+    EXPECT_EQ(cells.changed[24 * 80 + 79], 1);
+}
+
+// A sixel decoder for the tests: the image as RGB in percent of each colour's register, and the
+// registers used.
+struct SixelPicture {
+    int width = 0, height = 0;
+    std::vector<int> rgb;  // percent, -1 where nothing was drawn
+    int highestRegister = -1;
+};
+
+SixelPicture decodeSixel(const std::string& s) {
+    SixelPicture out;
+    size_t at = s.find('q');
+    EXPECT_EQ(s.substr(0, 2), "\x1bP");
+    EXPECT_EQ(s.substr(s.size() - 2), "\x1b\\");
+    auto number = [&](size_t& i) {
+        int n = 0;
+        while (i < s.size() && std::isdigit(uint8_t(s[i]))) n = n * 10 + (s[i++] - '0');
+        return n;
+    };
+    std::map<int, std::array<int, 3>> registers;
+    int colour = 0, x = 0, band = 0;
+    size_t i = at + 1;
+    if (s[i] == '"') {
+        ++i;
+        number(i), ++i, number(i), ++i;
+        out.width = number(i);
+        ++i;
+        out.height = number(i);
+        out.rgb.assign(size_t(out.width) * out.height * 3, -1);
+    }
+    while (i < s.size() - 2) {
+        char c = s[i];
+        if (c == '#') {
+            ++i;
+            colour = number(i);
+            out.highestRegister = std::max(out.highestRegister, colour);
+            if (s[i] == ';') {
+                ++i;
+                EXPECT_EQ(number(i), 2) << "RGB";
+                std::array<int, 3> v{};
+                for (int& k : v) ++i, k = number(i);
+                EXPECT_EQ(registers.count(colour), 0u) << "register " << colour << " defined twice";
+                registers[colour] = v;
+            }
+            continue;
+        }
+        int repeat = 1;
+        if (c == '!') {
+            ++i;
+            repeat = number(i);
+            c = s[i];
+        }
+        ++i;
+        if (c == '$') x = 0;
+        else if (c == '-') x = 0, band += 6;
+        else if (c >= '?' && c <= '~') {
+            EXPECT_TRUE(registers.count(colour)) << "register " << colour << " used before it is defined";
+            for (int k = 0; k < repeat; ++k, ++x)
+                for (int bit = 0; bit < 6; ++bit)
+                    if ((c - '?') >> bit & 1) {
+                        int y = band + bit;
+                        if (x >= out.width || y >= out.height) {
+                            ADD_FAILURE() << "a pixel outside the image at " << x << ", " << y;
+                            continue;
+                        }
+                        for (int ch = 0; ch < 3; ++ch) out.rgb[(size_t(y) * out.width + x) * 3 + ch] = registers[colour][ch];
+                    }
+        } else {
+            ADD_FAILURE() << "unexpected byte " << int(c);
+        }
+    }
+    return out;
+}
+
+TEST(TerminalPictures, ASixelImageShowsEveryPixelInThePicturesOwnColour) {
+    constexpr int Width = 23, Height = 17, Stride = 30;  // a last band of five rows
+    std::vector<uint8_t> indexes(size_t(Stride) * Height, 0);
+    uint8_t palette[256][3] = {};
+    for (int i = 0; i < 256; ++i) palette[i][0] = uint8_t(i), palette[i][1] = uint8_t(255 - i), palette[i][2] = uint8_t(i * 7);
+    unsigned seed = 12345;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            seed = seed * 1103515245 + 12345;
+            // Runs of one colour (for the repeats) among scattered ones from all 256.
+            indexes[size_t(y) * Stride + x] = x < 9 ? uint8_t(y / 3) : uint8_t(seed >> 16);
+        }
+    SixelPicture shown = decodeSixel(sixelImage(indexes.data(), Stride, Width, Height, palette));
+    ASSERT_EQ(shown.width, Width);
+    ASSERT_EQ(shown.height, Height);
+    EXPECT_LE(shown.highestRegister, 255);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            for (int ch = 0; ch < 3; ++ch) {
+                int percent = shown.rgb[(size_t(y) * Width + x) * 3 + ch];
+                int wanted = palette[indexes[size_t(y) * Stride + x]][ch];
+                // Percent is as near as sixel can say: within half a percent.
+                ASSERT_LE(std::abs(percent * 255 - wanted * 100), 128) << x << ", " << y << " channel " << ch;
+            }
 }
 
 // The share of a cell a block symbol lights, from its definition in Unicode.
@@ -274,15 +407,20 @@ void openBlackScreen() {
 
 struct FrameCase {
     PictureWay way;
-    const char* image;  // what starts one image
-    size_t wholeImages;  // in a whole frame of 80 × 25 cells of 10 × 20 pixels (66 × 25 in the mosaic)
+    const char* image;   // what starts one image of a whole frame
+    size_t wholeImages;  // in a whole frame of 80 × 25 cells of 10 × 20 pixels
+    std::string change;  // how the frame of one changed spot starts
 };
 
-TEST(TerminalPictures, AFrameSendsOnlyTheTilesThatChanged) {
+TEST(TerminalPictures, AFrameSendsOnlyTheCellsThatChangedAndNeverMoreThanAWholeOne) {
     const FrameCase cases[] = {
-        {PictureWay::Sixel, "\x1bP", 8},   // 24 rows of 20 pixels (the last row stays free), three rows a tile
-        {PictureWay::Kitty, "\x1b_Ga=T", 25},  // one image a row
-        {PictureWay::Off, "\x1b[", 0},
+        // 24 rows of 20 pixels (the last row stays free) in images of three rows; the spot at
+        // (400, 300) is cell (32, 12) of the 640 × 480 picture, right of 8 free columns.
+        {PictureWay::Sixel, "\x1bP", 8, "\x1b[13;41H\x1bP"},
+        // One image of 666 × 500; the spot is on its cells (33, 12) and (34, 12).
+        {PictureWay::Kitty, "\x1b_Ga=T", 1, "\x1b_Ga=f,r=1,i=1,x=330,y=240,f=24,o=z,s=20,v=20,"},
+        // The mosaic's cell (33, 12) of 66 × 25, after the 7 columns left of the box.
+        {PictureWay::Off, "\x1b[", 0, "\x1b[13;41H"},
     };
     for (const FrameCase& c : cases) {
         openBlackScreen();
@@ -295,28 +433,33 @@ TEST(TerminalPictures, AFrameSendsOnlyTheTilesThatChanged) {
         ASSERT_TRUE(showPicture(true, "(before)"));
         waitForPictures();
         std::string first = pipe.take();
-        // Ten by ten pixels at (400, 300): cell (33, 12) of the mosaic's 66 × 25; in cells of 10 × 20
-        // pixels, cells (33, 12) and (34, 12) of kitty's 666 × 500 picture and (32, 12) of the
-        // sixels' 640 × 480.
         for (int y = 300; y < 310; ++y)
             for (int x = 400; x < 410; ++x) putPixel(x, y, 15);
         ASSERT_TRUE(showPicture(false, ""));
         waitForPictures();
-        stopPictures();
         std::string second = pipe.take();
+        // Every pixel changed: the whole picture, and not larger than the first.
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) putPixel(x, y, 1);
+        ASSERT_TRUE(showPicture(false, ""));
+        waitForPictures();
+        std::string third = pipe.take();
+        PictureStats stats = pictureStats();
+        stopPictures();
         ASSERT_EQ(first.find("(before)"), 0u) << pictureWayName(c.way);
+        EXPECT_EQ(second.substr(0, c.change.size()), c.change) << pictureWayName(c.way);
+        EXPECT_LT(second.size() * 4, first.size()) << pictureWayName(c.way);
+        EXPECT_EQ(stats.frames, 3);
         if (c.way == PictureWay::Off) {
             EXPECT_EQ(countOf(first, "H"), 25u) << "a whole mosaic: one cursor move a row";
-            EXPECT_EQ(second.substr(0, 8), "\x1b[13;41H") << "cell (33, 12) after the 7 columns left of the box";
             EXPECT_EQ(countOf(second, "H"), 1u);
             continue;
         }
         EXPECT_EQ(countOf(first, c.image), c.wholeImages) << pictureWayName(c.way);
-        EXPECT_EQ(countOf(second, c.image), 1u) << pictureWayName(c.way);
-        if (c.way == PictureWay::Sixel)
-            EXPECT_EQ(second.substr(0, 10), "\x1b[13;41H\x1bP") << "rows 12 to 14 from cell 32, right of 8 columns";
-        else
-            EXPECT_EQ(second.substr(0, 17), "\x1b[13;7H\x1b_Ga=d,d=I") << "row 12's image replaced whole";
+        EXPECT_EQ(countOf(second, c.image), c.way == PictureWay::Sixel ? 1u : 0u) << pictureWayName(c.way);
+        EXPECT_EQ(countOf(third, c.image), c.wholeImages) << pictureWayName(c.way);
+        EXPECT_EQ(stats.wholeFrames, 2) << pictureWayName(c.way);
+        EXPECT_EQ(stats.largestFrameBytes, (long long)std::max(first.size(), third.size()));
     }
 }
 

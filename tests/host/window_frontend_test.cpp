@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front-end on SDL's offscreen video driver: host events pushed into SDL's queue
 // must come out as the PC's keystrokes, shift state, mickeys and buttons; the graphics screen
 // must reach the window through the palette; a child program runs in the window's terminal.
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "draw/cursor.h"
+#include "host/pointer.h"
 #include "host/window/frontend.h"
 #include "host/snapshot.h"
 #include "pc/graphics.h"

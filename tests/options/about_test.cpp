@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its contents, the data size over dataPath and "*.DAT" in any case, the
 // free space in full, and how it closes.
 #include <gtest/gtest.h>
@@ -78,12 +79,15 @@ TEST_F(AboutTest, ShowsCreditsAndCountsAndRestoresTheScreen) {
     EXPECT_NE(screenSpan(screen, 5, 19, 77).find("T.A.V. version " TAV_VERSION), std::string::npos);
     EXPECT_EQ(screenSpan(screen, 6, 19, 44), "  Delivered & nursed by:  ");
     EXPECT_EQ(screenSpan(screen, 14, 20, 77), "Data size: 18683 Bytes" + std::string(36, ' '));
+    EXPECT_NE(screenSpan(screen, 8, 19, 77).find("The T.A.V. developers"), std::string::npos);
+    EXPECT_NE(screenSpan(screen, 9, 19, 77).find("GNU GPL, version 3 or later"), std::string::npos);
+    EXPECT_NE(screenSpan(screen, 11, 19, 77).find("man tav"), std::string::npos);
     EXPECT_EQ(screenSpan(screen, 15, 55, 67), "press any key");
     EXPECT_EQ(attrIn(attrs, 55, 15), DefaultColorScheme.blink());
     EXPECT_EQ(attrIn(attrs, 18, 4), DefaultColorScheme.activeWindow());
     EXPECT_EQ(attrIn(attrs, 79, 10), DefaultColorScheme.windowShadow());
     // Centred lines: the program's name and version in light on row 5, then four credit lines:
-    // the name in light, the address plain, the mail in notes.
+    // the name in light, the licence and the warranty plain, the manual in notes.
     const std::pair<int, uint8_t> centred[] = {{5, DefaultColorScheme.light()},
                                                {8, DefaultColorScheme.light()},
                                                {9, DefaultColorScheme.windowBackground()},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OS shell: the command interpreter it runs, the screen it hands over and restores, the
 // memory message; the DOS error of a start that failed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop palette editor: the two pickers and the "Change colors" dialog.
 #include <gtest/gtest.h>
 
@@ -107,6 +108,36 @@ TEST_F(PaletteTest, PickColorMovesWrapsAndChooses) {
         for (int y = 5; y <= 21; ++y)
             for (int x = 37; x <= 69; ++x) markers += cellIn(screen, x, y) == "▲";
         EXPECT_EQ(markers, 1);
+    }
+}
+
+// Colour cell (c, r) shows at column 36 + 2c, row 3 + 2r; character cell (c, r) at 37 + c.
+TEST_F(PaletteTest, UnderThePointingRuleAClickOnACellChoosesIt) {
+    struct Case {
+        bool characters;
+        const char* script;
+        uint8_t result, closingKey;
+    };
+    const Case cases[] = {
+        {false, "point 46 13\nclick left", 0x44, KeyEnter},
+        {false, "point 47 14\nclick left", 0x44, KeyEnter},  // the column after it and the marker's row
+        {false, "point 38 5\nclick left", 0x00, KeyEnter},
+        {false, "point 69 20\nclick left", 0x7F, KeyEnter},
+        {false, "point 39 20\nkey Enter", 0x70, KeyEnter},  // the marker follows the pointer
+        {false, "point 37 5\nclick left\npoint 70 5\nclick left\npoint 40 4\nclick left\npoint 40 21\nclick left\nkey Esc",
+         0x30, KeyEsc},
+        {true, "point 69 20\nclick left", 0xFF, KeyEnter},
+        {true, "point 38 5\nclick left", 0x00, KeyEnter},
+        {true, "point 40 8\nclick left", 0x22, KeyEnter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        uint8_t value = 0x30, key = 0;
+        setMenuMouse(MenuMouse::Pointing);
+        runScripted(c.script, [&] { key = c.characters ? pickChar(value) : pickColor(value); });
+        setMenuMouse(MenuMouse::Motion);
+        EXPECT_EQ(value, c.result);
+        EXPECT_EQ(key, c.closingKey);
     }
 }
 

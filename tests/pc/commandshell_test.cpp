@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command interpreters taught the word EXIT: the real bash, dash and zsh, run interactively on
 // a pseudo-terminal with the environment prepared for them, end on EXIT with its status and still
 // read the user's own start-up files, which stay untouched; the scratch files go afterwards.

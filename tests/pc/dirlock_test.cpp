@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One owner for a directory's files: another process that holds the lock is named, one that
 // was killed blocks nothing, and nothing someone placed at the lock's name is written through.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,22 +73,54 @@ TEST(DirectoryLock, AnOwnerKilledBlocksNothingAndTheLockFileGoesAtTheEnd) {
     releaseCurrentDirectory();
 }
 
-TEST(DirectoryLock, ALinkAtItsNameIsNotWrittenThrough) {
+// Only an empty regular file is a lock file of the program: anything else at the name is the
+// user's. It is left as it was, the directory goes unguarded, and the message names it.
+struct NotALockRow {
+    const char* name;
+    void (*layDown)();
+    const char* named;  // what the message calls it
+};
+
+const NotALockRow NotALockRows[] = {
+    {"Link", [] { fs::create_symlink("victim", DirectoryLockName); }, "a symbolic link"},
+    {"LinkToNowhere", [] { fs::create_symlink("nowhere", DirectoryLockName); }, "a symbolic link"},
+    {"Directory", [] { fs::create_directory(DirectoryLockName); }, "a directory"},
+    {"Fifo", [] { mkfifo(DirectoryLockName, 0644); }, "a FIFO"},
+    {"UsersFile", [] { writeFileBytes(DirectoryLockName, "my lock notes\n"); }, "a file that is not empty"},
+};
+
+class NotALockFile : public testing::TestWithParam<NotALockRow> {};
+
+TEST_P(NotALockFile, IsLeftAloneAndNamed) {
     ScratchDirectory dir;
     writeFileBytes("victim", "another user's file\n");
-    fs::create_symlink("victim", DirectoryLockName);
-    EXPECT_EQ(claimCurrentDirectory().claim, DirectoryClaim::Owned);
-    EXPECT_FALSE(fs::is_symlink(DirectoryLockName));
+    GetParam().layDown();
+    fs::file_status before = fs::symlink_status(DirectoryLockName);
+    ClaimResult claim = claimCurrentDirectory();
+    EXPECT_EQ(claim.claim, DirectoryClaim::Unguarded);
+    std::string message = unguardedMessage(claim);
+    EXPECT_NE(message.find(std::string(DirectoryLockName) + " there is " + GetParam().named), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(claim.directory), std::string::npos) << message;
     releaseCurrentDirectory();
+    EXPECT_EQ(fs::symlink_status(DirectoryLockName).type(), before.type());
     EXPECT_EQ(readFileBytes("victim"), "another user's file\n");
+    if (std::string(GetParam().name) == "UsersFile") EXPECT_EQ(readFileBytes(DirectoryLockName), "my lock notes\n");
 }
 
-// Where there can be no lock file the program runs as it always did.
-TEST(DirectoryLock, NoLockFileMeansUnguarded) {
+INSTANTIATE_TEST_SUITE_P(Table, NotALockFile, testing::ValuesIn(NotALockRows),
+                         [](const testing::TestParamInfo<NotALockRow>& info) { return std::string(info.param.name); });
+
+// A directory no one may write has nothing to guard: no lock, and nothing to say.
+TEST(DirectoryLock, AReadOnlyDirectoryIsUnguardedWithoutAWord) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
     ScratchDirectory dir;
-    fs::create_directory(DirectoryLockName);
-    EXPECT_EQ(claimCurrentDirectory().claim, DirectoryClaim::Unguarded);
-    EXPECT_TRUE(fs::is_directory(DirectoryLockName));
+    fs::create_directory("ro");
+    chmod("ro", 0555);
+    ClaimResult claim = claimDirectory("ro");
+    chmod("ro", 0755);
+    EXPECT_EQ(claim.claim, DirectoryClaim::Unguarded);
+    EXPECT_EQ(unguardedMessage(claim), "");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS services: the directory search with DOS wildcards in any case of the letters.
 #include <gtest/gtest.h>
 

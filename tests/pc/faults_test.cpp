@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File operations that fail where they can fail: a read-only or full disk (a small tmpfs), a
 // read, write or close that fails (the injected fault of pc/dosfiles), a file removed or
 // cut between open and read, and names taken by directories. Each row runs the whole program
@@ -27,7 +28,7 @@
 namespace {
 
 // The temporary a settings replacement writes first, a name of its own each time.
-constexpr const char* NewSettingsName = "TAVCO87.DAT.??????";
+constexpr const char* NewSettingsName = "TAVCO87.DAT.~tav~??????";
 
 // ---- The files laid down before a run ----
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics library over the framebuffer: drivers and modes, palettes, clipping, XOR
 // shapes, circles of any radius, images.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse driver: a press seen by one button read however soon it ends, and the cross-hair
 // brought under the host's pointer by the rule of the screen it is on.
 #include <gtest/gtest.h>

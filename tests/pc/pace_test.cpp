@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of drawing runs: when steps are due, the settings of the control, the --pace
 // values, and a wait that gives way to input at once. (How closely a real run keeps the pace,
 // and what it costs, bench/pace_bench measures.)
@@ -152,6 +153,60 @@ TEST(PacedStep, AClickEndsTheWaitAndTheStopTestSeesIt) {
     EXPECT_EQ(run.lastButtons, 1);
     useFrontend(nullptr);
     setDrawingPace(DefaultPace);
+}
+
+// The pause key, pressed during a run: the next step stands still, each wait blocking on the
+// front-end's events, until the key comes again (or a key for the program, which then stays
+// for the run's stop test). Outside a run it does nothing.
+int pauseWaits = 0;
+int pauseWaitsUntilResume = 0;
+void waitThenResume(int timeoutMs) {
+    EXPECT_GE(timeoutMs, 100) << "a paused run waits long, it does not spin";
+    if (++pauseWaits == pauseWaitsUntilResume) togglePause();
+}
+void waitThenKey(int) {
+    if (++pauseWaits == pauseWaitsUntilResume) pushKeystroke({27, 1});
+}
+
+TEST(Pause, StandsStillUntilTheKeyComesAgainOrInputForTheProgram) {
+    resetMachine();
+    Frontend watched = activeFrontend();
+    watched.pumpEvents = nothing;
+    watched.present = nothing;
+    useFrontend(&watched);
+    restartPace();
+
+    setActivity(Activity::Menus);
+    togglePause();
+    EXPECT_FALSE(drawingPaused()) << "only a drawing run pauses";
+
+    setActivity(Activity::Drawing);
+    drawingStepDone();
+    unsigned generation = pauseGeneration();
+    togglePause();
+    EXPECT_TRUE(drawingPaused());
+    EXPECT_NE(pauseGeneration(), generation);
+    watched.waitForEvent = waitThenResume;
+    pauseWaits = 0;
+    pauseWaitsUntilResume = 3;
+    drawingStepDone();
+    EXPECT_EQ(pauseWaits, 3);
+    EXPECT_FALSE(drawingPaused());
+    EXPECT_EQ(drawingSteps(), 2);
+
+    togglePause();
+    watched.waitForEvent = waitThenKey;
+    pauseWaits = 0;
+    pauseWaitsUntilResume = 2;
+    drawingStepDone();
+    EXPECT_EQ(pauseWaits, 2);
+    EXPECT_FALSE(drawingPaused());
+    EXPECT_EQ(keyboard.count, 1) << "the key stays for the run to see";
+
+    restartPace();
+    EXPECT_EQ(drawingSteps(), 0);
+    setActivity(Activity::Menus);
+    useFrontend(nullptr);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much a terminal's cells resemble a picture. Reads what a terminal was sent (escape
 // sequences and text, e.g. `tmux capture-pane -e -p`), lets libvterm play it on a screen of the
 // given size, turns each cell of the picture's box back into its mean brightness (the share of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows a picture as the terminal front-end shows the graphics screen, until a key is pressed:
 // for comparing what a terminal makes of a known picture (a headless `shot`) with the picture.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon at every size data/icons holds: `make icons` runs it as
 //   write_icons data/icons
 // and the icon test checks that the files there are what the program draws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Day numbers, the status line and its clock.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field kit: the line editor and its keys, the text, letter and real fields, the real
 // number syntax, labelled lines and the message box.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // readKey: key codes, the mouse as Up, Down and Enter, and key pauses.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text screen's cell operations and number texts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Browsing and marking change no record; Esc leaves the stored system as it was (the defaults).
 set -e
 cmp -s VUVUVA87.DAT archive_before.img

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Only the note of record 2 changed (typed letters arrive in upper case); the file still holds four records.
 set -e
 rec() { tail -c +$(($2 * 6206 + 1)) "$1" | head -c 6206; }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The stored system written at exit is record 17, byte for byte; the archive is unchanged.
 set -e
 cmp -s VUVUVA87.DAT archive_before.img

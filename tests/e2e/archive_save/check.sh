@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Three records of 6206 bytes, each equal to bytes 24..6229 of the settings file written at exit.
 set -e
 [ "$(stat -c %s VUVUVA87.DAT)" = 18618 ]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The settings file left at exit holds the parameters the dialog showed when it was saved.
 python3 - <<'PY'
 import struct, sys

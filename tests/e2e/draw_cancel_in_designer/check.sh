@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 set -e
 cmp before-draw.txt after-cancel.txt
 cmp before-draw.attrs after-cancel.attrs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 set -e
 # Every run restores the text screen exactly, and the pictures were written.
 cmp before-draw.txt after-key.txt

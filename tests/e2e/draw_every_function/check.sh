@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 set -e
 # Every run gives the text screen back as it was.
 for f in easy trickyreal trickyeasy quick1 quick2; do cmp after-real.txt after-$f.txt; done

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The free space changes from run to run: check its row's form, and compare the rest of both
 # About screens with the one kept beside this check.
 for n in 1 2; do

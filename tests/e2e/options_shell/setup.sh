@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A command interpreter that leaves a mark, tries to change the screen and reads its input.
 cat > mark.sh <<'END'
 #!/bin/sh

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Pictures in fine detail: the same run of a draw function, bit for bit, drawn onto a canvas of
+// any size instead of the mode's screen. Each move of a body becomes an anti-aliased line from
+// where it was to where it is, in its speed colour (the palette's red, green and blue); or, with
+// points, a dot wherever the mode sets a pixel. Positions map onto the canvas as they map onto
+// the mode's screen (the view window too), the screen's 4:3 shape fitted into the canvas
+// whole (letterboxed) or filling it (cropped).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "draw/runstate.h"
+
+struct PosterStyle {
+    int width = 0, height = 0;   // the canvas, 1 to MaxPosterSide a side
+    double lineWidth = 1;        // canvas pixels: the lines' width, the points' side
+    bool points = false;         // dots where the mode sets pixels, instead of lines
+    bool crop = false;           // fill the canvas, cutting the screen's edges off
+    bool glow = false;           // a faint wide halo under each line
+    uint8_t background[4] = {0, 0, 0, 255};  // red, green, blue, alpha
+};
+
+constexpr int MaxPosterSide = 16384;
+constexpr double MaxLineWidth = 64;
+
+// The canvas of one run: set as the run's trail observer, it draws what the run does.
+class Poster : public TrailObserver {
+public:
+    // The mapping from the run's screen (its size, its view window when zoomed) onto the canvas.
+    Poster(const PosterStyle& style, const DrawRun& run);
+
+    void moved(const long double& oldX, const long double& oldY, const long double& newX, const long double& newY,
+               const long double& vx, const long double& vy) override;
+    void plotted(const long double& x, const long double& y, int32_t color) override;
+
+    // The canvas as 8-bit red, green, blue and alpha, row-major (not premultiplied).
+    void picture(std::vector<uint8_t>& rgba) const;
+    int width() const { return style.width; }
+    int height() const { return style.height; }
+
+private:
+    PosterStyle style;
+    const DrawRun& run;
+    // Canvas position = screen position × scale + offset, where a whole canvas position is a
+    // pixel's centre. With scale 1 and offset 0 it is the screen's own position, unrounded.
+    long double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // the screen's pixels on the canvas
+    std::vector<uint8_t> canvas;  // premultiplied red, green, blue, alpha
+
+    bool screenPosition(const long double& x, const long double& y, long double& sx, long double& sy) const;
+    bool colourOf(int32_t color, uint8_t rgb[3]) const;
+    void segment(double x0, double y0, double x1, double y1, const uint8_t rgb[3], double halfWidth, double strength);
+};
