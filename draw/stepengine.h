@@ -29,12 +29,7 @@ constexpr long double TrickyNudge = 0.00314159265358979323846264338327950288L;
 // same result as roundToInt32, without the library call and the mode switch of a cast.
 inline bool roundPixel(long double v, int32_t& out) {
     long long r;
-#if defined(__x86_64__) || defined(__i386__)
     __asm__("fistpll %0" : "=m"(r) : "t"(v) : "st");
-#else
-    // The same rule without the x87: the current rounding mode is to the nearest, ties even.
-    r = v == v && v > -9.2233720368547758e18L && v < 9.2233720368547758e18L ? llrintl(v) : INT64_MIN;
-#endif
     // NaN, infinities and values beyond 64 bits store the "integer indefinite", INT64_MIN.
     if (r < -2147483648LL || r > 2147483647LL) return false;
     out = int32_t(r);

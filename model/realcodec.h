@@ -6,9 +6,7 @@
 #include <cfloat>
 #include <cstdint>
 
-// Where long double is the 128-bit IEEE format (WebAssembly), the bytes are converted, each
-// value rounded to the 64-bit significand as the x87 would hold it.
-static_assert(LDBL_MANT_DIG == 64 || LDBL_MANT_DIG == 113, "reals must be x87 80-bit or IEEE 128-bit");
+static_assert(LDBL_MANT_DIG == 64, "reals must be the x87 80-bit extended format");
 
 // Writes the 10 bytes of v, little-endian: 64-bit significand, then sign and exponent.
 void encodeReal(long double v, uint8_t* out);
