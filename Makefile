@@ -31,7 +31,7 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8087
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: install-packages web web-deps web-serve web-test web-test-deps all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables fuzz-build fuzz fuzz-merge gallery examples icons clean
+.PHONY: install-packages web web-deps web-serve web-test web-test-deps web-bench all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
@@ -159,6 +159,10 @@ web-test-deps:
 
 web-test: web build web-test-deps
 	node tests/web/run.mjs --page $(WEB_BUILD)/page --tav $(BUILD)/tav
+
+# The page's weight, its start, its frames while drawing and its steps a second against native.
+web-bench: web build web-test-deps
+	node bench/web_bench.mjs --page $(WEB_BUILD)/page --tav $(BUILD)/tav
 
 clean:
 	rm -rf build build-sanitize $(FUZZ_BUILD) $(WEB_BUILD)

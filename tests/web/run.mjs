@@ -9,75 +9,22 @@
 // refused; keys and clicks reach the program. Chromium: $TAV_CHROMIUM, else chromium on PATH.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { RecordBytes, e2eDir, exampleScript, examplesArchive, freshPage as pageOf, launchBrowser, runScript as scriptIn,
+         servePage, sleep, until } from './harness.mjs';
 
-const here = path.dirname(new URL(import.meta.url).pathname);
-const e2eDir = path.resolve(here, '../e2e');
 const options = { page: 'build-web/page', tav: 'build/tav', only: null };
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const pageDir = path.resolve(options.page), tav = path.resolve(options.tav);
-const examplesArchive = path.resolve(here, '../../examples/VUVUVA87.DAT');
-const RecordBytes = 6206, ExampleSteps = 20000;
+const ExampleSteps = 20000;
 
-// ---- The server: static files only, from three roots ----
 const made = new Map();  // scripts made by the tests, by name
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.png': 'image/png', '.txt': 'text/plain' };
-const server = http.createServer((request, response) => {
-  const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-  let file = null;
-  if (url.startsWith('/made/')) {
-    const text = made.get(url.slice(6));
-    if (text !== undefined) { response.writeHead(200, { 'content-type': 'text/plain' }); return response.end(text); }
-  } else if (url.startsWith('/e2e/')) {
-    file = path.join(e2eDir, path.normalize(url.slice(5)));
-    if (!file.startsWith(e2eDir + path.sep)) file = null;
-  } else {
-    file = path.join(pageDir, path.normalize(url === '/' ? 'index.html' : url.slice(1)));
-    if (!file.startsWith(pageDir + path.sep)) file = null;
-  }
-  if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) { response.writeHead(404); return response.end(); }
-  response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = 'http://127.0.0.1:' + server.address().port + '/';
-
-// ---- The browser ----
-function findChromium() {
-  if (process.env.TAV_CHROMIUM) return process.env.TAV_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try { return execFileSync('sh', ['-c', 'command -v ' + name]).toString().trim(); } catch (error) { /* next */ }
-  }
-  throw new Error('no Chromium found: install the chromium package or set TAV_CHROMIUM');
-}
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tav-web-test-'));
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile];
-if (process.getuid?.() === 0) args.push('--no-sandbox');  // root has no sandbox to enter
-const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, ignoreDefaultArgs: ['--headless=new'] });
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function freshPage() {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({ width: 1024, height: 900 });
-  page.on('pageerror', (error) => console.log('  page error:', error.message));
-  if (process.env.TAV_WEB_VERBOSE) page.on('console', (m) => console.log('  console:', m.text()));
-  return page;
-}
-async function until(page, test, what, ms = 20000, arg = null) {
-  const end = Date.now() + ms;
-  for (;;) {
-    if (await page.evaluate(test, arg).catch(() => false)) return;
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await sleep(50);
-  }
-}
+const { server, origin } = await servePage(pageDir, made);
+const { browser, close } = await launchBrowser();
+const freshPage = () => pageOf(browser);
+const runScript = (scriptUrl, extra) => scriptIn(browser, origin, scriptUrl, extra);
 const screenText = (page) => page.evaluate(() => Module.UTF8ToString(Module._tavScreenText()));
 async function running(page) {
   await until(page, () => window.tavFirstFrameMs !== undefined && typeof Module._tavScreenText === 'function', 'the first frame');
@@ -85,19 +32,6 @@ async function running(page) {
 async function screenShows(page, text, ms = 20000) {
   await until(page, (t) => Module.UTF8ToString(Module._tavScreenText()).includes(t), '"' + text + '" on the screen', ms, text)
     .catch(async (error) => { throw new Error(error.message + '; the screen:\n' + await screenText(page)); });
-}
-// A headless script through the seam; what it left in its directory, its status and messages.
-async function runScript(scriptUrl, extra = '') {
-  const page = await freshPage();
-  await page.goto(origin + 'index.html?script=' + scriptUrl + extra);
-  await until(page, () => window.tavDone === true, 'the script to end', 120000);
-  const out = await page.evaluate(() => ({
-    status: window.tavExitStatus, errors: window.tavErrors, exact: Module._tavExactPictures() === 1,
-    files: Object.fromEntries(Object.entries(window.tavResults || {}).map(([k, v]) => [k, Array.from(v)])),
-  }));
-  await page.browserContext().close();
-  for (const k of Object.keys(out.files)) out.files[k] = Buffer.from(out.files[k]);
-  return out;
 }
 
 // ---- PNG pixels (node's zlib), to compare pictures whatever their encoder ----
@@ -216,9 +150,7 @@ const exampleCount = fs.statSync(examplesArchive).size / RecordBytes;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tav-web-render-'));
 for (let record = 0; record < exampleCount; ++record)
   test('example ' + record + ' after ' + ExampleSteps + ' steps as tav render draws it', async () => {
-    // Load, the record, Redraw; a Redraw polls the keyboard twice before its first step.
-    made.set('example' + record, ['date 2024-03-05', 'time 09:05:07', 'wait', 'key L', 'wait',
-      ...Array(record).fill('key Down'), 'key Enter', 'wait', 'key R', 'polls ' + (ExampleSteps + 2), 'shot picture.png', ''].join('\n'));
+    made.set('example' + record, exampleScript(record, ExampleSteps));
     const out = await runScript('made/example' + record, '&examples');
     if (!out.files['picture.png']) throw new Error('no picture: ' + out.errors.join('; '));
     const native = path.join(scratch, 'example' + record + '.png');
@@ -327,9 +259,8 @@ for (const t of tests) {
     }
   }
 }
-await browser.close();
+await close();
 server.close();
-fs.rmSync(profile, { recursive: true, force: true });
 fs.rmSync(scratch, { recursive: true, force: true });
 console.log(passed + ' passed, ' + failed + ' failed' + (skipped ? ', ' + skipped + ' skipped' : ''));
 process.exit(failed ? 1 : 0);

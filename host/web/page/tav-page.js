@@ -308,7 +308,8 @@
       if (clear) { context.fillStyle = '#000'; context.fillRect(0, 0, canvas.width, canvas.height); }
       const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
       context.putImageData(new ImageData(new Uint8ClampedArray(pixels), width, height), x, y);
-      if (!page.shownOnce) { page.shownOnce = true; window.tavFirstFrameMs = performance.now(); }
+      window.tavFrames = (window.tavFrames || 0) + 1;  // for the benchmark
+      if (window.tavFirstFrameMs === undefined) window.tavFirstFrameMs = performance.now();
     },
     setTitle(title) { statusLine.textContent = title; document.title = 'T.A.V.: ' + title; },
     setPointerHidden(hidden) { canvas.classList.toggle('pointer-hidden', !!hidden); },
