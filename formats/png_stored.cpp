@@ -61,8 +61,8 @@ std::vector<uint8_t> storedZlib(const std::vector<uint8_t>& raw) {
     return z;
 }
 
-bool writePng(const std::string& path, int width, int height, uint8_t colourType, const uint8_t* rows,
-              size_t rowBytes, const uint8_t (*palette)[3], const PngExtras* extras) {
+bool writePng(std::FILE* file, int width, int height, uint8_t colourType, const uint8_t* rows, size_t rowBytes,
+              const uint8_t (*palette)[3], const PngExtras* extras) {
     std::vector<uint8_t> out(Signature, Signature + 8), header;
     putBig32(header, uint32_t(width));
     putBig32(header, uint32_t(height));
@@ -90,9 +90,15 @@ bool writePng(const std::string& path, int width, int height, uint8_t colourType
     }
     putChunk(out, "IDAT", storedZlib(raw));
     putChunk(out, "IEND", {});
-    FILE* f = std::fopen(path.c_str(), "wb");
+    return std::fwrite(out.data(), 1, out.size(), file) == out.size() && std::fflush(file) == 0;
+}
+
+// Opens path, writes with write, closes: false when any of them fails.
+template <typename Write>
+bool writeFile(const std::string& path, Write write) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    bool written = write(f);
     return std::fclose(f) == 0 && written;
 }
 
@@ -107,11 +113,20 @@ bool knownChunk(const char* type) {
 
 bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const uint8_t (*palette)[3], const PngExtras& extras) {
-    return writePng(path, width, height, 3, pixels, size_t(width), palette, &extras);
+    return writeFile(path, [&](std::FILE* f) { return writeIndexedPng(f, width, height, pixels, palette, extras); });
+}
+
+bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixels, const uint8_t (*palette)[3],
+                     const PngExtras& extras) {
+    return writePng(file, width, height, 3, pixels, size_t(width), palette, &extras);
 }
 
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba) {
-    return writePng(path, width, height, 6, rgba, size_t(width) * 4, nullptr, nullptr);
+    return writeFile(path, [&](std::FILE* f) { return writeRgbaPng(f, width, height, rgba); });
+}
+
+bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras) {
+    return writePng(file, width, height, 6, rgba, size_t(width) * 4, nullptr, &extras);
 }
 
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {
