@@ -34,17 +34,14 @@ file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMB
 
 add_executable(tav ${TAV_WEB_SOURCES})
 target_include_directories(tav PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated ${CMAKE_BINARY_DIR}/include)
-# Not yet bit for bit: long double here is IEEE's 128-bit format, and the trigonometry is the C
-# library's (numeric/trig80_library.cpp) until numeric/trig80.cpp needs no MPFR. `make web-test`
-# reports the examples' pixels as skipped until this is 1.
-target_compile_definitions(tav PRIVATE TAV_BUILTIN_FONT=1 TAV_EXACT_PICTURES=0)
+target_compile_definitions(tav PRIVATE TAV_BUILTIN_FONT=1)
 target_compile_options(tav PRIVATE -O2 -fexceptions)
 # Asyncify: the program's loops stay as they are and hand the browser its turn in the front-end's
 # waits and frames. The examples ride along for a first visit; the settings and the archive are
 # the browser's IndexedDB (IDBFS).
 target_link_options(tav PRIVATE -O2 -fexceptions -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=1
-  -sENVIRONMENT=web -sPRINTF_LONG_DOUBLE=1 -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString
+  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   --embed-file ${CMAKE_SOURCE_DIR}/examples/VUVUVA87.DAT@/examples/VUVUVA87.DAT)
 

@@ -380,10 +380,6 @@ const Frontend Web = {"web", openWeb, pump, present, waitForEvent, runChild, ton
 
 const Frontend* webFrontend() { return &Web; }
 
-// Whether the pictures are the native program's bit for bit: its reals the x87's 80-bit ones and
-// its trigonometry the correctly rounded one (cmake/web.cmake says).
-extern "C" EMSCRIPTEN_KEEPALIVE int tavExactPictures() { return TAV_EXACT_PICTURES; }
-
 // What the text screen shows, for the page's tests: 25 lines of UTF-8.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tavScreenText() {
     static std::string text;

@@ -84,13 +84,13 @@ export async function until(page, test, what, ms = 20000, arg = null) {
 }
 
 // A headless script through the page's seam: what it left in its directory, its status, its
-// messages, whether the build's pictures are exact, and how long the program ran.
+// messages.
 export async function runScript(browser, origin, scriptUrl, extra = '') {
   const page = await freshPage(browser);
   await page.goto(origin + 'index.html?script=' + scriptUrl + extra);
   await until(page, () => window.tavDone === true, 'the script to end', 120000);
   const out = await page.evaluate(() => ({
-    status: window.tavExitStatus, errors: window.tavErrors, exact: Module._tavExactPictures() === 1,
+    status: window.tavExitStatus, errors: window.tavErrors,
     files: Object.fromEntries(Object.entries(window.tavResults || {}).map(([k, v]) => [k, Array.from(v)])),
   }));
   await page.browserContext().close();

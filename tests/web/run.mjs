@@ -143,26 +143,20 @@ for (const name of e2eCases)
     }
   });
 
-// A check that cannot be made on this build, said so.
-class Skip extends Error {}
-
 const exampleCount = fs.statSync(examplesArchive).size / RecordBytes;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tav-web-render-'));
 for (let record = 0; record < exampleCount; ++record)
-  test('example ' + record + ' after ' + ExampleSteps + ' steps as tav render draws it', async () => {
+  test('example ' + record + ' after ' + ExampleSteps + ' steps as tav render draws it (the whole screen, as Redraw after Load)', async () => {
     made.set('example' + record, exampleScript(record, ExampleSteps));
     const out = await runScript('made/example' + record, '&examples');
     if (!out.files['picture.png']) throw new Error('no picture: ' + out.errors.join('; '));
     const native = path.join(scratch, 'example' + record + '.png');
-    execFileSync(tav, ['render', '--archive', examplesArchive, '--record', String(record), '--steps', String(ExampleSteps), '-o', native]);
+    execFileSync(tav, ['render', '--archive', examplesArchive, '--record', String(record), '--steps', String(ExampleSteps), '--no-zoom', '-o', native]);
     const a = pngPixels(out.files['picture.png']), b = pngPixels(fs.readFileSync(native));
     if (a.width !== b.width || a.height !== b.height) throw new Error('the sizes differ');
     let differing = 0;
     for (let i = 0; i < a.rgb.length; i += 3) if (a.rgb.compare(b.rgb, i, i + 3, i, i + 3) !== 0) ++differing;
-    if (!differing) return;
-    const why = differing + ' of ' + a.width * a.height + ' pixels differ';
-    if (!out.exact) throw new Skip(why + ': this build\'s reals are not yet the native ones');
-    throw new Error(why);
+    if (differing) throw new Error(differing + ' of ' + a.width * a.height + ' pixels differ');
   });
 
 test('Save, reload, Load finds the system', async () => {
@@ -241,7 +235,7 @@ test('a bad link is refused and changes nothing', async () => {
   }
 });
 
-let passed = 0, failed = 0, skipped = 0;
+let passed = 0, failed = 0;
 for (const t of tests) {
   if (options.only && !t.name.includes(options.only)) continue;
   const start = Date.now();
@@ -250,17 +244,12 @@ for (const t of tests) {
     ++passed;
     console.log('ok ' + t.name + ' (' + (Date.now() - start) + ' ms)');
   } catch (error) {
-    if (error instanceof Skip) {
-      ++skipped;
-      console.log('skipped ' + t.name + ': ' + error.message);
-    } else {
-      ++failed;
-      console.log('FAILED ' + t.name + ': ' + error.message);
-    }
+    ++failed;
+    console.log('FAILED ' + t.name + ': ' + error.message);
   }
 }
 await close();
 server.close();
 fs.rmSync(scratch, { recursive: true, force: true });
-console.log(passed + ' passed, ' + failed + ' failed' + (skipped ? ', ' + skipped + ' skipped' : ''));
+console.log(passed + ' passed, ' + failed + ' failed');
 process.exit(failed ? 1 : 0);
