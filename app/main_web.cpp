@@ -5,8 +5,6 @@
 //                          link, a picture or a JSON file) as the working design; one that
 //                          cannot be read is named on standard error and left out
 //   --script FILE          the headless script FILE, as `tav --headless --script FILE` runs it
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,9 +22,6 @@
 #include "pc/mouse.h"
 
 int main(int argc, char** argv) {
-    // Emscripten starts with a file mask of 0777 (no shell gave it one), which would make every
-    // file the program creates unreadable to itself: the usual 022 instead.
-    umask(022);
     // Every picture of the graphics screen carries the system that made it.
     setGraphicsShotExtras(shownPictureExtras);
     std::string scriptPath, systemPath;

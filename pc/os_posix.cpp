@@ -21,6 +21,9 @@ namespace os {
 #ifdef __EMSCRIPTEN__
 // In a browser there are no other processes: no signals, locks, job control or child programs.
 bool has(Feature) { return false; }
+// Emscripten starts with a file mask of 0777 (no shell gave it one), which would leave every file
+// the program creates unreadable to itself: the usual 022 instead, before anything is created.
+[[maybe_unused]] static const bool usualFileMask = (::umask(022), true);
 #else
 bool has(Feature) { return true; }
 #endif
