@@ -55,7 +55,7 @@ enum EventKind {
     Resized = 6,
     FocusLost = 7,
 };
-enum HostActionKind { SlowerPace = 1, FasterPace = 2, SavePicture = 3, LinkPicture = 4 };
+enum HostActionKind { SlowerPace = 1, FasterPace = 2, SavePicture = 3, LinkPicture = 4, Pause = 5 };
 
 constexpr int BlinkHalfPeriodMs = 229, CursorHalfPeriodMs = 114;
 
@@ -207,9 +207,7 @@ void presentGraphics(double now) {
 }
 
 void updateTitle() {
-    TitleFacts facts;
-    facts.activity = currentActivity();
-    facts.pace = drawingPace();
+    TitleFacts facts = programTitleFacts();
     facts.middle = "Ctrl+left";
     std::string title = hostTitle(facts);
     if (title == web.shownTitle) return;
@@ -287,6 +285,7 @@ void keyDown(uint8_t scan, int modifiers, bool extended, uint32_t character) {
 // The picture carries the system it shows (as Ctrl+F5's in the window); the page reads the link's from it.
 void savePicture(bool forLink) {
     std::string name = writeNumberedScreenShot();
+    if (!forLink) setTitleMessage(name.empty() ? "no picture could be written" : name + " is downloaded");
     webPictureSaved(name.c_str(), forLink);
 }
 
@@ -294,6 +293,7 @@ void hostAction(int what) {
     if (what == SlowerPace) slowerPace();
     else if (what == FasterPace) fasterPace();
     else if (what == SavePicture || what == LinkPicture) savePicture(what == LinkPicture);
+    else if (what == Pause) togglePause();
 }
 
 // ---- The Frontend ----

@@ -5,8 +5,8 @@
 // queue that the pump takes; the program's waits and frames hand the browser its turn
 // (Asyncify), so the program's loops stay as they are.
 //
-// Host keys: Ctrl+F11 and Ctrl+F12 change the pace as in the window; the page keeps Ctrl+F5 for
-// reloading, so the picture is taken with Ctrl+Alt+P or the page's button.
+// Host keys: Ctrl+F11 and Ctrl+F12 change the pace and Pause or Ctrl+F9 pauses, as in the window;
+// the browser keeps Ctrl+F5 for reloading, so the picture is taken with Ctrl+Alt+P or the page's button.
 #pragma once
 
 #include "pc/frontend.h"

@@ -25,7 +25,7 @@
   const events = [];
   function post(kind, a = 0, b = 0, c = 0, d = 0) { if (running) events.push(kind, a, b, c, d); }
   const KeyDown = 1, ShiftState = 2, Pointer = 3, Button = 4, HostAction = 5, Resized = 6, FocusLost = 7;
-  const SlowerPace = 1, FasterPace = 2, SavePicture = 3, SharePicture = 4;
+  const SlowerPace = 1, FasterPace = 2, SavePicture = 3, SharePicture = 4, Pause = 5;
 
   // The PC scan code of each key by its place on the keyboard (KeyboardEvent.code).
   const ScanCodes = {
@@ -70,6 +70,10 @@
   function hostKey(e) {
     if (e.ctrlKey && (e.code === 'F11' || e.code === 'F12')) {
       post(HostAction, e.code === 'F11' ? SlowerPace : FasterPace);
+      return true;
+    }
+    if (e.code === 'Pause' || (e.ctrlKey && e.code === 'F9')) {
+      if (!e.repeat) post(HostAction, Pause);
       return true;
     }
     if (e.ctrlKey && e.altKey && e.code === 'KeyP') {
@@ -252,6 +256,7 @@
   }
   control('slower', () => post(HostAction, SlowerPace));
   control('faster', () => post(HostAction, FasterPace));
+  control('pause', () => post(HostAction, Pause));
   control('picture', () => post(HostAction, SavePicture));
   control('share', () => post(HostAction, SharePicture));
   for (const [id, name] of [['download-settings', SettingsFile], ['download-archive', ArchiveFile]])
