@@ -220,6 +220,37 @@ test('a link carries a system: drawn, linked, opened, Redraw', async () => {
   await context.close();
 });
 
+test('a picture and a JSON file imported, a damaged one refused', async () => {
+  const native = path.join(scratch, 'import.png'), json = path.join(scratch, 'import.json'), bad = path.join(scratch, 'bad.png');
+  execFileSync(tav, ['render', '--archive', examplesArchive, '--record', '3', '--steps', '100', '-o', native]);
+  execFileSync(tav, ['export', '--archive', examplesArchive, '--record', '5', '-o', json]);
+  const png = fs.readFileSync(native);
+  png[png.length - 20] ^= 1;  // a check sum no longer fits
+  fs.writeFileSync(bad, png);
+  for (const [file, want] of [[native, 'THREE SUNS'], [json, 'DISC']]) {
+    const page = await freshPage();
+    await page.goto(origin);
+    await running(page);
+    const input = await page.$('#import');
+    await Promise.all([page.waitForNavigation(), input.uploadFile(file)]);
+    await running(page);
+    await screenShows(page, 'A system came in');
+    await screenShows(page, want);
+    await page.browserContext().close();
+  }
+  const page = await freshPage();
+  await page.goto(origin);
+  await running(page);
+  const input = await page.$('#import');
+  await Promise.all([page.waitForNavigation(), input.uploadFile(bad)]);
+  await running(page);
+  await screenShows(page, 'Root Menu');
+  const notice = await page.$eval('#notice', (n) => n.textContent);
+  if (!/damaged|check sum/.test(notice)) throw new Error('no message for a damaged picture: ' + notice);
+  if ((await screenText(page)).includes('A system came in')) throw new Error('a damaged picture brought a system');
+  await page.browserContext().close();
+});
+
 test('a bad link is refused and changes nothing', async () => {
   const fragments = ['AAAA', '!!!', zlib.deflateRawSync(Buffer.alloc(100)).toString('base64url'),
                      zlib.deflateRawSync(Buffer.alloc(1 << 20)).toString('base64url')];
