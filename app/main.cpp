@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "batch/commands.h"
 #include "batch/systempicture.h"
+#include "model/visibletext.h"
 #include "host/headless/frontend.h"
 #include "host/terminal/frontend.h"
 #include "host/window/frontend.h"
@@ -76,6 +77,29 @@ const char* const Usage =
     "                        XDG pictures directory (XDG_PICTURES_DIR of user-dirs.dirs,\n"
     "                        else ~/Pictures)\n"
     "\n"
+    "Keys of the window and the terminal (the program never sees them):\n"
+    "  Ctrl+F5 a picture of the screen, Pause or Ctrl+F9 holds a drawing run and lets it\n"
+    "  go on, Ctrl+F11 and Ctrl+F12 the pace; in the window Alt+Enter full screen and\n"
+    "  Ctrl+F10 captures the mouse. The title says what just happened.\n"
+    "\n"
+    "The headless script (--script), one command a line, # starts a comment:\n"
+    "  key NAME              one keystroke: a character, Enter, Esc, Tab, Backspace, Space,\n"
+    "                        Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, F1..F12,\n"
+    "                        Ctrl-A..Ctrl-Z (any case; Return, Escape, PageUp, PageDown,\n"
+    "                        Insert and Delete too)\n"
+    "  type TEXT             the characters of TEXT, one keystroke each\n"
+    "  mouse DX DY           motion in mickeys, positive right and down\n"
+    "  press B | release B | click B   B is left, right or middle; a press waits until\n"
+    "                        the program has taken the one before\n"
+    "  point COLUMN ROW      the pointer over a text cell (0 0: off it), for --menu-mouse\n"
+    "                        pointing\n"
+    "  wheel N               the wheel turns N steps, positive towards you\n"
+    "  shift HEX             the keyboard's shift state\n"
+    "  date YYYY-MM-DD | time HH:MM:SS   fixes the clock\n"
+    "  wait                  until the program has taken everything and waits again\n"
+    "  polls N               until the program has polled the keyboard N more times\n"
+    "  screen FILE | attrs FILE | shot FILE   the text screen, its attributes, a PNG\n"
+    "\n"
     "  --help                this text\n"
     "  --version             the program's name and version\n"
     "\n"
@@ -90,6 +114,7 @@ const char* const Usage =
 bool claimFilesDirectories() {
     std::string settingsDirectory = directoryOf(replacementTarget(SettingsFileName));
     bool guarded = true;
+    std::string said;
     for (const std::string& directory : {std::string("."), settingsDirectory}) {
         ClaimResult claim = claimDirectory(directory);
         if (claim.claim == DirectoryClaim::OwnedByOther) {
@@ -97,7 +122,8 @@ bool claimFilesDirectories() {
             return false;
         }
         std::string unguarded = unguardedMessage(claim);
-        if (!unguarded.empty()) std::fprintf(stderr, "%s\n", unguarded.c_str());
+        if (!unguarded.empty() && unguarded != said) std::fprintf(stderr, "%s\n", unguarded.c_str());
+        said = unguarded;  // the settings file's directory is most often this one
         guarded = guarded && claim.claim == DirectoryClaim::Owned;
     }
     if (guarded) removeStaleReplacements(SettingsFileName);
@@ -192,7 +218,7 @@ const Frontend* checkStart(const StartOptions& o) {
     if (o.frontendName == "headless") {
         std::string error;
         if (!loadHeadlessScriptFile(o.scriptPath.empty() ? "/dev/null" : o.scriptPath, error)) {
-            std::fprintf(stderr, "tav: %s\n", error.c_str());
+            std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
             return nullptr;
         }
         frontend = headlessFrontend();
@@ -230,7 +256,7 @@ bool enterPlaces(const StartOptions& o) {
     if (here != ".") setHostDirectory(here);
     std::string error;
     if (!enterDataDirectory(dataDir, error)) {
-        std::fprintf(stderr, "tav: %s\n", error.c_str());
+        std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
         return false;
     }
     return true;
@@ -248,7 +274,7 @@ int runStart(const StartOptions& o, const Frontend* frontend) {
         if (here != "." && o.dataDir.empty() && !o.desktop) setHostDirectory(here);
         std::string error;
         if (!enterExampleDirectory(error)) {
-            std::fprintf(stderr, "tav: %s\n", error.c_str());
+            std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
             return 2;
         }
         setRunLabel("examples");
@@ -268,7 +294,7 @@ int runStart(const StartOptions& o, const Frontend* frontend) {
         bool fallBack = o.frontendName.empty() && frontend == windowFrontend() && terminalFrontend() &&
                         os::isTerminal(0) && os::isTerminal(1);
         if (!fallBack || !terminalFrontend()->open(terminalError)) {
-            std::fprintf(stderr, "tav: %s\n", (fallBack ? terminalError : error).c_str());
+            std::fprintf(stderr, "tav: %s\n", visibleText(fallBack ? terminalError : error).c_str());
             return 2;
         }
         frontend = terminalFrontend();
@@ -301,7 +327,7 @@ int main(int argc, char** argv) {
     StartOptions options;
     std::string error;
     if (!parseStart(argc, argv, options, error)) {
-        std::fprintf(stderr, "tav: %s\n", error.c_str());
+        std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
         return 2;
     }
     switch (options.action) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video of a render through FFmpeg's libraries: H.264 in MP4 or VP9 in WebM, one video
 // frame a frame of the render, the last one held, written into the safe writer's temporary and
 // put in place once complete (a render that stops leaves no part of it).
@@ -98,6 +99,7 @@ public:
     }
 
     bool takesFrames() const override { return true; }
+    bool takesLastFrame() const override { return true; }
 
     bool add(const Frame& frame, std::string& error) override {
         lastSteps = frame.system.steps;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tav render --video as a user checks it: ffprobe reads an MP4 of H.264 and a WebM of VP9 with
 # the frames and the length asked for (one frame every M steps, the last picture held), ffmpeg
 # decodes the last frame to the picture of the last step, a poster size with odd sides is

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/font.h"
+#include "formats/pcfont.h"
 
 #ifdef TAV_BUILTIN_FONT
 #include "builtin_font.h"  // BuiltinFont: the PSF bytes, made from console-data's font at build time
