@@ -331,19 +331,23 @@ void pump() {
     pointerAfterEvents();
 }
 
-// At most one frame a refresh; each frame gives the browser its turn, so that the page paints
-// and its events come in.
-void present() {
-    if (!web.open) return;
+// At most one frame a refresh: true when one is due now.
+bool frameDue() {
     double now = webNowMs();
-    if (now - web.lastFrameMs < 1000.0 / 60 - 1) return;
+    if (now - web.lastFrameMs < 1000.0 / 60 - 1) return false;
     web.lastFrameMs = now;
+    return true;
+}
+
+// Each frame gives the browser its turn, so that the page paints and its events come in.
+void present() {
+    if (!web.open || !frameDue()) return;
     presentNow();
     emscripten_sleep(0);
 }
 
 void waitForEvent(int timeoutMs) {
-    presentNow();
+    if (web.open && frameDue()) presentNow();
     emscripten_sleep(timeoutMs < 1 ? 0 : timeoutMs > 16 ? 16 : timeoutMs);
 }
 
