@@ -35,7 +35,7 @@ public:
     // Whether it wants the frames every M steps, and the screen after the last step (each costs
     // a scaled copy of the screen).
     virtual bool takesFrames() const = 0;
-    virtual bool takesLastFrame() const { return false; }
+    virtual bool takesLastFrame() const { return true; }
     virtual bool add(const Frame& frame, std::string& error) = 0;
     // After the last step, with the screen as it is then for a writer that takes it. A writer
     // that fails drops itself.
