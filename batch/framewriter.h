@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,3 +66,7 @@ std::unique_ptr<FrameWriter> videoWriter(const std::string& path, const Animatio
 // Writes a frame as a PNG carrying its system (indexed, or RGBA for a poster) by the safe
 // writer, or to standard output for "-"; false with a message naming the path.
 bool writeFramePicture(const std::string& path, const Frame& frame, const OutputRules& rules, std::string& error);
+// A picture that write puts into a stdio stream, by the safe writer or to standard output for
+// "-"; false with a message naming the path.
+bool writePictureStream(const std::string& path, const std::function<bool(std::FILE*)>& write, const OutputRules& rules,
+                        std::string& error);

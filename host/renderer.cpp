@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/renderer.h"
 
-#include "host/font.h"
+#include "formats/pcfont.h"
 #include "pc/graphics.h"
 #include "pc/textdisplay.h"
 
