@@ -18,11 +18,11 @@
 
 namespace os {
 
-// (Starting a child and stopping and continuing with the terminal belong to the front-ends in
-// host/, which hand the screen over around them.)
 enum class Feature {
-    FileLocks,  // advisory whole-file locks between processes
-    Signals,    // an interrupt (Ctrl-C) or a termination request can be caught
+    FileLocks,     // advisory whole-file locks between processes
+    Signals,       // an interrupt (Ctrl-C) or a termination request can be caught
+    StopContinue,  // the process can be stopped and continued by its terminal
+    ChildPrograms, // other programs can be started (the OS shell)
 };
 bool has(Feature feature);
 
