@@ -165,8 +165,74 @@ constexpr SoftReal80 normalized(const Unpacked& u) { return roundPack(u.negative
 
 // ---- The operations ----
 
+// Both normal (the integer bit set, the exponent neither 0 nor all ones): the common case.
+constexpr bool bothNormal(SoftReal80 a, SoftReal80 b) {
+    unsigned ea = a.exponentField(), eb = b.exponentField();
+    return ea - 1 < MaxExponent - 1u && eb - 1 < MaxExponent - 1u && (a.significand & b.significand & IntegerBit);
+}
+
+// hi:lo (hi's integer bit set) · 2^(e - Bias - 63) rounded to nearest even, for a result that
+// stays normal or overflows (e >= 1).
+constexpr SoftReal80 roundNormal(bool negative, int e, uint64_t hi, uint64_t lo) {
+    if (lo > Half || (lo == Half && (hi & 1))) {
+        if (++hi == 0) {
+            hi = IntegerBit;
+            ++e;
+        }
+    }
+    if (e >= MaxExponent) return infinity(negative);
+    return SoftReal80::fromBits(hi, uint16_t((negative << 15) | e));
+}
+
+// The sum of two normal reals whose exact sum needs no denormal: false when it might.
+constexpr bool addNormal(SoftReal80 a, SoftReal80 b, SoftReal80& out) {
+    uint64_t ma = a.significand, mb = b.significand;
+    int ea = a.exponentField(), eb = b.exponentField();
+    bool na = a.negative(), nb = b.negative();
+    if (eb > ea || (eb == ea && mb > ma)) {
+        uint64_t tm = ma;
+        ma = mb;
+        mb = tm;
+        int te = ea;
+        ea = eb;
+        eb = te;
+        bool tn = na;
+        na = nb;
+        nb = tn;
+    }
+    int d = ea - eb;
+    // Below a quarter of a's last place (less than half of it below a power of two): a itself.
+    if (d > 65) {
+        out = SoftReal80::fromBits(ma, uint16_t((na << 15) | ea));
+        return true;
+    }
+    U128 big = U128(ma) << 63, small = U128(mb) << 63;
+    if (d < 64) small >>= d;
+    else small = U128(mb >> (d - 63)) | ((mb & ((uint64_t(1) << (d - 63)) - 1)) != 0);
+    U128 sum;
+    if (na == nb) {
+        sum = big + small;
+    } else {
+        sum = big - small;
+        if (sum == 0) {
+            out = zero(false);
+            return true;
+        }
+    }
+    int z = leadingZeros128(sum);
+    int e = ea + 1 - z;
+    if (e < 1) return false;
+    sum <<= z;
+    out = roundNormal(na, e, uint64_t(sum >> 64), uint64_t(sum));
+    return true;
+}
+
 constexpr SoftReal80 add(SoftReal80 a, SoftReal80 b, bool subtract) {
     if (subtract) b.signExponent ^= 0x8000;
+    if (bothNormal(a, b)) {
+        SoftReal80 r;
+        if (addNormal(a, b, r)) return r;
+    }
     Kind ka = kindOf(a), kb = kindOf(b);
     if (isNanKind(ka) || isNanKind(kb)) {
         if (subtract) b.signExponent ^= 0x8000;  // a NaN keeps its own sign
@@ -201,6 +267,15 @@ constexpr SoftReal80 add(SoftReal80 a, SoftReal80 b, bool subtract) {
 }
 
 constexpr SoftReal80 multiply(SoftReal80 a, SoftReal80 b) {
+    if (bothNormal(a, b)) {
+        U128 p = U128(a.significand) * b.significand;  // 2^126 <= p < 2^128
+        int top = int(p >> 127);
+        int e = a.exponentField() + b.exponentField() - Bias + top;
+        if (e >= 1) {
+            p <<= 1 - top;
+            return roundNormal(a.negative() != b.negative(), e, uint64_t(p >> 64), uint64_t(p));
+        }
+    }
     Kind ka = kindOf(a), kb = kindOf(b);
     if (isNanKind(ka) || isNanKind(kb)) return nanResult(a, ka, b, kb);
     bool negative = a.negative() != b.negative();
@@ -222,6 +297,41 @@ constexpr uint64_t tailOf(bool inexact, int vsHalf) {
     return vsHalf < 0 ? 1 : vsHalf == 0 ? Half : Half | 1;
 }
 
+// (hi:lo) / d for hi < d and d's top bit set: the quotient (64 bits) and the remainder, in two
+// 64-by-32-bit steps (Hacker's Delight's divlu).
+constexpr uint64_t divide128Portable(uint64_t hi, uint64_t lo, uint64_t d, uint64_t& remainder) {
+    constexpr uint64_t B = uint64_t(1) << 32;
+    uint64_t d1 = d >> 32, d0 = d & 0xFFFFFFFF, lo1 = lo >> 32, lo0 = lo & 0xFFFFFFFF;
+    uint64_t q1 = hi / d1, rest = hi - q1 * d1;
+    while (q1 >= B || q1 * d0 > B * rest + lo1) {
+        --q1;
+        rest += d1;
+        if (rest >= B) break;
+    }
+    uint64_t mid = hi * B + lo1 - q1 * d;  // modulo 2^64, exact: it is below d
+    uint64_t q0 = mid / d1;
+    rest = mid - q0 * d1;
+    while (q0 >= B || q0 * d0 > B * rest + lo0) {
+        --q0;
+        rest += d1;
+        if (rest >= B) break;
+    }
+    remainder = mid * B + lo0 - q0 * d;
+    return q1 * B + q0;
+}
+// The same; the x86-64 has the instruction.
+constexpr uint64_t divide128(uint64_t hi, uint64_t lo, uint64_t d, uint64_t& remainder) {
+#if defined(__x86_64__)
+    if (!__builtin_is_constant_evaluated()) {
+        uint64_t q, r;
+        __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+        remainder = r;
+        return q;
+    }
+#endif
+    return divide128Portable(hi, lo, d, remainder);
+}
+
 constexpr SoftReal80 divide(SoftReal80 a, SoftReal80 b) {
     Kind ka = kindOf(a), kb = kindOf(b);
     if (isNanKind(ka) || isNanKind(kb)) return nanResult(a, ka, b, kb);
@@ -232,8 +342,9 @@ constexpr SoftReal80 divide(SoftReal80 a, SoftReal80 b) {
     if (ka == Kind::Zero) return zero(negative);
     Unpacked x = unpack(a), y = unpack(b);
     bool smaller = x.m < y.m;
-    U128 n = U128(x.m) << (smaller ? 64 : 63);
-    uint64_t q = uint64_t(n / y.m), r = uint64_t(n - U128(q) * y.m);
+    U128 n = U128(x.m) << (smaller ? 64 : 63);  // its high half below y.m
+    uint64_t r = 0;
+    uint64_t q = divide128(uint64_t(n >> 64), uint64_t(n), y.m, r);
     uint64_t rest = y.m - r;  // r against half the divisor: r vs y.m - r
     U128 sig = (U128(q) << 64) | tailOf(r != 0, r < rest ? -1 : r == rest ? 0 : 1);
     return roundPack(negative, x.e - y.e + Bias - (smaller ? 1 : 0), sig);
