@@ -23,7 +23,15 @@ extern char** environ;
 
 namespace os {
 
+#ifdef __EMSCRIPTEN__
+// In a browser there are no other processes: no signals, locks, job control or child programs.
+bool has(Feature) { return false; }
+// Emscripten starts with a file mask of 0777 (no shell gave it one), which would leave every file
+// the program creates unreadable to itself: the usual 022 instead, before anything is created.
+[[maybe_unused]] static const bool usualFileMask = (::umask(022), true);
+#else
 bool has(Feature) { return true; }
+#endif
 
 bool sameFile(const FileInfo& a, const FileInfo& b) {
     return a.kind != FileKind::Missing && b.kind != FileKind::Missing && a.device == b.device && a.inode == b.inode;
@@ -50,6 +58,7 @@ void fill(const struct stat& st, FileInfo& info) {
                 : S_ISDIR(st.st_mode)  ? FileKind::Directory
                 : S_ISLNK(st.st_mode)  ? FileKind::Link
                 : S_ISFIFO(st.st_mode) ? FileKind::Fifo
+                : S_ISCHR(st.st_mode)  ? FileKind::CharacterDevice
                                        : FileKind::Other;
     info.size = int64_t(st.st_size);
     info.mode = unsigned(st.st_mode & 07777);
@@ -425,6 +434,10 @@ void onInterrupt(int) {
 }  // namespace
 
 bool catchInterrupts(void (*handler)()) {
+    if (!has(Feature::Signals)) {
+        errno = ENOSYS;
+        return false;
+    }
     interruptHandler = handler;
     struct sigaction sa{};
     sa.sa_handler = onInterrupt;
