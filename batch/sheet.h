@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contact sheets: the systems of an archive side by side, each drawn for the same steps in fine
 // detail (batch/poster.h) with its code and note beneath it in the program's own font. Each
 // tile is drawn in a process of its own, as many at once as asked: the sheet is the same
