@@ -42,10 +42,10 @@ SystemDesign smallSystem() {
     d.bodies[1] = {40, 40, 32000, 14000, 100, 0};
     d.lastBody = 1;
     d.planetCount = 1;
-    d.params.g = 1e4L;
+    d.params.g = 1e4;
     d.params.radiusRatio = 100;
     d.params.maxPlanetVelocity = 2000;
-    d.params.colorRate = 0.5L;
+    d.params.colorRate = 0.5;
     d.params.dt = 1;
     d.params.videoMode = 4;
     d.params.drawFunction = TrickyReal;
@@ -111,6 +111,7 @@ const std::string ArchiveBefore = [] {
 }();
 
 bool victimKept() { return readFileBytes("victim") == Victim; }
+int fifoReader = -1;
 
 const OutputRow OutputRows[] = {
     // Links planted at the names the outputs' temporaries used to have.
@@ -148,6 +149,22 @@ const OutputRow OutputRows[] = {
     {"LinkToTheVictimAtTheOutput", [] { fs::create_symlink("victim", "out.json"); },
      {"export", "--from", "sys.json", "-o", "out.json"}, 0, "",
      [] { return victimKept() && !fs::is_symlink("out.json"); }},
+    // A FIFO or a device at the name (or a link to one) is written into, never replaced.
+    {"LinkToTheNullDeviceAtTheOutput", [] { fs::create_symlink("/dev/null", "out.json"); },
+     {"export", "--from", "sys.json", "-o", "out.json"}, 0, "",
+     [] { return fs::is_symlink("out.json") && fs::is_character_file("/dev/null"); }},
+    {"FifoAtTheOutput",
+     [] {
+         mkfifo("out.json", 0600);
+         fifoReader = open("out.json", O_RDONLY | O_NONBLOCK);  // a reader, so that the writer need not wait
+     },
+     {"export", "--from", "sys.json", "-o", "out.json"}, 0, "",
+     [] {
+         std::string got(1 << 16, '\0');
+         long n = read(fifoReader, got.data(), got.size());
+         close(fifoReader);
+         return fs::is_fifo("out.json") && n > 0 && got.substr(0, size_t(n)) == readFileBytes("sys.json");
+     }},
     {"RenderOverALinkedSettingsFile",
      [] {
          fs::rename(SettingsFileName, "settings.dat");
@@ -315,11 +332,11 @@ TEST(Inputs, JsonThatSaysAThingTwiceOrBeyondAnyRealIsRefused) {
     }
     // Infinities written with their bits still come back.
     SystemDesign inf = smallSystem();
-    inf.params.dt = -HUGE_VALL;
+    inf.params.dt = -real80FromBits(0x8000000000000000, 0x7FFF);  // minus infinity
     SystemDesign back;
     std::string error;
     EXPECT_TRUE(parseSystemJson(systemJson(inf), back, error)) << error;
-    EXPECT_TRUE(std::isinf(back.params.dt));
+    EXPECT_TRUE(isInf80(back.params.dt));
 }
 
 // What a file holds reaches the terminal only as visible text: a NUL does not cut the message
