@@ -15,6 +15,8 @@ PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchma
            libpng-dev zlib1g-dev libsdl2-dev libx11-dev libvterm-dev libncurses-dev libchafa-dev console-data \
            xvfb xdotool x11-utils xterm xfonts-base tmux python3-pyte imagemagick clang libclang-rt-14-dev \
            libgif-dev nlohmann-json3-dev
+# tav render --video, and ffprobe and ffmpeg to check what it writes.
+PACKAGES += libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
 # MPFR judges the trigonometry in the tests and writes its tables; the program does not use it.
 PACKAGES += libmpfr-dev libgmp-dev
 # The OS shell's tests start each shell it teaches the word EXIT.

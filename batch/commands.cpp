@@ -16,6 +16,7 @@
 #include "pc/os.h"
 #include "pc/replacement.h"
 #include "batch/discover.h"
+#include "batch/framewriter.h"
 #include "batch/jsonsystem.h"
 #include "batch/outputs.h"
 #include "batch/render.h"
@@ -47,12 +48,17 @@ const char* const RenderUsage =
     "  --frames DIR         also a picture every M steps: DIR/frame000001.png, ...\n"
     "  --every M            steps between frames (default: N / 50, at least 1)\n"
     "  --animate OUT.gif    an animated GIF of the growth, one image every M steps\n"
+    "  --video OUT.mp4      a video of the growth, one frame every M steps: H.264 in an MP4,\n"
+    "                       or VP9 in a WebM (OUT.webm); with --scale or --size\n"
+    "  --fps N              frames a second of the animation and the video, 1 to 120 (25)\n"
+    "  --hold S             the picture after the last step shown S seconds more at the end (0)\n"
     "  -o, --output OUT.png the picture after the last step (-: standard output, not a terminal)\n"
     "\n"
     "Fine detail: the same steps drawn onto a canvas of any size, an RGBA PNG that carries its\n"
     "system. Each step is a smooth line from the body's last position to its new one, in its\n"
     "speed colour; the positions map as they do onto the mode's screen (the view window too).\n"
-    "  --size WxH           the canvas, up to 16384 a side (not with --scale or --animate)\n"
+    "  --size WxH           the canvas, up to 16384 a side (not with --scale or --animate);\n"
+    "                       the picture, the frames and the video at that size\n"
     "  --line-width W       the lines' width in canvas pixels, 0.25 to 64 (default: 1)\n"
     "  --points             a dot wherever the mode sets a pixel, W pixels square, instead of\n"
     "                       lines: at the mode's own size, the mode's own picture\n"
@@ -176,7 +182,8 @@ struct RenderOptions {
     int zoom = -1;  // -1: as the system says
     int mode = 0;   // 1 to 11 for A to K; 0: the system's own
     bool force = false;
-    std::string output, framesDir, animation;
+    std::string output, framesDir, animation, video;
+    AnimationTiming timing;
     bool sized = false;        // --size given
     bool posterOption = false;  // one of the options of a poster given
     PosterStyle poster;
@@ -248,6 +255,22 @@ const RenderOption RenderOptionTable[] = {
     {"--animate", nullptr, true, [](RenderOptions& o, const char* v) { return o.animation = v, std::string(); }},
     {"--output", "-o", true, [](RenderOptions& o, const char* v) { return o.output = v, std::string(); }},
     {"--force", nullptr, false, [](RenderOptions& o, const char*) { return o.force = true, std::string(); }},
+    {"--video", nullptr, true, [](RenderOptions& o, const char* v) { return o.video = v, std::string(); }},
+    {"--fps", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         unsigned long long fps;
+         if (!parseCount(v, 1, fps) || fps > 120) return std::string("--fps takes 1 to 120, not ") + v;
+         o.timing.fps = int(fps);
+         return std::string();
+     }},
+    {"--hold", nullptr, true,
+     [](RenderOptions& o, const char* v) {
+         char* end = nullptr;
+         double s = std::strtod(v, &end);
+         if (end == v || *end || !(s >= 0 && s <= 600)) return std::string("--hold takes 0 to 600 seconds, not ") + v;
+         o.timing.holdSeconds = s;
+         return std::string();
+     }},
     {"--size", nullptr, true,
      [](RenderOptions& o, const char* v) {
          o.sized = true;
@@ -323,8 +346,10 @@ int checkRender(const RenderOptions& o, RenderRequest& request) {
     const char* Name = "render";
     std::string error;
     if (!sourceConsistent(o.source, error)) return usageError(Name, error);
-    if (o.output.empty() && o.framesDir.empty() && o.animation.empty())
-        return usageError(Name, "nothing to write: give -o OUT.png, --frames DIR or --animate OUT.gif");
+    if (o.output.empty() && o.framesDir.empty() && o.animation.empty() && o.video.empty())
+        return usageError(Name, "nothing to write: give -o OUT.png, --frames DIR, --animate OUT.gif or --video OUT.mp4");
+    if (!o.video.empty() && videoKindOf(o.video) == VideoKind::None)
+        return usageError(Name, "--video writes an MP4 (H.264) or a WebM (VP9): name it .mp4 or .webm");
     if (!o.animation.empty() && !endsWithGif(o.animation))
         return usageError(Name, "--animate writes a GIF (this build's libpng has no animated PNG): name it .gif");
     if (o.sized && o.scale) return usageError(Name, "give --size or --scale, not both");
@@ -351,6 +376,8 @@ int checkRender(const RenderOptions& o, RenderRequest& request) {
     request.output = o.output;
     request.framesDir = o.framesDir;
     request.animation = o.animation;
+    request.video = o.video;
+    request.timing = o.timing;
     request.progress = os::isTerminal(2);
     request.rules = outputRulesFor({inputOf(o.source)}, o.force);
     const SystemDesign& d = request.design;

@@ -24,6 +24,11 @@ public:
             if (w->takesFrames()) return true;
         return false;
     }
+    bool takesLastFrame() const override {
+        for (auto& w : writers)
+            if (w->takesLastFrame()) return true;
+        return false;
+    }
     bool add(const Frame& frame, std::string& error) override {
         for (auto& w : writers)
             if (w->takesFrames() && !w->add(frame, error)) return false;
@@ -48,7 +53,9 @@ std::unique_ptr<FrameWriter> frameWritersFor(const RenderRequest& request) {
     auto list = std::make_unique<FrameWriterList>();
     const OutputRules& rules = request.rules;
     if (!request.framesDir.empty()) list->writers.push_back(framePicturesWriter(request.framesDir, rules));
-    if (!request.animation.empty()) list->writers.push_back(gifAnimationWriter(request.animation, rules));
+    if (!request.animation.empty())
+        list->writers.push_back(gifAnimationWriter(request.animation, request.timing, rules));
+    if (!request.video.empty()) list->writers.push_back(videoWriter(request.video, request.timing, rules));
     if (!request.output.empty()) list->writers.push_back(stillPictureWriter(request.output, rules));
     return list;
 }

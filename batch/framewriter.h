@@ -29,12 +29,16 @@ struct Frame {
 class FrameWriter {
 public:
     virtual ~FrameWriter() = default;
-    // Before the first step, with the screen as it is then.
+    // Before the first step, with the frames' size and what they carry as it is then; its pixels
+    // are not taken (no writer needs them before a frame).
     virtual bool open(const Frame& screen, std::string& error) = 0;
-    // Whether it wants the frames every M steps (each frame costs a scaled copy of the screen).
+    // Whether it wants the frames every M steps, and the screen after the last step (each costs
+    // a scaled copy of the screen).
     virtual bool takesFrames() const = 0;
+    virtual bool takesLastFrame() const { return false; }
     virtual bool add(const Frame& frame, std::string& error) = 0;
-    // After the last step, with the screen as it is then. A writer that fails drops itself.
+    // After the last step, with the screen as it is then for a writer that takes it. A writer
+    // that fails drops itself.
     virtual bool close(const Frame& last, std::string& error) = 0;
     // The render stopped or failed: nothing half-written stays.
     virtual void drop() = 0;
@@ -48,7 +52,14 @@ std::unique_ptr<FrameWriter> frameWritersFor(const RenderRequest& request);
 // Each writes its files by the rules (batch/outputs.h).
 std::unique_ptr<FrameWriter> stillPictureWriter(const std::string& path, const OutputRules& rules);  // after the last step
 std::unique_ptr<FrameWriter> framePicturesWriter(const std::string& dir, const OutputRules& rules);   // DIR/frame000001.png, ...
-std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path, const OutputRules& rules);   // one image a frame
+std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path, const AnimationTiming& timing,
+                                                const OutputRules& rules);  // one image a frame
+
+// A video: H.264 in MP4 or VP9 in WebM, by the name's ending.
+enum class VideoKind { None, Mp4, WebM };
+VideoKind videoKindOf(const std::string& path);
+std::unique_ptr<FrameWriter> videoWriter(const std::string& path, const AnimationTiming& timing,
+                                         const OutputRules& rules);  // one video frame a frame
 
 // Writes a frame as a PNG carrying its system (indexed, or RGBA for a poster) by the safe
 // writer, or to standard output for "-"; false with a message naming the path.

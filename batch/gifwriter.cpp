@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The animation of a render: an animated GIF, one image a frame, written beside its path and
 // put in place once complete.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,12 +12,12 @@
 
 namespace {
 
-// Hundredths of a second each image of an animation is shown.
-constexpr int AnimationDelayCs = 4;
-
 class GifAnimationWriter : public FrameWriter {
 public:
-    GifAnimationWriter(const std::string& path, const OutputRules& rules) : path(path), rules(rules) {}
+    GifAnimationWriter(const std::string& path, const AnimationTiming& timing, const OutputRules& rules)
+        : path(path), rules(rules),
+          // Hundredths of a second each image is shown: the nearest to 1 / fps, at least one.
+          delayCs(std::max(1, int(100.0 / timing.fps + 0.5))), holdCs(int(timing.holdSeconds * 100 + 0.5)) {}
     ~GifAnimationWriter() override { drop(); }
 
     bool open(const Frame& screen, std::string& error) override {
@@ -35,10 +36,12 @@ public:
     bool takesFrames() const override { return true; }
     bool add(const Frame& frame, std::string& error) override {
         std::string why;
-        return addGifImage(animation, frame.pixels.data(), AnimationDelayCs, why) || failed(why, error);
+        return addGifImage(animation, frame.pixels.data(), delayCs, why) || failed(why, error);
     }
-    bool close(const Frame&, std::string& error) override {
+    bool close(const Frame& last, std::string& error) override {
         std::string why;
+        // The picture after the last step, shown for the hold (only what changed is stored).
+        if (holdCs > 0 && !addGifImage(animation, last.pixels.data(), holdCs, why)) return failed(why, error);
         if (!closeGifAnimation(animation, why)) return failed(why, error);
         file = nullptr;
         return finishReplacement(output, error);
@@ -53,6 +56,7 @@ public:
 private:
     std::string path;
     const OutputRules& rules;
+    int delayCs, holdCs;
     Replacement output;
     std::FILE* file = nullptr;  // the stream into output's temporary
     GifAnimation animation;
@@ -66,6 +70,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path, const OutputRules& rules) {
-    return std::make_unique<GifAnimationWriter>(path, rules);
+std::unique_ptr<FrameWriter> gifAnimationWriter(const std::string& path, const AnimationTiming& timing,
+                                                const OutputRules& rules) {
+    return std::make_unique<GifAnimationWriter>(path, timing, rules);
 }

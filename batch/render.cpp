@@ -42,17 +42,15 @@ void endProgress(Progress& p) {
     if (p.shown) std::fputs("\r\033[K", stderr);
 }
 
-// The screen as a picture of the request: at its scale, or the poster, with the system and steps
-// it carries.
-void takeFrame(const RenderRequest& request, const Poster* poster, uint64_t steps, uint64_t number, Frame& frame) {
+// What a picture of the screen now carries, and its size (the poster's, or the screen's at the
+// request's scale); no pixels.
+void describeFrame(const RenderRequest& request, const Poster* poster, uint64_t steps, uint64_t number, Frame& frame) {
+    frame.fullColour = poster != nullptr;
     if (poster) {
-        frame.fullColour = true;
         frame.width = poster->width();
         frame.height = poster->height();
-        poster->picture(frame.rgba);
     } else {
         scaledSize(graphics.width, graphics.height, request.scale, frame.width, frame.height);
-        scalePixels(graphics.pixels.data(), graphics.width, graphics.height, request.scale, frame.pixels);
     }
     frame.palette = graphics.palette;
     frame.system.design = request.design;
@@ -60,6 +58,14 @@ void takeFrame(const RenderRequest& request, const Poster* poster, uint64_t step
     frame.system.zoomed = request.zoomed;
     std::memcpy(frame.system.palette, graphics.palette, 768);
     frame.number = number;
+}
+
+// The screen as a picture of the request: at its scale, or the poster, with the system and steps
+// it carries.
+void takeFrame(const RenderRequest& request, const Poster* poster, uint64_t steps, uint64_t number, Frame& frame) {
+    describeFrame(request, poster, steps, number, frame);
+    if (poster) poster->picture(frame.rgba);
+    else scalePixels(graphics.pixels.data(), graphics.width, graphics.height, request.scale, frame.pixels);
 }
 
 }  // namespace
@@ -111,7 +117,7 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
 
     std::unique_ptr<FrameWriter> writers = frameWritersFor(request);
     Frame frame;
-    takeFrame(request, poster.get(), 0, 0, frame);
+    describeFrame(request, poster.get(), 0, 0, frame);
     if (!writers->open(frame, error)) {
         writers->drop();
         closeGraphics();
@@ -139,7 +145,7 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     }
     endProgress(progress);
     if (result == RenderResult::Done) {
-        takeFrame(request, poster.get(), run.steps, 0, frame);
+        if (writers->takesLastFrame()) takeFrame(request, poster.get(), run.steps, 0, frame);
         if (!writers->close(frame, error)) result = RenderResult::Failed;
     } else {
         writers->drop();

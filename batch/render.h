@@ -11,6 +11,12 @@
 #include "batch/poster.h"
 #include "model/model.h"
 
+// How an animation or a video shows its frames.
+struct AnimationTiming {
+    int fps = 25;             // frames a second
+    double holdSeconds = 0;   // the picture after the last step is shown this long at the end
+};
+
 struct RenderRequest {
     SystemDesign design;       // the system to draw, from its start
     bool zoomed = false;       // draw only what falls into the system's view window
@@ -22,6 +28,8 @@ struct RenderRequest {
     std::string framesDir;     // a picture every `every` steps goes here ("" for none)
     uint64_t every = 0;        // steps between frames and between the animation's images
     std::string animation;     // an animated GIF of the growth ("" for none)
+    std::string video;         // a video of the growth, MP4 or WebM ("" for none)
+    AnimationTiming timing;    // of the animation and the video
     bool progress = false;     // show steps, steps per second and the time left on stderr
     OutputRules rules;         // what the outputs may replace
 };

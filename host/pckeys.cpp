@@ -43,6 +43,9 @@ const NamedKey NamedKeys[] = {
     {"F6", {0, ScanF6}},            {"F7", {0, ScanF7}},            {"F8", {0, ScanF8}},
     {"F9", {0, ScanF9}},            {"F10", {0, ScanF10}},          {"F11", {0, ScanF11}},
     {"F12", {0, ScanF12}},
+    // The names other programs give these keys.
+    {"Return", {13, ScanEnter}},    {"Escape", {27, ScanEsc}},      {"PageUp", {0, ScanPgUp}},
+    {"PageDown", {0, ScanPgDn}},    {"Insert", {0, ScanIns}},       {"Delete", {0, ScanDel}},
 };
 
 }  // namespace

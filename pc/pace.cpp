@@ -19,6 +19,9 @@ long long shownSteps = 0, shownStepsNs = 0;
 bool paused = false;
 unsigned pauses = 0;
 
+// How long a paused run goes on showing frames before its waits become long.
+constexpr long long PausedFramesNs = 500'000'000;
+
 // Waits shorter than this are left to pile up: sleeping is for whole milliseconds.
 constexpr long long ShortestWaitNs = 1'000'000;
 
@@ -129,12 +132,16 @@ namespace {
 void waitWhilePaused() {
     const Frontend& f = activeFrontend();
     uint16_t buttonsBefore = mouse.buttons;
-    // The title shows the step where the run stopped, the picture the last steps before it.
+    // The title shows the step where the run stopped, the picture the last steps before it: for
+    // the first half second the waits are a frame long, so that a front-end that skips a frame
+    // while it still writes the one before (the terminal) is given the last one; then they are long.
     shownStepsNs = 0;
     platformPumpNow();
     f.present();
+    long long shortWaitsUntilNs = platformMonotonicNs() + PausedFramesNs;
     while (paused && !inputArrived(buttonsBefore)) {
-        f.waitForEvent(1000);
+        bool settling = platformMonotonicNs() < shortWaitsUntilNs;
+        f.waitForEvent(settling ? int(FrameIntervalNs / 1'000'000) + 1 : 1000);
         platformPumpNow();
         platformTick();
     }

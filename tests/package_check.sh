@@ -15,6 +15,10 @@ tav="$work/root/usr/bin/tav"
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$tav" --version)" = "tav $version" ] || { echo "package: tav --version is not 'tav $version'"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q console-data || { echo "package: console-data is not a dependency"; exit 1; }
+# tav render --video encodes through FFmpeg's libraries.
+for lib in libavcodec libavformat libswscale libavutil; do
+    dpkg-deb -f "$deb" Depends | grep -q "$lib[0-9]" || { echo "package: $lib is not a dependency"; exit 1; }
+done
 # MPFR (and GMP under it) judges the tests only: neither the package nor its program needs them.
 ! dpkg-deb -f "$deb" Depends | grep -E 'libmpfr|libgmp' >/dev/null || { echo "package: depends on MPFR or GMP"; exit 1; }
 ! readelf -d "$tav" | grep -E 'NEEDED.*(libmpfr|libgmp)' >/dev/null || { echo "package: tav links MPFR or GMP"; exit 1; }

@@ -70,7 +70,10 @@ bool parseLine(const std::string& raw, int lineNo, std::vector<ScriptCommand>& o
     std::string x, y;
     if (word == "key") {
         c.op = ScriptOp::Key;
-        if (!keystrokeByName(rest, c.key)) return why = "unknown key \"" + rest + "\"", false;
+        if (!keystrokeByName(rest, c.key))
+            return why = "unknown key \"" + rest + "\" (a character, Enter, Esc, Tab, Backspace, Space, Up, Down, Left, "
+                         "Right, Home, End, PgUp, PgDn, Ins, Del, F1 ... F12 or Ctrl-A ... Ctrl-Z)",
+                   false;
     } else if (word == "type") {
         c.op = ScriptOp::Type;
         // The text is everything after one blank, so leading and trailing blanks can be typed.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The headless script: one command a line, `#` starts a comment.
 //
-//   key NAME            one keystroke (a character, Enter, Esc, Up, F1, Ctrl-A, ...)
+//   key NAME            one keystroke: a character, Enter, Esc, Tab, Backspace, Space, Up, Down,
+//                       Left, Right, Home, End, PgUp, PgDn, Ins, Del, F1 ... F12, Ctrl-A ... Ctrl-Z
+//                       (any case; Return, Escape, PageUp, PageDown, Insert, Delete too)
 //   type TEXT           the characters of TEXT (UTF-8, typed as code page 437) as keystrokes
 //   mouse DX DY         motion in mickeys
 //   press B | release B | click B     B is left, right or middle; a press waits until the

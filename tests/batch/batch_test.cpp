@@ -170,7 +170,8 @@ TEST(Render, ScaleEnlargesByWholePixels) {
 }
 
 // --frames writes N / M numbered pictures, each the picture of its step; --animate holds as
-// many images, the first the whole screen.
+// many images, the first the whole screen, each shown 1 / fps, and the picture of the last step
+// held at the end.
 TEST(Render, FramesAndAnimation) {
     ScratchDirectory dir;
     SystemDesign d = fixture(Real);
@@ -181,6 +182,8 @@ TEST(Render, FramesAndAnimation) {
     r.every = 30;
     r.framesDir = "frames";
     r.animation = "growth.gif";
+    r.timing.fps = 20;
+    r.timing.holdSeconds = 2.5;
     std::string error;
     ASSERT_EQ(renderSystem(r, error), RenderResult::Done) << error;
     EXPECT_TRUE(fileExists("frames/frame000003.png"));
@@ -197,8 +200,13 @@ TEST(Render, FramesAndAnimation) {
     GifFileType* gif = DGifOpenFileName("growth.gif", &code);
     ASSERT_NE(gif, nullptr);
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-    EXPECT_EQ(gif->ImageCount, 3);
+    ASSERT_EQ(gif->ImageCount, 4);
     EXPECT_EQ(gif->SWidth, 640);
+    for (int i = 0; i < 4; ++i) {
+        GraphicsControlBlock control;
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+        EXPECT_EQ(control.DelayTime, i < 3 ? 5 : 250) << "image " << i;
+    }
     EXPECT_EQ(gif->SavedImages[0].ImageDesc.Width, 640);
     // The images drawn over each other give the last frame.
     std::vector<uint8_t> canvas(640 * 480, 0);
@@ -209,7 +217,7 @@ TEST(Render, FramesAndAnimation) {
             std::memcpy(&canvas[size_t(at.Top + y) * 640 + at.Left], image.RasterBits + size_t(y) * at.Width,
                         size_t(at.Width));
     }
-    EXPECT_EQ(canvas, third.pixels);
+    EXPECT_EQ(canvas, rendered(d, 100));
     DGifCloseFile(gif, &code);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a terminal sends back while it is asked about its graphics, of any content: the replies
 // are read out, everything else is kept as typed keys, in order, and whatever cell size it
 // claims the pictures work with one of 4-64 x 8-128 pixels and a picture at most 7680 wide.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chunks of any content put into a small picture between its palette and its pixels, each with
 // its right check sum: text chunks (tEXt, zTXt, iTXt) of whatever they hold never keep the
 // picture from being read, and never come back among its chunks; other ancillary chunks come

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "tests/harness.h"
 
@@ -28,6 +30,37 @@ TEST(MouseDriver, APressIsSeenByOneButtonReadHoweverSoonItEnds) {
     EXPECT_EQ(state, 4);
     EXPECT_EQ(mousePressCount(MiddleButton, state), 0);
     EXPECT_EQ(state, 0);
+}
+
+// A script's clicks with nothing between them: each press waits until the program has taken
+// the one before, so a loop that asks for the presses of both buttons and the keyboard in each
+// pass (as the designer does, one script event a query) sees every click, not one for two.
+TEST(MouseDriver, AScriptsClicksStayApartHoweverSoonTheyCome) {
+    struct Case {
+        const char* script;
+        int leftClicks, rightClicks;
+    };
+    const Case cases[] = {
+        {"click left\nclick left\nkey x", 2, 0},
+        {"click left\nclick right\nclick left\nclick left\nkey x", 3, 1},
+        {"press left\nrelease left\npress left\nrelease left\npress left\nrelease left\nkey x", 3, 0},
+    };
+    for (const Case& c : cases) {
+        resetMachine();
+        useScript(c.script);
+        int left = 0, right = 0;
+        uint16_t state;
+        for (int pass = 0; pass < 1000; ++pass) {
+            int16_t dx, dy;
+            mouseMotion(dx, dy);
+            left += mousePressCount(LeftButton, state) > 0;
+            right += mousePressCount(RightButton, state) > 0;
+            if (keyWaiting()) break;
+        }
+        EXPECT_EQ(left, c.leftClicks) << c.script;
+        EXPECT_EQ(right, c.rightClicks) << c.script;
+        useFrontend(nullptr);
+    }
 }
 
 TEST(MouseDriver, TheCrossHairIsBroughtUnderThePointerByItsOwnRule) {

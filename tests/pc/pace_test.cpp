@@ -161,7 +161,9 @@ TEST(PacedStep, AClickEndsTheWaitAndTheStopTestSeesIt) {
 int pauseWaits = 0;
 int pauseWaitsUntilResume = 0;
 void waitThenResume(int timeoutMs) {
-    EXPECT_GE(timeoutMs, 100) << "a paused run waits long, it does not spin";
+    // Waits of a frame or more: a paused run does not spin (after its first half second, in
+    // which it goes on showing frames, the waits are a second long).
+    EXPECT_GE(timeoutMs, 16) << "a paused run does not spin";
     if (++pauseWaits == pauseWaitsUntilResume) togglePause();
 }
 void waitThenKey(int) {

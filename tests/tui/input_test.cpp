@@ -21,6 +21,7 @@ TEST(ReadKey, KeyCodes) {
         {"key Del", 211},     {"key Home", 199},     {"key End", 207},    {"key PgUp", 201},
         {"key PgDn", 209},    {"key Left", 203},     {"key Right", 205},  {"key Enter", 13},
         {"key Esc", 27},      {"key Backspace", 8},  {"type é", 0x82},    {"key 7", '7'},
+        {"key Escape", 27},   {"key return", 13},    {"key PageDown", 209}, {"key Insert", 210},
     };
     for (const KeyCase& c : cases) {
         resetMachine();
