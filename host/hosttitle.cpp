@@ -6,23 +6,29 @@
 
 namespace {
 
-std::string hint(const TitleFacts& f) {
+// What the mouse and the keys do: the few words that matter most, shown first (a terminal
+// that cuts a long title keeps them), and the details for after the program's name.
+struct Hint {
+    std::string first, details;
+};
+
+Hint hint(const TitleFacts& f) {
     std::string middle = std::string("middle or ") + f.middle + " click: zoom";
     const std::string ends = "a key ends placing and what is placed becomes the system";
     switch (f.activity) {
-        case Activity::Menus: return "";
-        case Activity::DesignSuns: return "designer: left click places a sun; right click: planets; " + ends;
-        case Activity::DesignPlanets: return "designer: left click places a planet; right click: draw; " + ends;
-        case Activity::DesignLaunch: return "designer: move to aim, click launches the planet away from the cross-hair";
-        case Activity::Drawing: return "drawing: left click or a key stops; " + middle + "; C: palette cycle";
+        case Activity::Menus: return {};
+        case Activity::DesignSuns: return {"click places a sun, right click: planets", "designer, " + ends};
+        case Activity::DesignPlanets: return {"click places a planet, right click: draw", "designer, " + ends};
+        case Activity::DesignLaunch:
+            return {"click launches the planet", "designer: move to aim, it goes away from the cross-hair"};
+        case Activity::Drawing: return {"click or a key stops", middle + ", C: palette cycle"};
         case Activity::DrawingZoomed:
-            return "drawing: left click or a key stops; zoomed: Load the system again for the whole picture; "
-                   "C: palette cycle";
-        case Activity::DrawingKeysOnly: return "drawing: a key stops; C: palette cycle";
-        case Activity::ZoomSelection: return "zoom: click two corners; a key cancels";
-        case Activity::PaletteCycle: return "palette cycle: a click or a key ends it";
+            return {"click or a key stops", "zoomed: Load the system again for the whole picture, C: palette cycle"};
+        case Activity::DrawingKeysOnly: return {"a key stops", "C: palette cycle"};
+        case Activity::ZoomSelection: return {"click two corners to zoom", "a key cancels"};
+        case Activity::PaletteCycle: return {"a click or a key ends the palette cycle", ""};
     }
-    return "";
+    return {};
 }
 
 // 1234567 as "1,234,567".
@@ -53,18 +59,29 @@ std::string paceText(long pace) {
 }
 
 std::string hostTitle(const TitleFacts& f) {
-    std::string title = "T.A.V.";
-    if (!f.label.empty()) title += " " + f.label;
+    std::string title;
     auto add = [&title](const std::string& part) {
-        if (!part.empty()) title += " - " + part;
+        if (part.empty()) return;
+        if (!title.empty()) title += " - ";
+        title += part;
     };
     add(visibleText(f.message));  // it may name a file, whose name can hold anything
     bool drawing = isDrawingActivity(f.activity);
-    if (drawing && f.paused) add("paused at step " + grouped(f.steps) + " - Pause or Ctrl+F9 goes on");
-    else add(hint(f));
-    if (drawing && !f.paused) add("step " + grouped(f.steps) + " - Pause or Ctrl+F9 pauses");
-    title += " - pace " + paceText(f.pace);
+    Hint h = hint(f);
+    if (drawing && f.paused) {
+        add("paused at step " + grouped(f.steps) + ", Pause or Ctrl+F9 goes on");
+    } else {
+        add(h.first);
+        if (drawing) add("step " + grouped(f.steps));
+    }
+    if (f.captured) add("Ctrl+F10 releases the mouse");
+    add(f.label.empty() ? "T.A.V." : "T.A.V. " + f.label);
+    if (!(drawing && f.paused)) add(h.details);
+    if (drawing && !f.paused) add("Pause or Ctrl+F9 pauses");
+    add("pace " + paceText(f.pace));
     if (drawing || f.activity == Activity::Menus) title += " (Ctrl+F11 slower, Ctrl+F12 faster)";
-    if (f.captured) title += " - Ctrl+F10 releases the mouse";
+    // Some terminals (st) end a title at its first ';'.
+    for (char& c : title)
+        if (c == ';') c = ',';
     return title;
 }

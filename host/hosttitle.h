@@ -21,6 +21,8 @@ struct TitleFacts {
 
 // The facts the program's state gives: activity, pace, message, label, steps and pause.
 TitleFacts programTitleFacts();
+// What just happened and the few words of what the mouse and the keys do come first, then
+// "T.A.V.", the details and the pace; parts between " - ", and no ';' (st ends a title there).
 std::string hostTitle(const TitleFacts& facts);
 // The pace as the title shows it: "2000 steps/s", or "full speed".
 std::string paceText(long pace);

@@ -47,7 +47,7 @@ lit() { convert "$work/$1" -colorspace gray -threshold 5% -format '%[fx:round(me
 
 expect_title "pace 2000 steps/s"
 xdotool key d
-expect_title "designer: left click places a sun"
+expect_title "click places a sun"
 
 # 800 x 600 shown at 1.25: window pixel (250, 500) shows the picture's pixel (200, 400),
 # (750, 125) shows (600, 100).
@@ -70,13 +70,13 @@ shot sun.png
     fail "the first click placed no sun"
 
 xdotool click 3
-expect_title "designer: left click places a planet"
+expect_title "click places a planet"
 xdotool mousemove --window "$window" 500 200 click 1
 expect_title "click launches the planet"
 xdotool mousemove --window "$window" 600 200 click 1
-expect_title "designer: left click places a planet"
+expect_title "click places a planet"
 xdotool click 3
-expect_title "drawing: left click or a key stops"
+expect_title "click or a key stops - step"
 sleep 0.5
 shot grow1.png
 sleep 0.5

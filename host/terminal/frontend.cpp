@@ -47,6 +47,9 @@ constexpr const char* MouseOff = "\x1b[?1003l\x1b[?1006l";
 // window operations 22 and 23; terminals without them ignore them).
 constexpr const char* SaveTitle = "\x1b[22;0t";
 constexpr const char* RestoreTitle = "\x1b[23;0t";
+// Where there is no title stack, the title is emptied instead; where there is one, the title
+// it gives back replaces the empty one.
+constexpr const char* EmptyTitle = "\x1b]2;\x07";
 // The PC's scan codes of Ctrl+F11 and Ctrl+F12.
 constexpr uint8_t CtrlF11Scan = 0x89, CtrlF12Scan = 0x8A, CtrlF5Scan = 0x62, CtrlF9Scan = 0x66;
 constexpr int MarksColour = 15;
@@ -73,6 +76,8 @@ struct TerminalState {
     int lastMouseColumn = 0, lastMouseRow = 0;  // 0: not known yet
     int heldAs[3] = {LeftButton, MiddleButton, RightButton};  // the PC button each host button became
     bool held[3] = {};  // the host buttons pressed
+    bool escHeldWithMouse = false;  // GNU screen: an Esc waits for the next key while the mouse is reported
+    bool mouseReported = false;     // the terminal was asked to report the mouse
     PaletteView paletteView;  // the calm palette cycle
     std::string shownTitle;  // the title set
 };
@@ -109,14 +114,41 @@ termios rawMode(const termios& from) {
     return t;
 }
 
-std::string enterSequence() {
-    std::string s = SaveTitle + term.caps.enterScreen + term.caps.hideCursor + "\x1b[?7l";  // no autowrap
-    if (mouse.installed) s += MouseOn;
-    return s;
+// GNU screen holds an Esc back while the program has mouse reports (it waits for the rest of a
+// report, with no time limit): until the next key, which then comes with it.
+bool screenHoldsEsc() {
+    const char* t = std::getenv("TERM");
+    const char* sty = std::getenv("STY");
+    const char* tmux = std::getenv("TMUX");
+    return (sty && *sty) || (t && std::strncmp(t, "screen", 6) == 0 && !(tmux && *tmux));
 }
 
+// Whether the terminal is to report the mouse now. Inside GNU screen only while the graphics
+// screen wants clicks (the designer, a drawing, the zoom selection): menus and dialogs, where
+// Esc matters most, get it at once there, and are worked by the keys.
+bool wantsMouseReports() {
+    if (!mouse.installed) return false;
+    if (!term.escHeldWithMouse) return true;
+    Activity a = currentActivity();
+    return a == Activity::DesignSuns || a == Activity::DesignPlanets || a == Activity::DesignLaunch ||
+           a == Activity::Drawing || a == Activity::DrawingZoomed || a == Activity::ZoomSelection;
+}
+
+std::string mouseReportsNow() {
+    term.mouseReported = wantsMouseReports();
+    return term.mouseReported ? MouseOn : "";
+}
+
+std::string enterSequence() {
+    return SaveTitle + term.caps.enterScreen + term.caps.hideCursor + "\x1b[?7l" + mouseReportsNow();  // no autowrap
+}
+
+// The alternate screen is cleared before it is left: where the terminal has none to give back
+// (GNU screen unless its altscreen is on), the program's last screen goes, and what is written
+// after the end starts at the top.
 std::string leaveSequence() {
-    return pictureErasure() + "\x1b[0m" + MouseOff + "\x1b[?7h" + term.caps.showCursor + term.caps.leaveScreen + RestoreTitle;
+    return pictureErasure() + "\x1b[0m" + MouseOff + "\x1b[?7h\x1b[H\x1b[2J" + term.caps.showCursor + term.caps.leaveScreen +
+           EmptyTitle + RestoreTitle;
 }
 
 // What the crash handlers write to give the terminal back (as much of it as leaveBytes holds).
@@ -446,7 +478,17 @@ void pumpEvents() {
             hungUp = n == 0 || errno != EAGAIN;  // in raw mode a read after POLLIN ends only at a hang-up
             break;
         }
-        decodeTerminalInput(term.input, buffer, size_t(n), events);
+        const char* bytes = buffer;
+        if (term.escHeldWithMouse && term.mouseReported && n >= 2 && bytes[0] == '\x1b' && term.input.pending.empty() &&
+            bytes[1] != '[' && bytes[1] != 'O') {
+            // An Esc screen held back, and the key that let it go (one Esc for two).
+            decodeTerminalInput(term.input, "\x1b", 1, events);
+            flushTerminalInput(term.input, events);
+            bool twoEscs = bytes[1] == '\x1b' && !(n >= 3 && (bytes[2] == '[' || bytes[2] == 'O'));
+            bytes += twoEscs ? 2 : 1;
+            n -= bytes - buffer;
+        }
+        decodeTerminalInput(term.input, bytes, size_t(n), events);
         term.lastInputNs = platformMonotonicNs();
     }
     bool unfinished = !term.input.pending.empty() || term.input.droppingString;
@@ -460,6 +502,10 @@ void pumpEvents() {
         pointerMoved(fx, fy, 0, 0);
     }
     updateTitle();
+    if (wantsMouseReports() != term.mouseReported) {
+        term.mouseReported = !term.mouseReported;
+        writeBesidePictures(term.mouseReported ? MouseOn : MouseOff);
+    }
     // The terminal went away without a SIGHUP reaching the program (its shell ignores the signal,
     // or the terminal's window closed under it): the same end as a closed window.
     if (hungUp) requestQuit();
@@ -519,6 +565,7 @@ bool openTerminal(std::string& error) {
         return false;
     }
     term.caps = readTerminalCaps(OutFd);
+    term.escHeldWithMouse = screenHoldsEsc();
     keepForCrashes(leaveSequence());
     savedForSignals = term.saved;
     installSignalHandlers();
@@ -598,9 +645,7 @@ int runChild(const char* path, char* const* environment) {
         sigaction(SIGTTOU, &oldTtou, nullptr);
         termios raw = rawMode(term.saved);
         tcsetattr(InFd, TCSAFLUSH, &raw);
-        std::string again = term.caps.hideCursor + "\x1b[?7l";
-        if (mouse.installed) again += MouseOn;
-        writeAll(again);
+        writeAll(term.caps.hideCursor + "\x1b[?7l" + mouseReportsNow());
         forgetShown();
     }
     return status;

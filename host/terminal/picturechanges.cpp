@@ -22,8 +22,7 @@ void forEachChangedRow(const uint8_t* before, const uint8_t* now, int width, int
 }
 
 // Whether the frame is new as a whole; the screen and palette are kept for the next one.
-bool keepScreen(CellChanges& c, const uint8_t* screen, int sourceWidth, int sourceHeight, const uint8_t (*palette)[3],
-                int columns, int rows) {
+bool keepScreen(CellChanges& c, int sourceWidth, int sourceHeight, const uint8_t (*palette)[3], int columns, int rows) {
     size_t count = size_t(sourceWidth) * sourceHeight;
     bool whole = c.sourceWidth != sourceWidth || c.sourceHeight != sourceHeight || c.columns != columns ||
                  c.rows != rows || c.screen.size() != count || std::memcmp(c.palette, palette, sizeof c.palette) != 0;
@@ -59,7 +58,7 @@ void spans(int sourceLength, int length, std::vector<int>& from, std::vector<int
 
 bool takeScreen(CellChanges& c, const uint8_t* screen, int sourceWidth, int sourceHeight, const uint8_t (*palette)[3],
                 int columns, int rows) {
-    bool whole = keepScreen(c, screen, sourceWidth, sourceHeight, palette, columns, rows);
+    bool whole = keepScreen(c, sourceWidth, sourceHeight, palette, columns, rows);
     if (!whole)
         forEachChangedRow(c.screen.data(), screen, sourceWidth, sourceHeight, [&](int y, int x0, int x1) {
             int row = int((long long)y * rows / sourceHeight);
@@ -74,7 +73,7 @@ bool takeScaledScreen(ScaledPicture& p, const uint8_t* screen, int sourceWidth, 
                       const uint8_t (*palette)[3], int width, int height, int cellWidth, int cellHeight) {
     CellChanges& c = p.changes;
     int columns = (width + cellWidth - 1) / cellWidth, rows = (height + cellHeight - 1) / cellHeight;
-    bool whole = keepScreen(c, screen, sourceWidth, sourceHeight, palette, columns, rows) || p.width != width ||
+    bool whole = keepScreen(c, sourceWidth, sourceHeight, palette, columns, rows) || p.width != width ||
                  p.height != height || p.cellWidth != cellWidth || p.cellHeight != cellHeight;
     // The picture pixels from x0 to x1 and from y0 to y1 made again from the screen; the cells
     // of those that change are marked.

@@ -29,33 +29,36 @@ TitleFacts facts(Activity a, std::string message = "", long long steps = 0, bool
 
 const std::string Pace = " - pace 2000 steps/s (Ctrl+F11 slower, Ctrl+F12 faster)";
 
-TEST(HostTitle, SaysWhatHappenedWhatTheKeysDoAndWhereTheRunIs) {
+TEST(HostTitle, SaysWhatHappenedAndWhatTheKeysDoFirstAndTheDetailsAfter) {
     const TitleCase cases[] = {
         {"menus", facts(Activity::Menus), "T.A.V." + Pace},
-        {"after Save", facts(Activity::Menus, "saved as record 3"), "T.A.V. - saved as record 3" + Pace},
+        {"after Save", facts(Activity::Menus, "saved as record 3"), "saved as record 3 - T.A.V." + Pace},
         {"examples", facts(Activity::Menus, "", 0, false, "examples"), "T.A.V. examples" + Pace},
-        {"drawing",
-         facts(Activity::Drawing, "", 1234567),
-         "T.A.V. - drawing: left click or a key stops; middle or Ctrl+left click: zoom; C: palette cycle"
-         " - step 1,234,567 - Pause or Ctrl+F9 pauses" + Pace},
+        {"drawing", facts(Activity::Drawing, "", 1234567),
+         "click or a key stops - step 1,234,567 - T.A.V. - middle or Ctrl+left click: zoom, C: palette cycle"
+         " - Pause or Ctrl+F9 pauses" + Pace},
         {"paused", facts(Activity::DrawingKeysOnly, "", 400000, true),
-         "T.A.V. - paused at step 400,000 - Pause or Ctrl+F9 goes on" + Pace},
-        {"zoomed",
-         facts(Activity::DrawingZoomed, "", 12),
-         "T.A.V. - drawing: left click or a key stops; zoomed: Load the system again for the whole picture;"
-         " C: palette cycle - step 12 - Pause or Ctrl+F9 pauses" + Pace},
+         "paused at step 400,000, Pause or Ctrl+F9 goes on - T.A.V." + Pace},
+        {"zoomed", facts(Activity::DrawingZoomed, "", 12),
+         "click or a key stops - step 12 - T.A.V. - zoomed: Load the system again for the whole picture,"
+         " C: palette cycle - Pause or Ctrl+F9 pauses" + Pace},
         {"a picture in a run", facts(Activity::Drawing, "the screen is in tav0001.png", 999),
-         "T.A.V. - the screen is in tav0001.png - drawing: left click or a key stops; middle or Ctrl+left click:"
-         " zoom; C: palette cycle - step 999 - Pause or Ctrl+F9 pauses" + Pace},
-        // A directory's name in the message cannot set the title or the clipboard itself.
+         "the screen is in tav0001.png - click or a key stops - step 999 - T.A.V. - middle or Ctrl+left click:"
+         " zoom, C: palette cycle - Pause or Ctrl+F9 pauses" + Pace},
+        // A directory's name in the message cannot set the title or the clipboard itself, nor
+        // end the title early where ';' ends it.
         {"a picture in a strange directory", facts(Activity::Menus, "the screen is in /tmp/\x1b]52;c;aGk=\x07/tav0001.png"),
-         "T.A.V. - the screen is in /tmp/\\x1b]52;c;aGk=\\x07/tav0001.png" + Pace},
-        {"designer",
-         facts(Activity::DesignSuns),
-         "T.A.V. - designer: left click places a sun; right click: planets; a key ends placing and what is"
+         "the screen is in /tmp/\\x1b]52,c,aGk=\\x07/tav0001.png - T.A.V." + Pace},
+        {"designer", facts(Activity::DesignSuns),
+         "click places a sun, right click: planets - T.A.V. - designer, a key ends placing and what is"
          " placed becomes the system - pace 2000 steps/s"},
+        {"zoom", facts(Activity::ZoomSelection), "click two corners to zoom - T.A.V. - a key cancels - pace 2000 steps/s"},
     };
-    for (const TitleCase& c : cases) EXPECT_EQ(hostTitle(c.facts), c.expected) << c.name;
+    for (const TitleCase& c : cases) {
+        std::string title = hostTitle(c.facts);
+        EXPECT_EQ(title, c.expected) << c.name;
+        EXPECT_EQ(title.find(';'), std::string::npos) << c.name;
+    }
 }
 
 TEST(TitleMessage, LastsUntilTheActivityChangesOrTheNextMessage) {

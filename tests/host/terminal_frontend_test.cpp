@@ -365,7 +365,7 @@ TEST(TerminalFrontend, CtrlF5SavesAPictureAndTheTitleSaysWhere) {
     const char keys[] = "\x1b[15;5~x";
     ASSERT_EQ(write(master, keys, sizeof keys - 1), ssize_t(sizeof keys - 1));
     readUntil(master, "the screen is in tav0002.png", all, at);
-    EXPECT_NE(all.find("\x1b]2;T.A.V. - the screen is in tav0002.png - "), std::string::npos);
+    EXPECT_NE(all.find("\x1b]2;the screen is in tav0002.png - "), std::string::npos);
     EXPECT_EQ(waitStatus(pid), 0);
     close(master);
     EXPECT_EQ(readFileBytes("tav0001.png"), "an earlier one");
