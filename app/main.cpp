@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "batch/commands.h"
 #include "batch/systempicture.h"
+#include "model/visibletext.h"
 #include "host/headless/frontend.h"
 #include "host/terminal/frontend.h"
 #include "host/window/frontend.h"
@@ -113,6 +114,7 @@ const char* const Usage =
 bool claimFilesDirectories() {
     std::string settingsDirectory = directoryOf(replacementTarget(SettingsFileName));
     bool guarded = true;
+    std::string said;
     for (const std::string& directory : {std::string("."), settingsDirectory}) {
         ClaimResult claim = claimDirectory(directory);
         if (claim.claim == DirectoryClaim::OwnedByOther) {
@@ -120,7 +122,8 @@ bool claimFilesDirectories() {
             return false;
         }
         std::string unguarded = unguardedMessage(claim);
-        if (!unguarded.empty()) std::fprintf(stderr, "%s\n", unguarded.c_str());
+        if (!unguarded.empty() && unguarded != said) std::fprintf(stderr, "%s\n", unguarded.c_str());
+        said = unguarded;  // the settings file's directory is most often this one
         guarded = guarded && claim.claim == DirectoryClaim::Owned;
     }
     if (guarded) removeStaleReplacements(SettingsFileName);
@@ -215,7 +218,7 @@ const Frontend* checkStart(const StartOptions& o) {
     if (o.frontendName == "headless") {
         std::string error;
         if (!loadHeadlessScriptFile(o.scriptPath.empty() ? "/dev/null" : o.scriptPath, error)) {
-            std::fprintf(stderr, "tav: %s\n", error.c_str());
+            std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
             return nullptr;
         }
         frontend = headlessFrontend();
@@ -253,7 +256,7 @@ bool enterPlaces(const StartOptions& o) {
     if (here != ".") setHostDirectory(here);
     std::string error;
     if (!enterDataDirectory(dataDir, error)) {
-        std::fprintf(stderr, "tav: %s\n", error.c_str());
+        std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
         return false;
     }
     return true;
@@ -271,7 +274,7 @@ int runStart(const StartOptions& o, const Frontend* frontend) {
         if (here != "." && o.dataDir.empty() && !o.desktop) setHostDirectory(here);
         std::string error;
         if (!enterExampleDirectory(error)) {
-            std::fprintf(stderr, "tav: %s\n", error.c_str());
+            std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
             return 2;
         }
         setRunLabel("examples");
@@ -291,7 +294,7 @@ int runStart(const StartOptions& o, const Frontend* frontend) {
         bool fallBack = o.frontendName.empty() && frontend == windowFrontend() && terminalFrontend() &&
                         os::isTerminal(0) && os::isTerminal(1);
         if (!fallBack || !terminalFrontend()->open(terminalError)) {
-            std::fprintf(stderr, "tav: %s\n", (fallBack ? terminalError : error).c_str());
+            std::fprintf(stderr, "tav: %s\n", visibleText(fallBack ? terminalError : error).c_str());
             return 2;
         }
         frontend = terminalFrontend();
@@ -324,7 +327,7 @@ int main(int argc, char** argv) {
     StartOptions options;
     std::string error;
     if (!parseStart(argc, argv, options, error)) {
-        std::fprintf(stderr, "tav: %s\n", error.c_str());
+        std::fprintf(stderr, "tav: %s\n", visibleText(error).c_str());
         return 2;
     }
     switch (options.action) {

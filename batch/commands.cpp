@@ -20,6 +20,9 @@
 #include "batch/jsonsystem.h"
 #include "batch/outputs.h"
 #include "batch/render.h"
+#include "batch/sheet.h"
+#include "formats/png.h"
+#include "tav_version.h"
 #include "batch/systempicture.h"
 #include "batch/systemsource.h"
 
@@ -636,6 +639,139 @@ int randomCommand(int argc, char** argv) {
     return 0;
 }
 
+const char* const SheetUsage =
+    "Usage: tav sheet [--archive FILE] [--records LIST] --steps N [OPTION]... -o OUT.png\n"
+    "Draws the systems of an archive side by side on one picture, each for N steps in fine\n"
+    "detail (as tav render --size draws), with its code and note beneath it in the program's\n"
+    "own font. Each drawing is made in a process of its own, as many at once as there are\n"
+    "processors; the picture is the same whatever their number.\n"
+    "\n"
+    "  --archive FILE       the archive (the default: VUVUVA87.DAT here)\n"
+    "  --records LIST       the codes to show, as 0,2,5-9 (the default: every record)\n"
+    "  --steps N            steps of each drawing\n"
+    "  --columns C          drawings side by side (the default: 4, fewer for fewer records)\n"
+    "  --size WxH           each drawing's size in pixels (the default: 320x240)\n"
+    "  --jobs J             drawings made at once (the default: the processors, here %d)\n"
+    "  -o, --output FILE    the picture, an RGBA PNG (-: standard output, not a terminal)\n"
+    "  --force              replace FILE even where it is the archive or has other names\n";
+
+// "0,2,5-9" into codes below count, in that order.
+bool parseRecordList(const std::string& text, int32_t count, std::vector<int>& codes, std::string& error) {
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t comma = text.find(',', at);
+        std::string part = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        size_t dash = part.find('-');
+        unsigned long long first, last;
+        bool ok = dash == std::string::npos ? parseCount(part.c_str(), 0, first) && (last = first, true)
+                                            : parseCount(part.substr(0, dash).c_str(), 0, first) &&
+                                                  parseCount(part.substr(dash + 1).c_str(), 0, last) && first <= last;
+        if (!ok) {
+            error = "--records: \"" + part + "\" is not a code or a range of codes (0,2,5-9)";
+            return false;
+        }
+        if (last >= (unsigned long long)count) {
+            error = "--records: the archive has no record " + std::to_string(last) + " (it holds " + std::to_string(count) +
+                    ")";
+            return false;
+        }
+        for (unsigned long long c = first; c <= last; ++c) codes.push_back(int(c));
+        if (codes.size() > 10000) {
+            error = "--records: more than 10000 records";
+            return false;
+        }
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return true;
+}
+
+int sheetCommand(int argc, char** argv) {
+    const char* Name = "sheet";
+    std::string archivePath = ArchiveFileName, records, output;
+    unsigned long long steps = 0, columns = 0, jobs = (unsigned long long)os::processorCount();
+    bool stepsGiven = false, force = false;
+    SheetRequest request;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::printf(SheetUsage, os::processorCount());
+            return 0;
+        }
+        if (a == "--force") {
+            force = true;
+            continue;
+        }
+        if (i + 1 >= argc) return usageError(Name, "unknown option " + a);
+        const char* value = argv[++i];
+        if (a == "--archive") {
+            archivePath = value;
+        } else if (a == "--records") {
+            records = value;
+        } else if (a == "--steps") {
+            if (!parseCount(value, 0, steps)) return usageError(Name, std::string("bad step count ") + value);
+            stepsGiven = true;
+        } else if (a == "--columns") {
+            if (!parseCount(value, 1, columns) || columns > 100)
+                return usageError(Name, std::string("--columns takes 1 to 100, not ") + value);
+        } else if (a == "--size") {
+            if (!parseSize(value, request.tileWidth, request.tileHeight) || request.tileWidth > 4096 ||
+                request.tileHeight > 4096 || request.tileWidth < 64 || request.tileHeight < 48)
+                return usageError(Name, std::string("--size takes WxH, from 64x48 to 4096x4096, not ") + value);
+        } else if (a == "--jobs") {
+            if (!parseCount(value, 1, jobs) || jobs > 1024) return usageError(Name, std::string("--jobs takes 1 to 1024, not ") + value);
+        } else if (a == "-o" || a == "--output") {
+            output = value;
+        } else {
+            return usageError(Name, "unknown option " + a);
+        }
+    }
+    if (!stepsGiven) return usageError(Name, "--steps N is needed");
+    if (output.empty()) return usageError(Name, "give -o OUT.png (- for standard output)");
+    if (output == "-" && os::isTerminal(1))
+        return usageError(Name, "will not write a picture to a terminal: redirect standard output, or give -o FILE");
+    os::FileInfo info;
+    if (!os::statPath(archivePath, info) || info.kind != os::FileKind::Regular)
+        return fail(Name, archivePath + ": " + (info.kind == os::FileKind::Missing ? "no such archive" : "not a regular file"));
+    int32_t count = int32_t(std::min<int64_t>(info.size / SystemDesignBytes, 0x7FFFFFFF));
+    std::vector<int> codes;
+    std::string error;
+    if (records.empty())
+        for (int c = 0; c < count && c < 10000; ++c) codes.push_back(c);
+    else if (!parseRecordList(records, count, codes, error))
+        return usageError(Name, error);
+    if (codes.empty()) return fail(Name, archivePath + ": no records to show");
+    for (int code : codes) {
+        SystemSource source;
+        source.archive = archivePath;
+        source.record = code;
+        LoadedSystem loaded;
+        if (!loadSystemFrom(source, loaded, error)) return fail(Name, error);
+        request.tiles.push_back({loaded.design, code});
+    }
+    request.steps = steps;
+    request.columns = int(columns);
+    request.processes = int(jobs);
+    int width, height;
+    sheetSize(request, width, height);
+    if (width > MaxPosterSide || height > MaxPosterSide)
+        return usageError(Name, "the sheet would be " + std::to_string(width) + "x" + std::to_string(height) +
+                                    ", more than 16384 a side: fewer records, columns or a smaller --size");
+    OutputRules rules = outputRulesFor({archivePath}, force);
+    if (output != "-" && !mayReplace(rules, output, error)) return fail(Name, error);
+    SheetPicture sheet;
+    if (!drawSheet(request, sheet, error)) return fail(Name, error);
+    PngExtras extras;
+    extras.texts.push_back({"Software", std::string("T.A.V. ") + TavVersion});
+    extras.texts.push_back({"Title", "Systems of " + archivePath});
+    if (!writePictureStream(
+            output,
+            [&](std::FILE* f) { return writeRgbaPng(f, sheet.width, sheet.height, sheet.rgba.data(), extras); }, rules,
+            error))
+        return fail(Name, error);
+    return 0;
+}
+
 }  // namespace
 
 bool runBatchCommand(int argc, char** argv, int& status) {
@@ -645,6 +781,7 @@ bool runBatchCommand(int argc, char** argv, int& status) {
     else if (command == "import") status = importCommand(argc, argv);
     else if (command == "export") status = exportCommand(argc, argv);
     else if (command == "random") status = randomCommand(argc, argv);
+    else if (command == "sheet") status = sheetCommand(argc, argv);
     else return false;
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "batch/render.h"
 #include "draw/drawrun.h"
 #include "pc/graphics.h"
 
@@ -209,23 +210,17 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
 }
 
 Judgement judgeDrawing(const SystemDesign& design, uint64_t steps) {
-    Session session;
-    session.settings.design = design;
-    session.redrawRequested = true;
-    DrawRun run(session);
-    openGraphics(run);
-    prepareDrawRun(run);
+    RedrawRun redraw(design, false);
+    const DrawRun& run = redraw.run;
     const SystemDesign& moving = run.workDesign;
-    DrawStep step = moving.lastBody < MaxBodies ? drawStepOf(moving.params.drawFunction) : nullptr;
     Judgement j;
     int first = run.sunCount, last = moving.lastBody;
     bool seen = false, wandered = false;
     uint64_t tail = steps / 5;
     // A planet within three pixels of a sun's edge counts as at the sun.
     const long double Near = 3 * WorldPerPixel;
-    for (uint64_t n = 1; step && n <= steps; ++n) {
-        step(run);
-        ++run.steps;
+    for (uint64_t n = 1; redraw.step && n <= steps; ++n) {
+        redraw.advance();
         if (n <= tail) continue;
         for (int i = first; i <= last && i < MaxBodies; ++i) {
             const Body& b = moving.bodies[i];
@@ -259,7 +254,6 @@ Judgement judgeDrawing(const SystemDesign& design, uint64_t steps) {
     for (bool u : used) j.colours += u;
     j.offScreen = !seen;
     j.collapsed = !wandered;
-    closeGraphics();
     return j;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "formats/png.h"
 #include "model/visibletext.h"
@@ -60,29 +61,32 @@ std::unique_ptr<FrameWriter> frameWritersFor(const RenderRequest& request) {
     return list;
 }
 
-namespace {
-
-bool writeFramePng(std::FILE* stream, const Frame& frame) {
-    PngExtras extras = systemPictureExtras(frame.system);
-    return frame.fullColour ? writeRgbaPng(stream, frame.width, frame.height, frame.rgba.data(), extras)
-                            : writeIndexedPng(stream, frame.width, frame.height, frame.pixels.data(), frame.palette, extras);
-}
-
-}  // namespace
-
-bool writeFramePicture(const std::string& path, const Frame& frame, const OutputRules& rules, std::string& error) {
+bool writePictureStream(const std::string& path, const std::function<bool(std::FILE*)>& write, const OutputRules& rules,
+                        std::string& error) {
     if (path == "-") {
-        if (writeFramePng(stdout, frame)) return true;
+        if (write(stdout)) return true;
         error = std::string("standard output: ") + std::strerror(errno ? errno : EIO);
         return false;
     }
     Replacement r;
     if (!beginOutput(rules, r, path, error)) return false;
     std::FILE* stream = replacementStream(r);
-    if (!stream || !writeFramePng(stream, frame)) {
+    if (!stream || !write(stream)) {
         error = visibleText(path) + ": " + std::strerror(errno ? errno : EIO);
         dropReplacement(r);
         return false;
     }
     return finishReplacement(r, error);
+}
+
+bool writeFramePicture(const std::string& path, const Frame& frame, const OutputRules& rules, std::string& error) {
+    PngExtras extras = systemPictureExtras(frame.system);
+    return writePictureStream(
+        path,
+        [&](std::FILE* stream) {
+            return frame.fullColour
+                       ? writeRgbaPng(stream, frame.width, frame.height, frame.rgba.data(), extras)
+                       : writeIndexedPng(stream, frame.width, frame.height, frame.pixels.data(), frame.palette, extras);
+        },
+        rules, error);
 }

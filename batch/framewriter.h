@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +37,7 @@ public:
     // Whether it wants the frames every M steps, and the screen after the last step (each costs
     // a scaled copy of the screen).
     virtual bool takesFrames() const = 0;
-    virtual bool takesLastFrame() const { return false; }
+    virtual bool takesLastFrame() const { return true; }
     virtual bool add(const Frame& frame, std::string& error) = 0;
     // After the last step, with the screen as it is then for a writer that takes it. A writer
     // that fails drops itself.
@@ -64,3 +66,7 @@ std::unique_ptr<FrameWriter> videoWriter(const std::string& path, const Animatio
 // Writes a frame as a PNG carrying its system (indexed, or RGBA for a poster) by the safe
 // writer, or to standard output for "-"; false with a message naming the path.
 bool writeFramePicture(const std::string& path, const Frame& frame, const OutputRules& rules, std::string& error);
+// A picture that write puts into a stdio stream, by the safe writer or to standard output for
+// "-"; false with a message naming the path.
+bool writePictureStream(const std::string& path, const std::function<bool(std::FILE*)>& write, const OutputRules& rules,
+                        std::string& error);

@@ -34,6 +34,7 @@ public:
         return true;
     }
     bool takesFrames() const override { return true; }
+    bool takesLastFrame() const override { return holdCs > 0; }
     bool add(const Frame& frame, std::string& error) override {
         std::string why;
         return addGifImage(animation, frame.pixels.data(), delayCs, why) || failed(why, error);

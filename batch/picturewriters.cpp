@@ -16,7 +16,6 @@ public:
     // Said before the first step, not after the last.
     bool open(const Frame&, std::string& error) override { return path == "-" || mayReplace(rules, path, error); }
     bool takesFrames() const override { return false; }
-    bool takesLastFrame() const override { return true; }
     bool add(const Frame&, std::string&) override { return true; }
     bool close(const Frame& last, std::string& error) override { return writeFramePicture(path, last, rules, error); }
     void drop() override {}
@@ -36,6 +35,7 @@ public:
         return false;
     }
     bool takesFrames() const override { return true; }
+    bool takesLastFrame() const override { return false; }
     bool add(const Frame& frame, std::string& error) override {
         return writeFramePicture(framePath(frame.number), frame, rules, error);
     }

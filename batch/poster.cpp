@@ -89,10 +89,12 @@ void Poster::moved(const long double& oldX, const long double& oldY, const long 
     double x0 = double(ax * scaleX + offsetX), y0 = double(ay * scaleY + offsetY);
     double x1 = double(bx * scaleX + offsetX), y1 = double(by * scaleY + offsetY);
     double half = style.lineWidth / 2;
-    // A move across the world's edge is a wrap, not a line across the screen: the trail starts
-    // again with a round end where the body is.
+    // A move across the world's edge is a wrap, not a line across the screen, and a move of more
+    // than a sixteenth of the screen is a hop (as the first Quick version makes them), not a
+    // trail: the trail starts again with a round end where the body is.
     bool wrapped = fabs80(newX - oldX) > run.worldWidth / 2 || fabs80(newY - oldY) > run.worldHeight / 2;
-    if (wrapped) x0 = x1, y0 = y1;
+    long double hop = (run.maxX + 1) / 16.0L;
+    if (wrapped || fabs80(bx - ax) > hop || fabs80(by - ay) > hop) x0 = x1, y0 = y1;
     if (style.glow) segment(x0, y0, x1, y1, rgb, half * 4 + 1, 0.12);
     segment(x0, y0, x1, y1, rgb, half, 1);
 }

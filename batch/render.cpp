@@ -96,19 +96,36 @@ void scalePixels(const uint8_t* pixels, int width, int height, int scale, std::v
     }
 }
 
-RenderResult renderSystem(const RenderRequest& request, std::string& error) {
-    stopAsked = false;
-    // The run of "Redraw": the graphics screen of the stored mode,
-    // the working copy, the run's state.
-    Session session;
-    session.settings.design = request.design;
+RedrawRun::RedrawRun(const SystemDesign& design, bool zoomed) : run(session) {
+    session.settings.design = design;
     session.redrawRequested = true;
-    session.zoomed = request.zoomed;
-    DrawRun run(session);
+    session.zoomed = zoomed;
     openGraphics(run);
     prepareDrawRun(run);
-    const SystemDesign& design = run.workDesign;
-    DrawStep step = design.lastBody < MaxBodies ? drawStepOf(design.params.drawFunction) : nullptr;
+    const SystemDesign& d = run.workDesign;
+    step = d.lastBody < MaxBodies ? drawStepOf(d.params.drawFunction) : nullptr;
+}
+
+RedrawRun::~RedrawRun() { closeGraphics(); }
+
+void RedrawRun::advance() {
+    if (step) step(run);
+    ++run.steps;
+}
+
+void drawPoster(const SystemDesign& design, bool zoomed, uint64_t steps, const PosterStyle& style,
+                std::vector<uint8_t>& rgba) {
+    RedrawRun redraw(design, zoomed);
+    Poster poster(style, redraw.run);
+    redraw.run.trail = &poster;
+    for (uint64_t n = 0; n < steps; ++n) redraw.advance();
+    poster.picture(rgba);
+}
+
+RenderResult renderSystem(const RenderRequest& request, std::string& error) {
+    stopAsked = false;
+    RedrawRun redraw(request.design, request.zoomed);
+    DrawRun& run = redraw.run;
     std::unique_ptr<Poster> poster;
     if (request.poster) {
         poster = std::make_unique<Poster>(request.posterStyle, run);
@@ -120,7 +137,6 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     describeFrame(request, poster.get(), 0, 0, frame);
     if (!writers->open(frame, error)) {
         writers->drop();
-        closeGraphics();
         return RenderResult::Failed;
     }
     bool framing = request.every > 0 && writers->takesFrames();
@@ -128,8 +144,7 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     progress.start = progress.lastShown = std::chrono::steady_clock::now();
     RenderResult result = RenderResult::Done;
     for (uint64_t n = 1; n <= request.steps; ++n) {
-        if (step) step(run);
-        ++run.steps;
+        redraw.advance();
         if (framing && n % request.every == 0) {
             takeFrame(request, poster.get(), n, n / request.every, frame);
             if (!writers->add(frame, error)) {
@@ -150,6 +165,5 @@ RenderResult renderSystem(const RenderRequest& request, std::string& error) {
     } else {
         writers->drop();
     }
-    closeGraphics();
     return result;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/outputs.h"
+#include "draw/drawrun.h"
 #include "batch/poster.h"
 #include "model/model.h"
 
@@ -36,10 +37,29 @@ struct RenderRequest {
 
 enum class RenderResult { Done, Stopped, Failed };
 
+// The run of "Redraw" without a display: the graphics screen of the stored mode opened, the
+// working copy and the run's state set up; closed again when it goes.
+struct RedrawRun {
+    RedrawRun(const SystemDesign& design, bool zoomed);
+    ~RedrawRun();
+    RedrawRun(const RedrawRun&) = delete;
+    RedrawRun& operator=(const RedrawRun&) = delete;
+    // One step of the draw function (none for a system that has none), counted.
+    void advance();
+
+    Session session;
+    DrawRun run;
+    DrawStep step = nullptr;
+};
+
 // Draws the system and writes the pictures. Stopped when stopRender was called while it drew:
 // the frames written so far stay, the picture and the animation are not written. Failed with a
 // message naming the file when a file cannot be written.
 RenderResult renderSystem(const RenderRequest& request, std::string& error);
+// Draws the system for that many steps onto a poster of that style, as renderSystem would,
+// and gives the canvas as RGBA; no file is written.
+void drawPoster(const SystemDesign& design, bool zoomed, uint64_t steps, const PosterStyle& style,
+                std::vector<uint8_t>& rgba);
 // Asks a render in progress to stop after its current step (safe in a signal handler).
 void stopRender();
 

@@ -99,6 +99,7 @@ public:
     }
 
     bool takesFrames() const override { return true; }
+    bool takesLastFrame() const override { return true; }
 
     bool add(const Frame& frame, std::string& error) override {
         lastSteps = frame.system.steps;

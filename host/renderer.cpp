@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/renderer.h"
 
-#include "host/font.h"
+#include "formats/pcfont.h"
 #include "pc/graphics.h"
 #include "pc/textdisplay.h"
 
@@ -65,43 +65,52 @@ void cursorLines(bool mono, int& first, int& last) {
 
 }  // namespace
 
+namespace {
+
+// Draws text cell (col, row): its glyph in its colours and, where the cursor stands on it in
+// its on phase, the cursor; put(x, y, rgb) sets a pixel of the 720 × 400 picture.
+template <typename Put>
+void drawCell(int col, int row, bool mono, bool blinkOn, bool cursorOn, Put put) {
+    const PcFont& font = pcFont();
+    const uint8_t* cell = &textDisplay.cells[(row * TextColumns + col) * 2];
+    uint8_t ch = cell[0];
+    CellLook look = cellLook(cell[1], mono, blinkOn);
+    bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;  // the 9th dot repeats the 8th
+    for (int line = 0; line < CellHeight; ++line) {
+        uint8_t bits = font.glyphs[ch][line];
+        bool underline = look.underline && line == UnderlineScanLine;
+        for (int dot = 0; dot < CellWidth; ++dot) {
+            bool on;
+            if (dot < 8) on = bits & (0x80 >> dot);
+            else on = lineGraphics && (bits & 1);
+            put(col * CellWidth + dot, row * CellHeight + line, (on || underline) ? look.foreground : look.background);
+        }
+    }
+    bool cursorHere = cursorOn && textDisplay.cursorVisible && textDisplay.cursorColumn == col &&
+                      textDisplay.cursorRow == row;
+    if (!cursorHere) return;
+    int first, last;
+    cursorLines(mono, first, last);
+    uint32_t colour = cellLook(cell[1], mono, true).foreground;
+    for (int line = first; line <= last; ++line)
+        for (int dot = 0; dot < CellWidth; ++dot) put(col * CellWidth + dot, row * CellHeight + line, colour);
+}
+
+}  // namespace
+
 void renderTextScreen(Picture& out, bool blinkOn, bool cursorOn) {
     out.width = TextPictureWidth;
     out.height = TextPictureHeight;
     out.rgba.resize(size_t(out.width) * out.height * 4);  // every pixel is written below
-    const PcFont& font = pcFont();
     bool mono = textDisplay.videoMode == MonoTextMode;
-    for (int row = 0; row < TextRows; ++row) {
-        for (int col = 0; col < TextColumns; ++col) {
-            const uint8_t* cell = &textDisplay.cells[(row * TextColumns + col) * 2];
-            uint8_t ch = cell[0];
-            CellLook look = cellLook(cell[1], mono, blinkOn);
-            bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;  // the 9th dot repeats the 8th
-            for (int line = 0; line < CellHeight; ++line) {
-                uint8_t bits = font.glyphs[ch][line];
-                bool underline = look.underline && line == UnderlineScanLine;
-                for (int dot = 0; dot < CellWidth; ++dot) {
-                    bool on;
-                    if (dot < 8) on = bits & (0x80 >> dot);
-                    else on = lineGraphics && (bits & 1);
-                    putPixel(out, col * CellWidth + dot, row * CellHeight + line,
-                             (on || underline) ? look.foreground : look.background);
-                }
-            }
-        }
-    }
-    if (cursorOn && textDisplay.cursorVisible && textDisplay.cursorColumn < TextColumns &&
-        textDisplay.cursorRow < TextRows) {
-        int first, last;
-        cursorLines(mono, first, last);
-        const uint8_t* cell =
-            &textDisplay.cells[(textDisplay.cursorRow * TextColumns + textDisplay.cursorColumn) * 2];
-        uint32_t colour = cellLook(cell[1], mono, true).foreground;
-        for (int line = first; line <= last; ++line)
-            for (int dot = 0; dot < CellWidth; ++dot)
-                putPixel(out, textDisplay.cursorColumn * CellWidth + dot,
-                         textDisplay.cursorRow * CellHeight + line, colour);
-    }
+    for (int row = 0; row < TextRows; ++row)
+        for (int col = 0; col < TextColumns; ++col)
+            drawCell(col, row, mono, blinkOn, cursorOn, [&out](int x, int y, uint32_t rgb) { putPixel(out, x, y, rgb); });
+}
+
+void renderTextCell(uint32_t* argb, int col, int row, bool blinkOn, bool cursorOn) {
+    drawCell(col, row, textDisplay.videoMode == MonoTextMode, blinkOn, cursorOn,
+             [argb](int x, int y, uint32_t rgb) { argb[size_t(y) * TextPictureWidth + x] = 0xFF000000u | rgb; });
 }
 
 void renderGraphicsScreen(Picture& out) {

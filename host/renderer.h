@@ -33,6 +33,9 @@ CellLook cellLook(uint8_t attr, bool mono, bool blinkOn);
 // The text screen at 720 × 400. blinkOn: the phase in which blinking characters show;
 // cursorOn: the phase in which the hardware cursor shows.
 void renderTextScreen(Picture& out, bool blinkOn, bool cursorOn);
+// One cell of the text screen, drawn into a 720 × 400 picture of 0xAARRGGBB pixels (for a
+// front-end that redraws only the cells that changed).
+void renderTextCell(uint32_t* argb, int col, int row, bool blinkOn, bool cursorOn);
 // The graphics screen at its own resolution through its palette.
 void renderGraphicsScreen(Picture& out);
 // Whichever of the two the display shows.

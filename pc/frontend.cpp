@@ -6,6 +6,8 @@
 #include <ctime>
 #include <vector>
 
+#include "model/visibletext.h"
+
 namespace {
 
 std::vector<std::string> exitNotes;
@@ -144,7 +146,8 @@ namespace {
 
 // The end once the display is given back: the lines for standard error, then the process ends.
 [[noreturn]] void finishExit(int status) {
-    for (const std::string& line : exitNotes) std::fprintf(stderr, "%s\n", line.c_str());
+    // A note may quote a file's name: nothing of it acts on the terminal.
+    for (const std::string& line : exitNotes) std::fprintf(stderr, "%s\n", visibleText(line).c_str());
     exitNotes.clear();
     std::fflush(stderr);
     if (!exitMessageText.empty()) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,14 @@ unsigned userId();
 // True when the descriptor (0, 1, 2) is a terminal.
 bool isTerminal(int fd);
 void sleepMilliseconds(int ms);
+// The processors this process may run on (at least 1).
+int processorCount();
+// Runs work(k, result) for k = 0 .. count - 1, each in a child process of its own (a copy of
+// this one, so that nothing it changes reaches the others), at most `processes` at once; the
+// bytes each leaves in result come back as results[k]. False (errno set) when a child could
+// not be started or ended without giving its result.
+bool runInProcesses(int count, int processes, const std::function<void(int, std::string&)>& work,
+                    std::vector<std::string>& results);
 
 // ---- Signals ----
 

@@ -4,12 +4,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -328,6 +333,78 @@ long processId() { return long(::getpid()); }
 unsigned userId() { return unsigned(::geteuid()); }
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+int processorCount() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? int(n) : 1;
+}
+
+bool runInProcesses(int count, int processes, const std::function<void(int, std::string&)>& work,
+                    std::vector<std::string>& results) {
+    struct Child {
+        pid_t pid;
+        int pipe;
+        int index;
+    };
+    results.assign(size_t(count), std::string());
+    std::vector<Child> running;
+    int next = 0, failure = 0;
+    std::fflush(nullptr);  // nothing buffered is written twice
+    while ((next < count && !failure) || !running.empty()) {
+        while (next < count && !failure && int(running.size()) < std::max(1, processes)) {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0) {
+                failure = errno;
+                break;
+            }
+            pid_t pid = ::fork();
+            if (pid < 0) {
+                failure = errno;
+                ::close(ends[0]);
+                ::close(ends[1]);
+                break;
+            }
+            if (pid == 0) {
+                ::close(ends[0]);
+                std::string result;
+                work(next, result);
+                bool sent = writeAll(ends[1], result.data(), result.size());
+                ::_exit(sent ? 0 : 1);
+            }
+            ::close(ends[1]);
+            running.push_back({pid, ends[0], next++});
+        }
+        if (running.empty()) break;
+        // Reads whatever a child has written; a child whose pipe is closed has ended.
+        std::vector<pollfd> polls;
+        for (const Child& c : running) polls.push_back({c.pipe, POLLIN, 0});
+        if (::poll(polls.data(), nfds_t(polls.size()), -1) < 0) {
+            if (errno == EINTR) continue;
+            failure = errno;
+        }
+        for (size_t k = polls.size(); k-- > 0;) {
+            if (!failure && !(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Child c = running[k];
+            char buffer[65536];
+            long n = failure ? 0 : ::read(c.pipe, buffer, sizeof buffer);
+            if (n > 0) {
+                results[size_t(c.index)].append(buffer, size_t(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            ::close(c.pipe);
+            int status = 0;
+            while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (!failure && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failure = ECHILD;
+            running.erase(running.begin() + long(k));
+        }
+    }
+    if (failure) errno = failure;
+    return failure == 0;
+}
 
 void sleepMilliseconds(int ms) {
     timespec t{ms / 1000, long(ms % 1000) * 1000000L};

@@ -56,6 +56,7 @@ lock_case() {  # lock_case NAME MAKE WHAT
     local status=$?
     check "$1: the run goes on (status $status)" '[ $status = 0 ]'
     check "$1: it is named ($(cat "$dir/err"))" "grep -q 'no lock guards the files in .*: TAVCO87.LCK there is $3, not a lock file of T.A.V.; it is left alone' '$dir/err'"
+    check "$1: it is said once" '[ "$(grep -c "no lock guards" "$dir/err")" = 1 ]'
     check "$1: it is left as it was" '[ "$(cd "$dir" && stat -c "%F %s" TAVCO87.LCK)" = "$before" ] && [ "$(cat "$dir/victim")" = "another user'"'"'s file" ]'
 }
 lock_case fifo 'mkfifo TAVCO87.LCK' "a FIFO"

@@ -61,7 +61,7 @@ void askedToQuit(int) { quitSignalled = 1; }
 bool settled() { return state.queue.empty() && state.emptyPollsSinceDelivery >= EmptyPollsForSettled; }
 
 void report(bool ok, const ScriptCommand& c) {
-    if (!ok) std::fprintf(stderr, "tav: script line %d: cannot write %s\n", c.line, c.path.c_str());
+    if (!ok) std::fprintf(stderr, "tav: script line %d: cannot write %s\n", c.line, visibleText(c.path).c_str());
 }
 
 void execute(const ScriptCommand& c) {

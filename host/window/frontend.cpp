@@ -18,7 +18,7 @@ const Frontend* windowFrontend() { return nullptr; }
 #include <cstring>
 #include <string>
 
-#include "host/font.h"
+#include "formats/pcfont.h"
 #include "host/icon.h"
 #include "host/sdlkeys.h"
 #include "host/window/window.h"

@@ -117,31 +117,43 @@ bool textUnchanged(bool blinkOn, bool cursorOn) {
     return true;
 }
 
+// Only the cells that changed are drawn again: those whose character or attribute did, the
+// blinking ones when the blink turns, and the cursor's old and new cell when it moved or blinked.
 void presentText() {
     Uint32 now = SDL_GetTicks();
     bool blinkOn = (now / BlinkHalfPeriodMs) % 2 == 0, cursorOn = (now / CursorHalfPeriodMs) % 2 == 0;
     if (textUnchanged(blinkOn, cursorOn) && !win.fullRedraw) return;
-    renderTextScreen(win.picture, blinkOn, cursorOn);
-    if (resizeShown(win.picture.width, win.picture.height) || win.shownGraphics || !win.shownValid) win.fullRedraw = true;
+    bool all = resizeShown(TextPictureWidth, TextPictureHeight) || win.shownGraphics || !win.shownValid ||
+               textDisplay.videoMode != win.shownMode || win.fullRedraw;
+    if (all) win.fullRedraw = true;
+    bool cursor = cursorInside();
+    bool cursorChanged = cursor != win.shownCursorVisible || textDisplay.cursorColumn != win.shownCursorColumn ||
+                         textDisplay.cursorRow != win.shownCursorRow || textDisplay.cursorStart != win.shownCursorStart ||
+                         textDisplay.cursorEnd != win.shownCursorEnd || cursorOn != win.shownCursorOn;
+    auto isCursorCell = [](int col, int row, int cursorCol, int cursorRow) { return col == cursorCol && row == cursorRow; };
     std::vector<Band> bands;
-    std::vector<uint32_t> row(size_t(win.picture.width));
-    for (int y = 0; y < win.picture.height; ++y) {
-        const uint8_t* p = &win.picture.rgba[size_t(y) * win.picture.width * 4];
-        for (int x = 0; x < win.picture.width; ++x, p += 4)
-            row[x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        uint32_t* shown = &win.shownArgb[size_t(y) * win.picture.width];
-        int first = 0, last = win.picture.width - 1;
-        while (first <= last && row[first] == shown[first]) ++first;
-        if (first > last) continue;
-        while (row[last] == shown[last]) --last;
-        std::memcpy(shown + first, &row[first], size_t(last - first + 1) * 4);
-        addChangedRow(bands, y, first, last);
+    for (int row = 0; row < TextRows; ++row) {
+        int first = -1, last = -1;
+        for (int col = 0; col < TextColumns; ++col) {
+            int i = (row * TextColumns + col) * 2;
+            bool redo = all || textDisplay.cells[i] != win.shownCells[i] || textDisplay.cells[i + 1] != win.shownCells[i + 1] ||
+                        (blinkOn != win.shownBlinkOn && (textDisplay.cells[i + 1] & 0x80)) ||
+                        (cursorChanged && (isCursorCell(col, row, win.shownCursorColumn, win.shownCursorRow) ||
+                                           isCursorCell(col, row, textDisplay.cursorColumn, textDisplay.cursorRow)));
+            if (!redo) continue;
+            renderTextCell(win.shownArgb.data(), col, row, blinkOn, cursorOn);
+            if (first < 0) first = col;
+            last = col;
+        }
+        if (first >= 0)
+            for (int y = row * CellHeight; y < (row + 1) * CellHeight; ++y)
+                addChangedRow(bands, y, first * CellWidth, (last + 1) * CellWidth - 1);
     }
     if (win.fullRedraw) showAll();
     else showBands(bands);
     std::memcpy(win.shownCells, textDisplay.cells, sizeof win.shownCells);
     win.shownMode = textDisplay.videoMode;
-    win.shownCursorVisible = cursorInside();
+    win.shownCursorVisible = cursor;
     win.shownCursorColumn = textDisplay.cursorColumn;
     win.shownCursorRow = textDisplay.cursorRow;
     win.shownCursorStart = textDisplay.cursorStart;

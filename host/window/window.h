@@ -54,7 +54,6 @@ struct WindowState {
     PaletteView paletteView;  // the calm palette cycle
     std::vector<uint32_t> shownArgb;  // the picture as the window shows it, 0xAARRGGBB
     int shownWidth = 0, shownHeight = 0;
-    Picture picture;                  // the next text picture
     AxisScale across, down;           // the picture's columns and rows onto the box's
     std::vector<uint32_t> scaleRows;  // the scaler's rows between the two axes
     std::vector<uint32_t> scaled;     // a band scaled, for surfaces of other formats

@@ -19,6 +19,7 @@
 #include "batch/commands.h"
 #include "batch/jsonsystem.h"
 #include "batch/render.h"
+#include "batch/sheet.h"
 #include "batch/systempicture.h"
 #include "draw/drawrun.h"
 #include "draw/stepengine.h"
@@ -385,6 +386,68 @@ TEST(Poster, FitsBackgroundsAndTheSystemItCarries) {
         args.insert(args.end(), bad.begin(), bad.end());
         EXPECT_EQ(tav(args), 2) << bad[0];
         EXPECT_FALSE(fileExists("q.png")) << bad[0];
+    }
+}
+
+// A sheet of three records in two columns: each tile is the poster tav render draws of its
+// record at the tile's size, in its place; the captions under them; the empty cell and the
+// gaps the sheet's colour; the same bytes whatever the number of processes.
+TEST(Sheet, TilesAreThePostersInTheirPlaces) {
+    ScratchDirectory dir;
+    const std::string archive = TAV_EXAMPLES_ARCHIVE;
+    std::string said;
+    ASSERT_EQ(tav({"sheet", "--archive", archive, "--records", "1,2-3", "--columns", "2", "--size", "160x120", "--steps",
+                   "3000", "--jobs", "3", "-o", "sheet.png"},
+                  &said),
+              0)
+        << said;
+    ASSERT_EQ(tav({"sheet", "--archive", archive, "--records", "1,2-3", "--columns", "2", "--size", "160x120", "--steps",
+                   "3000", "--jobs", "1", "-o", "one.png"}),
+              0);
+    EXPECT_EQ(readFileBytes("sheet.png"), readFileBytes("one.png"));
+    RgbaPicture sheet = readRgba("sheet.png");
+    // Gap 8, tiles 160 wide; 120 high with 36 of caption.
+    ASSERT_EQ(sheet.width, 8 + 2 * 168);
+    ASSERT_EQ(sheet.height, 8 + 2 * (120 + 36 + 8));
+    const int codes[3] = {1, 2, 3}, left[3] = {8, 176, 8}, top[3] = {8, 8, 172};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(tav({"render", "--archive", archive, "--record", std::to_string(codes[k]), "--steps", "3000", "--size",
+                       "160x120", "-o", "tile.png"}),
+                  0);
+        RgbaPicture tile = readRgba("tile.png");
+        int differ = 0, lit = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                differ += std::memcmp(tile.at(x, y), sheet.at(left[k] + x, top[k] + y), 4) != 0;
+                lit += tile.at(x, y)[0] + tile.at(x, y)[1] + tile.at(x, y)[2] > 0;
+            }
+        EXPECT_EQ(differ, 0) << "tile " << k;
+        EXPECT_GT(lit, 200) << "tile " << k;
+        // The caption: letters in its two lines, nothing below them.
+        int letters = 0, below = 0;
+        for (int y = top[k] + 120; y < top[k] + 156; ++y)
+            for (int x = left[k]; x < left[k] + 160; ++x) {
+                bool letter = sheet.at(x, y)[0] == 200;
+                (y < top[k] + 122 + 32 ? letters : below) += letter;
+            }
+        EXPECT_GT(letters, 100) << "tile " << k;
+        EXPECT_EQ(below, 0) << "tile " << k;
+    }
+    for (int y = 172; y < 172 + 156; ++y)
+        for (int x = 176; x < 176 + 160; ++x) ASSERT_EQ(sheet.at(x, y)[0], 32) << x << "," << y;
+
+    // The captions: the code, then the note broken at spaces into two lines of the tile's width.
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(captionLines(7, "LOW RES: 320X200 IN 16 COLOURS, FIVE PETALS", 160),
+              (Lines{"7  LOW RES: 320X200", "IN 16 COLOURS, FIVE"}));
+    EXPECT_EQ(captionLines(12, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 80), (Lines{"12", "ABCDEFGHIJ"}));
+    EXPECT_EQ(captionLines(0, "", 320), (Lines{"0"}));
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--records", "2-1"}, {"--records", "13"}, {"--records", "x"}, {"--size", "10x10"}, {"--columns", "0"}}) {
+        std::vector<std::string> args = {"sheet", "--archive", archive, "--steps", "10", "-o", "bad.png"};
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_EQ(tav(args), 2) << bad[1];
+        EXPECT_FALSE(fileExists("bad.png"));
     }
 }
 

@@ -362,28 +362,65 @@ int injectFullDisk(FileStep step, const std::string& name) {
     return step == FileStep::Write && name == "new.DAT" ? ENOSPC : 0;
 }
 
-// On a full disk the archive it had to create goes again: "nothing is written" holds.
-TEST(Import, AFailedImportLeavesNoArchiveItMade) {
+// An import that ends with the run-time I/O error: status 1, the error names the archive given,
+// and the archive is as it was (one it had to create goes again: "nothing is written" holds).
+struct FailedImportRow {
+    const char* name;
+    bool (*layDown)();  // false: this file system cannot hold the case
+    const char* archive;
+    const char* said;
+    bool (*after)();
+};
+
+const FailedImportRow FailedImportRows[] = {
+    {"FullDiskLeavesNoNewArchive",
+     [] {
+         setFileFaultHook(injectFullDisk);
+         return true;
+     },
+     "new.DAT", "run-time I/O error 101 (disk write error) on file new.DAT",
+     [] { return !fs::exists(fs::symlink_status("new.DAT")); }},
+    // 2^31 - 1 records, as a sparse file: the archive given is named, not VUVUVA87.DAT.
+    {"FullArchiveIsNamed",
+     [] {
+         int fd = open("other.DAT", O_WRONLY | O_CREAT, 0644);
+         bool made = fd >= 0 && ftruncate(fd, off_t(INT32_MAX) * SystemDesignBytes) == 0;
+         if (fd >= 0) close(fd);
+         return made;
+     },
+     "other.DAT", "run-time I/O error 101 (disk write error) on file other.DAT",
+     [] { return fs::file_size("other.DAT") == uintmax_t(INT32_MAX) * SystemDesignBytes; }},
+};
+
+class FailedImport : public testing::TestWithParam<FailedImportRow> {};
+
+void PrintTo(const FailedImportRow& row, std::ostream* out) { *out << row.name; }
+
+TEST_P(FailedImport, NamesItsArchiveAndLeavesItAsItWas) {
+    const FailedImportRow& row = GetParam();
     ScratchDirectory dir;
     layDownSources();
-    setFileFaultHook(injectFullDisk);
-    std::string said;
+    if (!row.layDown()) GTEST_SKIP() << "this file system holds no such file";
     int status = -1;
     ::testing::internal::CaptureStderr();
     try {
-        std::string args[] = {"tav", "import", "sys.json", "--archive", "new.DAT"};
+        std::string args[] = {"tav", "import", "sys.json", "--archive", row.archive};
         char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), nullptr};
         runBatchCommand(5, argv, status);
     } catch (const ProgramEnded& e) {
         status = e.status;
     }
-    said = ::testing::internal::GetCapturedStderr();
+    std::string said = ::testing::internal::GetCapturedStderr();
     setFileFaultHook(nullptr);
     releaseCurrentDirectory();
     EXPECT_EQ(status, 1);
-    EXPECT_NE(said.find("run-time I/O error 101 (disk write error) on file new.DAT"), std::string::npos) << said;
-    EXPECT_FALSE(fs::exists(fs::symlink_status("new.DAT")));
+    EXPECT_NE(said.find(row.said), std::string::npos) << said;
+    EXPECT_TRUE(row.after());
+    if (fs::exists("other.DAT")) fs::remove("other.DAT");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedImport, testing::ValuesIn(FailedImportRows),
+                         [](const testing::TestParamInfo<FailedImportRow>& info) { return std::string(info.param.name); });
 
 // Twenty imports at once into one archive: each waits for the others, none is refused, and the
 // archive holds twenty whole records.

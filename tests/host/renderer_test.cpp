@@ -2,7 +2,7 @@
 // The picture of the text screen: glyphs, colours, the 9th dot, blink and the cursor.
 #include <gtest/gtest.h>
 
-#include "host/font.h"
+#include "formats/pcfont.h"
 #include "host/renderer.h"
 #include "pc/textdisplay.h"
 #include "tests/harness.h"

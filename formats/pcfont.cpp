@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/font.h"
+#include "formats/pcfont.h"
 
 #include <zlib.h>
 
