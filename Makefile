@@ -23,14 +23,24 @@ PACKAGES += libmpfr-dev libgmp-dev
 PACKAGES += zsh
 # The package and its checks.
 PACKAGES += dpkg-dev lintian desktop-file-utils appstream man-db
+# The page (`make web`): Debian's emscripten, and the font it carries; `make web-test` drives
+# Debian's Chromium with puppeteer-core from npm (tests/web/package-lock.json).
+WEB_PACKAGES = emscripten console-data man-db
+WEB_TEST_PACKAGES = chromium
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8087
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables fuzz-build fuzz fuzz-merge gallery examples icons clean
+.PHONY: install-packages web web-deps web-serve web-test web-test-deps web-bench all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	@$(MAKE) --no-print-directory install-packages INSTALL="$(PACKAGES)"
+
+# Installs the Debian packages of INSTALL that are missing.
+install-packages:
+	@missing=$$(for p in $(INSTALL); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  $(SUDO) apt-get update -q && \
@@ -126,5 +136,33 @@ trig-sweep: build
 	TAV_TRIG_ARGUMENTS=$(TRIG_ARGUMENTS) TAV_TRIG_THREADS=$$(nproc) ./$(BUILD)/tests/tav_tests \
 	  --gtest_filter='Trig80.ProgramArgumentsUniformAndHardCasesAllCorrectlyRounded'
 
+# ---- In the browser ----
+
+web-deps:
+	@$(MAKE) --no-print-directory install-packages INSTALL="$(WEB_PACKAGES)"
+
+# emcc runs its tools under node: Debian's node modules (acorn) wherever node comes from.
+EMCC_ENV = NODE_PATH=/usr/share/nodejs:$${NODE_PATH:-}
+web: web-deps
+	$(EMCC_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	$(EMCC_ENV) cmake --build $(WEB_BUILD)
+	@ls -l $(WEB_BUILD)/page | awk 'NR > 1 { total += $$5 } END { printf "The page: %.2f MB in $(WEB_BUILD)/page\n", total / 1e6 }'
+
+web-serve: web
+	@echo "T.A.V. in the browser: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
+
+web-test-deps:
+	@$(MAKE) --no-print-directory install-packages INSTALL="$(WEB_TEST_PACKAGES)"
+	@command -v npm > /dev/null || $(MAKE) --no-print-directory install-packages INSTALL="nodejs npm"
+	cd tests/web && npm ci --no-audit --no-fund
+
+web-test: web build web-test-deps
+	node tests/web/run.mjs --page $(WEB_BUILD)/page --tav $(BUILD)/tav
+
+# The page's weight, its start, its frames while drawing and its steps a second against native.
+web-bench: web build web-test-deps
+	node bench/web_bench.mjs --page $(WEB_BUILD)/page --tav $(BUILD)/tav
+
 clean:
-	rm -rf build build-sanitize $(FUZZ_BUILD)
+	rm -rf build build-sanitize $(FUZZ_BUILD) $(WEB_BUILD)

@@ -19,6 +19,7 @@
 #include "tui/desktop.h"
 #include "tui/input.h"
 #include "tui/menu.h"
+#include "tui/messagebox.h"
 #include "tui/textscreen.h"
 
 namespace {
@@ -108,7 +109,25 @@ bool startUp(Session& session) {
     return true;
 }
 
-int runProgram() {
+namespace {
+
+void takeArrivingSystem(Session& session, Menu& rootMenu, const SystemDesign& arriving) {
+    session.settings.design = arriving;
+    const SystemDesign& design = session.settings.design;
+    // A record from elsewhere may count more bodies than there are slots: it is never drawn.
+    session.systemExists = design.lastBody >= 1 && design.lastBody < MaxBodies;
+    if (!session.systemExists) {
+        messageBox(22, 12, "The system that came has no bodies", "press any key", 1000, true);
+        return;
+    }
+    rootMenu.current = Redraw;
+    std::string note = design.params.note.text();
+    messageBox(14, 12, "A system came in: Redraw draws it", note.empty() ? "(no note)" : note, 1000, true);
+}
+
+}  // namespace
+
+int runProgram(const SystemDesign* arriving) {
     Session session;
     setCursorVisible(false);
     if (!startUp(session)) {
@@ -119,6 +138,7 @@ int runProgram() {
     Menu rootMenu = RootMenu, optionsMenu = OptionsMenu;
     openMenu(rootMenu);
     session.zoomed = false;
+    if (arriving) takeArrivingSystem(session, rootMenu, *arriving);
     {
         FatalEndSavesSettingsOf settingsFirst(session);
         do {

@@ -12,4 +12,6 @@ extern const Menu RootMenu;
 // no mouse (the message has been shown and a key pressed).
 bool startUp(Session& session);
 // Runs the whole program on the chosen front-end with a session of its own; returns the exit status.
-int runProgram();
+// A system handed in (a link that carries one) becomes the working design once the settings are
+// read; its note is shown and "Redraw" is highlighted. Nothing is written until the user saves.
+int runProgram(const SystemDesign* arriving = nullptr);

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/pcfont.h"
 
+#ifdef TAV_BUILTIN_FONT
+#include "builtin_font.h"  // BuiltinFont: the PSF bytes, made from console-data's font at build time
+#else
 #include <zlib.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
 
+#ifndef TAV_BUILTIN_FONT
 const char* const FontPaths[] = {
     "/usr/share/consolefonts/default8x16.psf.gz",
     "/usr/share/kbd/consolefonts/default8x16.psf.gz",
@@ -23,6 +29,7 @@ bool readGzip(const char* path, std::vector<uint8_t>& out) {
     gzclose(f);
     return n == 0 && !out.empty();
 }
+#endif
 
 // PSF1 (magic 36 04) and PSF2 (magic 72 B5 4A 86) fonts of 8-dot glyphs, 16 lines high.
 bool parsePsf(const std::vector<uint8_t>& data, PcFont& font) {
@@ -48,6 +55,12 @@ bool parsePsf(const std::vector<uint8_t>& data, PcFont& font) {
 
 PcFont loadFont() {
     PcFont font;
+#ifdef TAV_BUILTIN_FONT
+    // A build without files of the system's own (the browser's) carries the font in itself.
+    font.loaded = parsePsf(std::vector<uint8_t>(std::begin(BuiltinFont), std::end(BuiltinFont)), font);
+    if (!font.loaded) font.error = "the built-in font is damaged";
+    return font;
+#else
     std::vector<const char*> paths;
     if (const char* own = std::getenv("TAV_FONT")) paths.push_back(own);
     for (const char* p : FontPaths) paths.push_back(p);
@@ -60,6 +73,7 @@ PcFont loadFont() {
     }
     font.error = "no code page 437 font found (install the console-data package)";
     return font;
+#endif
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/ansiscreen.h"
 
+#include <algorithm>
+
 #include "formats/cp437.h"
 #include "host/renderer.h"
 #include "pc/textdisplay.h"
@@ -29,8 +31,12 @@ uint32_t xterm256Colour(int index) {
 }
 
 int nearestXterm256Colour(uint32_t rgb) {
+    // A colour takes the nearest of the cube; only a grey may take one of the greys, which are
+    // nearer to every dim colour and would turn it grey.
+    int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+    bool grey = std::max({r, g, b}) - std::min({r, g, b}) < 16;
     int best = 16;
-    for (int i = 17; i < 256; ++i)
+    for (int i = 17; i < (grey ? 256 : 232); ++i)
         if (distance(rgb, xterm256Colour(i)) < distance(rgb, xterm256Colour(best))) best = i;
     return best;
 }

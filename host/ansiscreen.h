@@ -15,7 +15,7 @@ int ansiOfVga(int vga);
 int vgaOfAnsi(int ansi);
 // The colour of xterm's 256-colour index (0..15 as the VGA colours); the index among 16..255
 // (the colour cube and the greys, which terminals do not let their themes change) nearest to
-// 0xRRGGBB.
+// 0xRRGGBB: in the cube, or for a grey also among the greys.
 uint32_t xterm256Colour(int index);
 int nearestXterm256Colour(uint32_t rgb);
 // The SGR parameters of a colour in the depth ("38;2;R;G;B", "38;5;N", "31" or "91"; "48…",

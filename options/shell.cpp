@@ -4,6 +4,7 @@
 #include "pc/commandshell.h"
 #include "pc/dosfiles.h"
 #include "pc/dosservices.h"
+#include "pc/os.h"
 #include "pc/textdisplay.h"
 #include "tui/input.h"
 #include "tui/messagebox.h"
@@ -23,6 +24,11 @@ std::string commandInterpreter() {
 }  // namespace
 
 void runShell() {
+    // A browser runs no other programs: there is no shell to go to.
+    if (!os::has(os::Feature::ChildPrograms)) {
+        messageBox(26, 8, "No OS shell in a browser", "press any key", 1000, true);
+        return;
+    }
     SavedRect screen;
     saveRect(screen, 1, 1, TextColumns, TextRows);
     fillScreen(' ', LightGreyOnBlack);

@@ -22,6 +22,7 @@ enum class Feature {
     FileLocks,     // advisory whole-file locks between processes
     Signals,       // an interrupt (Ctrl-C) or a termination request can be caught
     StopContinue,  // the process can be stopped and continued by its terminal
+    ChildPrograms, // other programs can be started (the OS shell)
 };
 bool has(Feature feature);
 

@@ -23,7 +23,15 @@ extern char** environ;
 
 namespace os {
 
+#ifdef __EMSCRIPTEN__
+// In a browser there are no other processes: no signals, locks, job control or child programs.
+bool has(Feature) { return false; }
+// Emscripten starts with a file mask of 0777 (no shell gave it one), which would leave every file
+// the program creates unreadable to itself: the usual 022 instead, before anything is created.
+[[maybe_unused]] static const bool usualFileMask = (::umask(022), true);
+#else
 bool has(Feature) { return true; }
+#endif
 
 bool sameFile(const FileInfo& a, const FileInfo& b) {
     return a.kind != FileKind::Missing && b.kind != FileKind::Missing && a.device == b.device && a.inode == b.inode;

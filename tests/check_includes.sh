@@ -4,7 +4,7 @@
 # floors. So no include runs upward and no two folders include each other. A folder missing
 # from the table fails too: a new folder gets its floor here. host/ is included only by app/,
 # which chooses a front-end: the rest reach the front-ends through pc/. In host/ the front-ends
-# (host/window, host/terminal, host/headless) include what they share (host/ itself) and never
+# (host/window, host/terminal, host/headless, host/web) include what they share (host/ itself) and never
 # one another, and the shared part includes none of them. (The build links each folder and
 # front-end with only the libraries below it, so a call that runs up fails to link as well;
 # this check names the include.) The operating system is reached through pc/os.h: only its implementations
@@ -27,7 +27,7 @@ floor() {
     esac
 }
 
-# The front-end a file of host/ belongs to: window, terminal, headless, or "" for the shared part.
+# The front-end a file of host/ belongs to: window, terminal, headless, web, or "" for the shared part.
 frontendOf() {
     case $1 in
         host/*/*) rest=${1#host/}; echo "${rest%%/*}" ;;
@@ -72,7 +72,7 @@ for file in $(find . -path ./build -prune -o -path './build-*' -prune -o -path .
     [ "$folder" = host ] || continue
     mine=$(frontendOf "$file")
     case $mine in
-        "" | window | terminal | headless) ;;
+        "" | window | terminal | headless | web) ;;
         *) echo "$file: host/$mine/ is no front-end tests/check_includes.sh knows"; status=1 ;;
     esac
     for theirs in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"host\/\([a-z0-9_]*\)\/[^"]*".*/\1/p' "$file" | sort -u); do

@@ -32,7 +32,9 @@ void appendColour(std::string& out, uint32_t rgb, bool background, ColourDepth d
 
 void buildMosaic(const uint8_t* rgba, int width, int height, int columns, int rows, MosaicSymbols symbols,
                  ColourDepth depth, Mosaic& out) {
-    bool indexed = depth != ColourDepth::TrueColour;
+    // In 256 colours the cells' colours are chosen in true colour, then the nearest of the cube
+    // taken (nearestXterm256Colour): libchafa's 240 colours turn every dim colour grey.
+    bool indexed = depth == ColourDepth::Ansi16;
     // The symbol maps are made once: a frame rebuilds only its changed cells, each few of them
     // a canvas of their own.
     static ChafaSymbolMap* maps[2] = {};
@@ -43,13 +45,11 @@ void buildMosaic(const uint8_t* rgba, int width, int height, int columns, int ro
     }
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, columns, rows);
-    chafa_canvas_config_set_canvas_mode(config, depth == ColourDepth::Ansi16    ? CHAFA_CANVAS_MODE_INDEXED_16
-                                           : depth == ColourDepth::Ansi256 ? CHAFA_CANVAS_MODE_INDEXED_240
-                                                                           : CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_canvas_mode(config, indexed ? CHAFA_CANVAS_MODE_INDEXED_16 : CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
     chafa_canvas_config_set_symbol_map(config, map);
     chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_AVERAGE);
-    // In 16 (or 256) colours the dim colours of sparse trails have no near colour: error diffusion
+    // In 16 colours the dim colours of sparse trails have no near colour: error diffusion
     // shows them as a scatter of the nearest bright ones, as dense as they are bright.
     chafa_canvas_config_set_dither_mode(config, indexed ? CHAFA_DITHER_MODE_DIFFUSION : CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
@@ -68,6 +68,10 @@ void buildMosaic(const uint8_t* rgba, int width, int height, int columns, int ro
             cell.symbol = chafa_canvas_get_char_at(canvas, x, y);
             cell.foreground = fg < 0 ? 0 : uint32_t(fg) & 0xFFFFFF;
             cell.background = bg < 0 ? 0 : uint32_t(bg) & 0xFFFFFF;
+            if (depth == ColourDepth::Ansi256) {
+                cell.foreground = uint32_t(nearestXterm256Colour(cell.foreground));
+                cell.background = uint32_t(nearestXterm256Colour(cell.background));
+            }
         }
     chafa_canvas_unref(canvas);
     chafa_canvas_config_unref(config);

@@ -19,7 +19,7 @@ enum class MosaicSymbols {
 
 struct MosaicCell {
     uint32_t symbol = ' ';                    // a Unicode code point
-    uint32_t foreground = 0, background = 0;  // 0xRRGGBB, or in 16 colours the ANSI colour 0..15
+    uint32_t foreground = 0, background = 0;  // 0xRRGGBB, or the ANSI colour 0..15 (in 16), or 16..255 (in 256)
     bool operator==(const MosaicCell&) const = default;
 };
 
@@ -29,7 +29,8 @@ struct Mosaic {
 };
 
 // The mosaic of an RGBA picture (width × height × 4 bytes) in columns × rows cells, its colours
-// chosen among those of the depth (in 16 colours: the ANSI colours as xterm shows them).
+// chosen among those of the depth (in 16 colours: the ANSI colours as xterm shows them; in 256:
+// the cube nearest to the cell's true colours).
 void buildMosaic(const uint8_t* rgba, int width, int height, int columns, int rows, MosaicSymbols symbols,
                  ColourDepth depth, Mosaic& out);
 // Appends what brings a terminal that shows `shown` to `now`, the mosaic's top left cell at the
