@@ -278,7 +278,7 @@ void presentText(std::string& out) {
     term.showing = TerminalState::Text;
 }
 
-// The graphics screen in the 4:3 box, as pixels or as a mosaic (terminal_graphics.h); its
+// The graphics screen in the 4:3 box, as pixels or as a mosaic (host/terminal/pictures.h); its
 // thread writes it, so a frame that finds the last one still being written is skipped.
 void presentGraphics() {
     bool full = term.showing != TerminalState::Graphics;
