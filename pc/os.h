@@ -28,7 +28,7 @@ bool has(Feature feature);
 
 // ---- Files ----
 
-enum class FileKind { Missing, Regular, Directory, Link, Fifo, Other };
+enum class FileKind { Missing, Regular, Directory, Link, Fifo, CharacterDevice, Other };
 
 struct FileInfo {
     FileKind kind = FileKind::Missing;

@@ -58,6 +58,7 @@ void fill(const struct stat& st, FileInfo& info) {
                 : S_ISDIR(st.st_mode)  ? FileKind::Directory
                 : S_ISLNK(st.st_mode)  ? FileKind::Link
                 : S_ISFIFO(st.st_mode) ? FileKind::Fifo
+                : S_ISCHR(st.st_mode)  ? FileKind::CharacterDevice
                                        : FileKind::Other;
     info.size = int64_t(st.st_size);
     info.mode = unsigned(st.st_mode & 07777);

@@ -76,10 +76,29 @@ void removeStaleTemporaries(const std::string& directory, const std::string& bas
     os::closeFile(dir);
 }
 
+namespace {
+
+bool isStream(const std::string& path) {
+    os::FileInfo reached;
+    return os::statPath(path, reached, true) &&
+           (reached.kind == os::FileKind::Fifo || reached.kind == os::FileKind::CharacterDevice);
+}
+
+bool beginStraight(Replacement& r, const std::string& path, std::string& error) {
+    r.target = path;
+    r.fd = os::openFile(path, os::WriteOnly);
+    if (r.fd >= 0) return true;
+    error = failure(path, errno);
+    return false;
+}
+
+}  // namespace
+
 bool beginReplacement(Replacement& r, const std::string& path, OtherNames otherNames, std::string& error,
                       LinkAtName link) {
     r = Replacement{};
     r.path = path;
+    if (isStream(path)) return beginStraight(r, path, error);
     r.target = link == LinkAtName::Follow ? replacementTarget(path) : path;
     os::FileInfo old;
     os::statPath(r.target, old, false);
@@ -115,11 +134,15 @@ bool finishReplacement(Replacement& r, std::string& error) {
         whole = std::fclose(stream) == 0;
         err = errno;
     }
-    if (whole) {
+    if (whole && !r.temporary.empty()) {
         whole = os::syncFile(fd);
         err = errno;
     }
     if (!os::closeFile(fd) && whole) whole = false, err = errno;
+    if (r.temporary.empty()) {  // written straight into a FIFO or device: nothing to put in place
+        if (!whole) error = failure(r.path, err);
+        return whole;
+    }
     if (!whole || !os::renameFile(r.temporary, r.target)) {
         if (whole) err = errno;
         os::removeFile(r.temporary);
@@ -139,7 +162,7 @@ void dropReplacement(Replacement& r) {
     if (r.fd < 0) return;
     os::closeFile(r.fd);
     r.fd = -1;
-    os::removeFile(r.temporary);
+    if (!r.temporary.empty()) os::removeFile(r.temporary);
 }
 
 bool replaceWholeFile(const std::string& path, const void* bytes, size_t size, OtherNames otherNames,

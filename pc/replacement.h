@@ -18,7 +18,7 @@ struct Replacement {
     std::FILE* stream = nullptr;  // a stdio stream into it, once replacementStream opened one
     std::string path;       // the name given, shown in messages
     std::string target;     // the name it takes the place of: path, or with its links followed
-    std::string temporary;  // the temporary's path, beside target
+    std::string temporary;  // the temporary's path, beside target ("" when written straight)
 };
 
 // What to do when the file has other names (hard links): a new file takes the place of this name
@@ -29,6 +29,10 @@ enum class OtherNames { Refuse, Part };
 // leads to is replaced and the link stays (the settings file, which a user may keep elsewhere).
 enum class LinkAtName { Replace, Follow };
 
+// A name that leads to a FIFO or a character device (/dev/null, /dev/stdout, a pipe) is written
+// straight into, as every tool does: such a file has no content to keep and cannot be replaced
+// by a regular file without breaking it.
+//
 // Creates the temporary for path. False with a message naming path when it cannot be made, and
 // (Refuse) when path has other names.
 bool beginReplacement(Replacement& r, const std::string& path, OtherNames otherNames, std::string& error,

@@ -111,6 +111,7 @@ const std::string ArchiveBefore = [] {
 }();
 
 bool victimKept() { return readFileBytes("victim") == Victim; }
+int fifoReader = -1;
 
 const OutputRow OutputRows[] = {
     // Links planted at the names the outputs' temporaries used to have.
@@ -148,6 +149,22 @@ const OutputRow OutputRows[] = {
     {"LinkToTheVictimAtTheOutput", [] { fs::create_symlink("victim", "out.json"); },
      {"export", "--from", "sys.json", "-o", "out.json"}, 0, "",
      [] { return victimKept() && !fs::is_symlink("out.json"); }},
+    // A FIFO or a device at the name (or a link to one) is written into, never replaced.
+    {"LinkToTheNullDeviceAtTheOutput", [] { fs::create_symlink("/dev/null", "out.json"); },
+     {"export", "--from", "sys.json", "-o", "out.json"}, 0, "",
+     [] { return fs::is_symlink("out.json") && fs::is_character_file("/dev/null"); }},
+    {"FifoAtTheOutput",
+     [] {
+         mkfifo("out.json", 0600);
+         fifoReader = open("out.json", O_RDONLY | O_NONBLOCK);  // a reader, so that the writer need not wait
+     },
+     {"export", "--from", "sys.json", "-o", "out.json"}, 0, "",
+     [] {
+         std::string got(1 << 16, '\0');
+         long n = read(fifoReader, got.data(), got.size());
+         close(fifoReader);
+         return fs::is_fifo("out.json") && n > 0 && got.substr(0, size_t(n)) == readFileBytes("sys.json");
+     }},
     {"RenderOverALinkedSettingsFile",
      [] {
          fs::rename(SettingsFileName, "settings.dat");
