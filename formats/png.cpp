@@ -88,13 +88,6 @@ bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixe
     return writePng(file, width, height, PNG_COLOR_TYPE_PALETTE, pixels, size_t(width), colours, 256, &extras);
 }
 
-bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool written = writeRgbaPng(f, width, height, rgba);
-    return std::fclose(f) == 0 && written;
-}
-
 bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras) {
     return writePng(file, width, height, PNG_COLOR_TYPE_RGBA, rgba, size_t(width) * 4, nullptr, 0, &extras);
 }

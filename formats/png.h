@@ -33,10 +33,8 @@ bool writeIndexedPng(const std::string& path, int width, int height, const uint8
 // The same into a file open for writing, which stays open (flushed).
 bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixels, const uint8_t (*palette)[3],
                      const PngExtras& extras);
-// An RGBA picture (width × height × red, green, blue, alpha) as PNG.
-bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba);
-// The same into a file open for writing, which stays open (flushed), with the extras after the
-// header.
+// An RGBA picture (width × height × red, green, blue, alpha) as PNG into a file open for
+// writing, which stays open (flushed), with the extras after the header.
 bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras = {});
 
 // ---- Reading ----

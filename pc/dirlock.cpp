@@ -58,6 +58,11 @@ bool isCurrentLockFile(int dir, int fd) {
 
 ClaimResult claimDirectory(const std::string& directory) {
     ClaimResult result;
+    if (!os::has(os::Feature::FileLocks)) {
+        result.directory = directory;
+        result.reason = "this system has no file locks";
+        return result;
+    }
     int dir = os::openFile(directory, os::ReadOnly | os::DirectoryOnly);
     std::string absolute;
     result.directory = os::resolvePath(directory, absolute) ? absolute : directory;

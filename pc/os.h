@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program asks of its operating system, as one set of functions: files and
 // directories, locks, the clock, the environment, signals. pc/os_posix.cpp is the one
-// implementation today; a platform without a feature (a browser: no signals, no locks, no
-// stop and continue) answers false from has() and fails the feature's functions with ENOSYS,
+// implementation today; a platform without a feature (a browser: no signals, no locks)
+// answers false from has() and fails the feature's functions with ENOSYS,
 // so a caller can say so instead of failing. Every other file of the program reaches the
 // system through these (the front-ends in host/ excepted, which are platform code themselves).
 //

@@ -434,6 +434,10 @@ void onInterrupt(int) {
 }  // namespace
 
 bool catchInterrupts(void (*handler)()) {
+    if (!has(Feature::Signals)) {
+        errno = ENOSYS;
+        return false;
+    }
     interruptHandler = handler;
     struct sigaction sa{};
     sa.sa_handler = onInterrupt;
