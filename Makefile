@@ -8,6 +8,12 @@ CMAKE_FLAGS ?=
 # The fuzz targets: built with clang; `make test` runs each briefly, `make fuzz` for
 # FUZZ_SECONDS each, all at once with FUZZ_JOBS processes apiece.
 FUZZ_BUILD ?= build-fuzz
+# The same program on the software real (TAV_SOFT_REAL): its suite, and every example drawn by
+# it and by the x87 build, byte for byte.
+SOFT_BUILD ?= build-soft
+SOFT_PICTURE_STEPS ?= 200000
+# make softreal-sweep: the software real against the x87 on this many operations.
+SOFTREAL_OPERATIONS ?= 1000000000
 FUZZ_TARGETS = settings archive script picture answers pngtext
 FUZZ_SECONDS ?= 1200
 FUZZ_JOBS ?= 4
@@ -31,7 +37,7 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8087
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: install-packages web web-deps web-serve web-test web-test-deps web-bench all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables fuzz-build fuzz fuzz-merge gallery examples icons clean
+.PHONY: install-packages web web-deps web-serve web-test web-test-deps web-bench all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables soft-build softreal-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
@@ -56,9 +62,19 @@ build: configure
 run: build
 	./$(BUILD)/tav
 
-test: build fuzz-build
+test: build fuzz-build soft-build
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+	ctest --test-dir $(SOFT_BUILD) --output-on-failure -j$$(nproc)
+	tests/same_pictures.sh $(BUILD)/tav $(SOFT_PICTURE_STEPS) $(SOFT_BUILD)/tav
 	ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure -j3
+
+soft-build: deps
+	cmake -S . -B $(SOFT_BUILD) -G Ninja -DTAV_SOFT_REAL=ON $(CMAKE_FLAGS)
+	cmake --build $(SOFT_BUILD)
+
+softreal-sweep: build
+	TAV_SOFTREAL_OPERATIONS=$(SOFTREAL_OPERATIONS) TAV_SOFTREAL_THREADS=$$(nproc) ./$(BUILD)/tests/tav_tests \
+	  --gtest_filter='Shards/SoftRealShard.*:SoftReal80.*'
 
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTAV_FUZZ=ON \
@@ -165,4 +181,4 @@ web-bench: web build web-test-deps
 	node bench/web_bench.mjs --page $(WEB_BUILD)/page --tav $(BUILD)/tav
 
 clean:
-	rm -rf build build-sanitize $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf build build-sanitize $(FUZZ_BUILD) $(SOFT_BUILD) $(WEB_BUILD)

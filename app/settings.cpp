@@ -10,6 +10,15 @@
 #include "pc/frontend.h"
 #include "tui/textscreen.h"
 
+namespace {
+
+constexpr real80 DefaultG = real80FromBits(0x84595161401484A0, 0x4052);  // 10^25, exact
+CHECK_REAL80(DefaultG, 1e25L);
+constexpr real80 DefaultColorRate = real80FromBits(0xA3D70A3D70A3D70A, 0x3FF9);  // nearest 0.02
+CHECK_REAL80(DefaultColorRate, 0.02L);
+
+}  // namespace
+
 void applyDefaultSettings(Settings& settings) {
     settings.monoScheme = DefaultMonoScheme;
     settings.colorScheme = DefaultColorScheme;
@@ -18,12 +27,12 @@ void applyDefaultSettings(Settings& settings) {
     d.lastBody = 3;
     d.planetCount = 1;
     DrawParameters& p = d.params;
-    p.g = 1e25L;
-    p.radiusRatio = 100.0L;
-    p.maxPlanetVelocity = 2000.0L;
-    p.colorRate = 0.02L;
+    p.g = DefaultG;
+    p.radiusRatio = 100;
+    p.maxPlanetVelocity = 2000;
+    p.colorRate = DefaultColorRate;
     p.view = ViewWindow{};
-    p.dt = 1.0L;
+    p.dt = 1;
     p.videoMode = 10;  // J, 800x600x256
     p.drawFunction = TrickyEasy;
     p.lockSuns = 'Y';

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr long double SunMass = 10000.0L;  // what the designer gives a sun and a planet
-constexpr long double PlanetMass = 40.0L;
+constexpr real80 SunMass = 10000.0;  // what the designer gives a sun and a planet
+constexpr real80 PlanetMass = 40.0;
 
 // The largest integer whose square is at most n.
 uint64_t isqrt(uint64_t n) {
@@ -56,8 +56,8 @@ struct Placing {
         b.x = WorldPerPixel * clampX(x);
         b.y = WorldPerPixel * clampY(y);
         // The designer's start velocity of a sun (it matters only when the suns are free).
-        b.vx = (long double)random.below(1000) / 10 - 100;
-        b.vy = (long double)random.below(1000) / 10 - 100;
+        b.vx = (real80)random.below(1000) / 10 - 100;
+        b.vy = (real80)random.below(1000) / 10 - 100;
     }
 
     // A planet at (x, y) launched against a rubber band to (x - bandX, y - bandY): half the
@@ -68,8 +68,8 @@ struct Placing {
         b.radius = PlanetMass;
         b.x = WorldPerPixel * clampX(x);
         b.y = WorldPerPixel * clampY(y);
-        b.vx = 0.5L * (long double)bandX;
-        b.vy = 0.5L * (long double)bandY;
+        b.vx = 0.5 * (real80)bandX;
+        b.vy = 0.5 * (real80)bandY;
     }
 
     // A planet on a circle of `radius` pixels round (cx, cy), launched along the circle at
@@ -137,7 +137,7 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
     int planets = int(random.between(1, 3));
     switch (function) {
         case Real: {  // one sun, planets whose loops precess
-            const long double Cap[] = {0.5L, 1, 2, 5}, Rate[] = {0.2L, 0.5L, 1, 2};
+            const real80 Cap[] = {0.5, 1, 2, 5}, Rate[] = {decimal80("0.2"), 0.5, 1, 2};
             p.maxPlanetVelocity = pick(random, Cap);
             p.colorRate = pick(random, Rate);
             place.sun(cx, cy);
@@ -146,7 +146,7 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
             break;
         }
         case Easy: {  // two suns, planets round both
-            const long double Cap[] = {1, 2, 5}, Rate[] = {0.05L, 0.1L, 0.2L, 0.5L};
+            const real80 Cap[] = {1, 2, 5}, Rate[] = {decimal80("0.05"), decimal80("0.1"), decimal80("0.2"), 0.5};
             p.maxPlanetVelocity = pick(random, Cap);
             p.colorRate = pick(random, Rate);
             int64_t s = random.between(60, room / 2 + 40);
@@ -157,7 +157,7 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
             break;
         }
         case TrickyReal: {  // one sun, a turned push
-            const long double Cap[] = {0.2L, 0.5L, 1, 2}, Rate[] = {0.2L, 0.5L, 1, 2};
+            const real80 Cap[] = {decimal80("0.2"), 0.5, 1, 2}, Rate[] = {decimal80("0.2"), 0.5, 1, 2};
             p.maxPlanetVelocity = pick(random, Cap);
             p.colorRate = pick(random, Rate);
             place.sun(cx, cy);
@@ -166,7 +166,7 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
             break;
         }
         case TrickyEasy: {  // three suns in a triangle
-            const long double Cap[] = {1, 2, 5}, Rate[] = {0.1L, 0.2L, 0.5L, 1};
+            const real80 Cap[] = {1, 2, 5}, Rate[] = {decimal80("0.1"), decimal80("0.2"), 0.5, 1};
             p.maxPlanetVelocity = pick(random, Cap);
             p.colorRate = pick(random, Rate);
             int64_t s = random.between(80, std::max<int64_t>(81, room - 60));
@@ -180,8 +180,8 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
             break;
         }
         case Quick1: {  // planets flung by hand round one sun
-            const long double Gq[] = {1e6L, 1e7L, 1e8L, 1e9L}, Cap[] = {10, 30, 100, 300},
-                              Rate[] = {0.002L, 0.005L, 0.01L, 0.02L};
+            const real80 Gq[] = {1e6, 1e7, 1e8, 1e9}, Cap[] = {10, 30, 100, 300},
+                              Rate[] = {decimal80("0.002"), decimal80("0.005"), decimal80("0.01"), decimal80("0.02")};
             p.maxPlanetVelocity = pick(random, Cap);
             p.colorRate = pick(random, Rate);
             p.g = pick(random, Gq);
@@ -193,7 +193,7 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
         }
         default: {  // 2nd Quick version: orbits at a thousandth of the pull
             const int64_t Gq[] = {1000000, 10000000, 100000000};
-            const long double Cap[] = {1, 2, 5, 20}, Rate[] = {0.2L, 0.5L, 1, 2};
+            const real80 Cap[] = {1, 2, 5, 20}, Rate[] = {decimal80("0.2"), 0.5, 1, 2};
             p.maxPlanetVelocity = pick(random, Cap);
             p.colorRate = pick(random, Rate);
             g = pick(random, Gq);
@@ -203,7 +203,7 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
             break;
         }
     }
-    if (function != Quick1) p.g = (long double)g;
+    if (function != Quick1) p.g = (real80)g;
     d.lastBody = uint8_t(place.placed - 1);
     d.planetCount = uint8_t(place.placed - place.suns);
     return d;
@@ -218,7 +218,7 @@ Judgement judgeDrawing(const SystemDesign& design, uint64_t steps) {
     bool seen = false, wandered = false;
     uint64_t tail = steps / 5;
     // A planet within three pixels of a sun's edge counts as at the sun.
-    const long double Near = 3 * WorldPerPixel;
+    const real80 Near = 3 * WorldPerPixel;
     for (uint64_t n = 1; redraw.step && n <= steps; ++n) {
         redraw.advance();
         if (n <= tail) continue;
@@ -228,7 +228,7 @@ Judgement judgeDrawing(const SystemDesign& design, uint64_t steps) {
             bool atSun = false;
             for (int s = 0; s < first && !atSun; ++s) {
                 const Body& sun = moving.bodies[s];
-                long double dx = b.x - sun.x, dy = b.y - sun.y, reach = sun.radius + Near;
+                real80 dx = b.x - sun.x, dy = b.y - sun.y, reach = sun.radius + Near;
                 atSun = dx * dx + dy * dy <= reach * reach;
             }
             wandered = wandered || !atSun;

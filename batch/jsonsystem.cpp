@@ -38,7 +38,7 @@ std::string hexOf(const uint8_t* bytes, int count, bool reversed) {
 
 // A decimal text read to the nearest real, the whole text and nothing else. A number too large
 // for an 80-bit real ("1e99999") is none: only "inf" and "nan" are read as what is not finite.
-bool decimalValue(const std::string& s, long double& v) {
+bool decimalValue(const std::string& s, real80& v) {
     if (s.empty() || std::isspace((unsigned char)s[0])) return false;
     char* end = nullptr;
     v = parseReal80(s.c_str(), &end);
@@ -48,19 +48,19 @@ bool decimalValue(const std::string& s, long double& v) {
 
 // The shortest decimal that reads back as the same value (21 digits always do); whole
 // numbers below 10^21 without an exponent.
-std::string decimalOf(long double v) {
-    if (isFinite80(v) && v == trunc80(v) && fabs80(v) < 1e21L && !(v == 0 && signBit80(v)))
+std::string decimalOf(real80 v) {
+    if (isFinite80(v) && v == trunc80(v) && fabs80(v) < real80(1e21) /* exact in a double */ && !(v == 0 && signBit80(v)))
         return formatReal80(v, 'f', 0);
     std::string text;
     for (int digits = 1; digits <= 21; ++digits) {
         text = formatReal80(v, 'g', digits);
-        long double back;
+        real80 back;
         if (isNan80(v) || (decimalValue(text, back) && back == v)) break;
     }
     return text;
 }
 
-bool sameBytes(long double a, long double b) {
+bool sameBytes(real80 a, real80 b) {
     uint8_t x[10], y[10];
     encodeReal(a, x);
     encodeReal(b, y);
@@ -140,9 +140,9 @@ std::string withSmallObjectsOnOneLine(const std::string& text) {
 
 // A real as its decimal text; {"value", "bits"} when exact, or when the decimal does not give
 // the same 80 bits back (a NaN's payload, an encoding the processor does not make).
-Json realJson(long double v, bool exact) {
+Json realJson(real80 v, bool exact) {
     std::string decimal = decimalOf(v);
-    long double back;
+    real80 back;
     if (!exact && decimalValue(decimal, back) && sameBytes(back, v)) return decimal;
     uint8_t bytes[10];
     encodeReal(v, bytes);
@@ -153,7 +153,7 @@ Json realJson(long double v, bool exact) {
 }
 
 // The members BodyFields names, in its order.
-constexpr long double Body::*BodyMembers[6] = {&Body::mass, &Body::radius, &Body::x, &Body::y, &Body::vx, &Body::vy};
+constexpr real80 Body::*BodyMembers[6] = {&Body::mass, &Body::radius, &Body::x, &Body::y, &Body::vx, &Body::vy};
 
 Json bodyJson(const Body& body, bool exact) {
     Json j = Json::object();
@@ -238,13 +238,13 @@ struct Reader {
         return -1;
     }
 
-    bool realField(const Json& j, const std::string& parent, const char* name, long double& out) {
+    bool realField(const Json& j, const std::string& parent, const char* name, real80& out) {
         const Json* v = member(j, parent, name);
         std::string field = parent + "." + name;
         if (!v) return false;
         if (v->is_number_integer()) {
             // A whole number of up to 64 bits is exact in 80 bits.
-            out = v->is_number_unsigned() ? (long double)v->get<unsigned long long>() : (long double)v->get<long long>();
+            out = v->is_number_unsigned() ? (real80)v->get<unsigned long long>() : (real80)v->get<long long>();
             return true;
         }
         if (v->is_number()) return fail(field, "write a fraction as a text (\"0.02\"), so it is read to the last bit");
@@ -256,7 +256,7 @@ struct Reader {
         if (!onlyKnown(*v, field, {"value", "bits"})) return false;
         const Json* bits = member(*v, field, "bits", false);
         const Json* value = member(*v, field, "value", false);
-        long double fromValue = 0;
+        real80 fromValue = 0;
         if (value) {
             if (!value->is_string() || !decimalValue(value->get<std::string>(), fromValue))
                 return fail(field + ".value", "a number written as a text is needed");

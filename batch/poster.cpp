@@ -9,23 +9,23 @@
 #include "pc/graphics.h"
 
 Poster::Poster(const PosterStyle& s, const DrawRun& r) : style(s), run(r) {
-    const long double screenW = run.maxX + 1, screenH = run.maxY + 1;
-    const long double W = style.width, H = style.height;
+    const real80 screenW = run.maxX + 1, screenH = run.maxY + 1;
+    const real80 W = style.width, H = style.height;
     if (W * screenH == H * screenW) {
         // A canvas of the screen's own shape: the screen's pixels, each W / screenW wide.
         scaleX = W / screenW;
         scaleY = H / screenH;
     } else {
         // The screen as it is seen, 4:3 (a mode whose pixels are not square is stretched).
-        long double shownH = screenW * 3 == screenH * 4 ? screenH : screenW * 3 / 4;
-        long double k = style.crop ? std::max(W / screenW, H / shownH) : std::min(W / screenW, H / shownH);
+        real80 shownH = screenW * 3 == screenH * 4 ? screenH : screenW * 3 / 4;
+        real80 k = style.crop ? std::max(W / screenW, H / shownH) : std::min(W / screenW, H / shownH);
         scaleX = k;
         scaleY = k * shownH / screenH;
     }
-    long double left = (W - screenW * scaleX) / 2, top = (H - screenH * scaleY) / 2;
+    real80 left = (W - screenW * scaleX) / 2, top = (H - screenH * scaleY) / 2;
     // Screen position p covers [p - 1/2, p + 1/2]: its centre lands at (p + 1/2) × scale - 1/2.
-    offsetX = scaleX / 2 - 0.5L + left;
-    offsetY = scaleY / 2 - 0.5L + top;
+    offsetX = scaleX / 2 - 0.5 + left;
+    offsetY = scaleY / 2 - 0.5 + top;
     clipLeft = std::max(0, int(std::floor(double(left))));
     clipTop = std::max(0, int(std::floor(double(top))));
     clipRight = std::min(style.width, int(std::ceil(double(left + screenW * scaleX))));
@@ -39,7 +39,7 @@ Poster::Poster(const PosterStyle& s, const DrawRun& r) : style(s), run(r) {
 
 // The position on the mode's screen, as the plot rule computes it: the view window's scales in
 // a zoomed run of a full variant, else the world's 100 units a pixel.
-bool Poster::screenPosition(const long double& x, const long double& y, long double& sx, long double& sy) const {
+bool Poster::screenPosition(const real80& x, const real80& y, real80& sx, real80& sy) const {
     bool zoomed = run.session.zoomed && run.workDesign.params.drawFunction <= TrickyEasy;
     if (zoomed) {
         const ViewWindow& v = run.workDesign.params.view;
@@ -49,7 +49,7 @@ bool Poster::screenPosition(const long double& x, const long double& y, long dou
         sx = x / 100;
         sy = y / 100;
     }
-    return std::isfinite(sx) && std::isfinite(sy);
+    return isFinite80(sx) && isFinite80(sy);
 }
 
 // The palette colour the plot rule gives the framebuffer for a speed colour.
@@ -60,9 +60,9 @@ bool Poster::colourOf(int32_t color, uint8_t rgb[3]) const {
     return true;
 }
 
-void Poster::plotted(const long double& x, const long double& y, int32_t color) {
+void Poster::plotted(const real80& x, const real80& y, int32_t color) {
     if (!style.points) return;
-    long double sx, sy;
+    real80 sx, sy;
     int32_t px, py;
     uint8_t rgb[3];
     if (!colourOf(color, rgb) || !screenPosition(x, y, sx, sy) || !roundPixel(sx * scaleX + offsetX, px) ||
@@ -78,13 +78,13 @@ void Poster::plotted(const long double& x, const long double& y, int32_t color) 
         }
 }
 
-void Poster::moved(const long double& oldX, const long double& oldY, const long double& newX, const long double& newY,
-                   const long double& vx, const long double& vy) {
+void Poster::moved(const real80& oldX, const real80& oldY, const real80& newX, const real80& newY,
+                   const real80& vx, const real80& vy) {
     if (style.points) return;
     int32_t color;
     uint8_t rgb[3];
     if (!speedColor(run, run.workDesign.params.colorRate, vx, vy, color) || !colourOf(color, rgb)) return;
-    long double ax, ay, bx, by;
+    real80 ax, ay, bx, by;
     if (!screenPosition(oldX, oldY, ax, ay) || !screenPosition(newX, newY, bx, by)) return;
     double x0 = double(ax * scaleX + offsetX), y0 = double(ay * scaleY + offsetY);
     double x1 = double(bx * scaleX + offsetX), y1 = double(by * scaleY + offsetY);
@@ -93,7 +93,7 @@ void Poster::moved(const long double& oldX, const long double& oldY, const long 
     // than a sixteenth of the screen is a hop (as the first Quick version makes them), not a
     // trail: the trail starts again with a round end where the body is.
     bool wrapped = fabs80(newX - oldX) > run.worldWidth / 2 || fabs80(newY - oldY) > run.worldHeight / 2;
-    long double hop = (run.maxX + 1) / 16.0L;
+    real80 hop = (run.maxX + 1) / 16.0;
     if (wrapped || fabs80(bx - ax) > hop || fabs80(by - ay) > hop) x0 = x1, y0 = y1;
     if (style.glow) segment(x0, y0, x1, y1, rgb, half * 4 + 1, 0.12);
     segment(x0, y0, x1, y1, rgb, half, 1);

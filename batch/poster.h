@@ -30,9 +30,9 @@ public:
     // The mapping from the run's screen (its size, its view window when zoomed) onto the canvas.
     Poster(const PosterStyle& style, const DrawRun& run);
 
-    void moved(const long double& oldX, const long double& oldY, const long double& newX, const long double& newY,
-               const long double& vx, const long double& vy) override;
-    void plotted(const long double& x, const long double& y, int32_t color) override;
+    void moved(const real80& oldX, const real80& oldY, const real80& newX, const real80& newY,
+               const real80& vx, const real80& vy) override;
+    void plotted(const real80& x, const real80& y, int32_t color) override;
 
     // The canvas as 8-bit red, green, blue and alpha, row-major (not premultiplied).
     void picture(std::vector<uint8_t>& rgba) const;
@@ -44,11 +44,11 @@ private:
     const DrawRun& run;
     // Canvas position = screen position × scale + offset, where a whole canvas position is a
     // pixel's centre. With scale 1 and offset 0 it is the screen's own position, unrounded.
-    long double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    real80 scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
     int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // the screen's pixels on the canvas
     std::vector<uint8_t> canvas;  // premultiplied red, green, blue, alpha
 
-    bool screenPosition(const long double& x, const long double& y, long double& sx, long double& sy) const;
+    bool screenPosition(const real80& x, const real80& y, real80& sx, real80& sy) const;
     bool colourOf(int32_t color, uint8_t rgb[3]) const;
     void segment(double x0, double y0, double x1, double y1, const uint8_t rgb[3], double halfWidth, double strength);
 };

@@ -17,10 +17,8 @@ constexpr int FlagsOffset = StepsOffset + 8;
 constexpr int PaletteOffset = FlagsOffset + 1;
 static_assert(PaletteOffset + 768 == SystemChunkBytes);
 
-std::string realText(long double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10Lg", v);
-    return buffer;
+std::string realText(real80 v) {
+    return formatReal80(v, 'g', 10);
 }
 
 }  // namespace

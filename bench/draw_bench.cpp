@@ -36,19 +36,19 @@ SystemDesign makeSystem(int suns, int planets, char lockSuns) {
     for (int k = 0; k < n; ++k) {
         Body& b = d.bodies[k];
         bool sun = k < suns;
-        b.mass = sun ? 10000.0L : 40.0L;
-        b.radius = sun ? 100.0L : 40.0L;
+        b.mass = sun ? 10000.0 : 40.0;
+        b.radius = sun ? 100.0 : 40.0;
         b.x = WorldPerPixel * (10 + randomBelow(780));
         b.y = WorldPerPixel * (10 + randomBelow(580));
-        b.vx = (long double)randomBelow(1000) / 10 - 100;
-        b.vy = (long double)randomBelow(1000) / 10 - 100;
+        b.vx = (real80)randomBelow(1000) / 10 - 100;
+        b.vy = (real80)randomBelow(1000) / 10 - 100;
     }
     d.lastBody = uint8_t(n - 1);
     d.planetCount = uint8_t(planets);
-    d.params.g = 1e25L;
+    d.params.g = decimal80("1e25");
     d.params.radiusRatio = 100;
     d.params.maxPlanetVelocity = 2000;
-    d.params.colorRate = 0.02L;
+    d.params.colorRate = decimal80("0.02");
     d.params.dt = 1;
     d.params.videoMode = 10;
     d.params.drawFunction = Real;
@@ -179,10 +179,12 @@ const int registered = registerSteps();
 
 // Operands that change on every iteration, in the range a pair sees, so nothing folds away.
 struct Operands {
-    long double a = 12345.678L, b = 678.9L;
+    real80 a = decimal80("12345.678"), b = decimal80("678.9");
+    const real80 growA = decimal80("1.0000001"), stepA = decimal80("0.37");
+    const real80 shrinkB = decimal80("0.9999999"), stepB = decimal80("0.11");
     void next() {
-        a = a * 1.0000001L + 0.37L;
-        b = b * 0.9999999L + 0.11L;
+        a = a * growA + stepA;
+        b = b * shrinkB + stepB;
     }
 };
 
@@ -198,7 +200,7 @@ BENCHMARK(Unavoidable_Division);
 void Unavoidable_Atan(benchmark::State& state) {
     Operands o;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(atanl(o.b / o.a));
+        benchmark::DoNotOptimize(LibraryTrig::atan(o.b / o.a));
         o.next();
     }
 }
@@ -206,17 +208,19 @@ BENCHMARK(Unavoidable_Atan);
 
 // The angles of a pair: directionAngle gives -π/2 .. 3π/2.
 struct Angles {
-    long double theta = -1.5L;
+    real80 theta = -1.5;
+    const real80 step = decimal80("0.0123"), end = decimal80("4.7");
     void next() {
-        theta += 0.0123L;
-        if (theta > 4.7L) theta = -1.5L;
+        theta += step;
+        if (theta > end) theta = -1.5;
     }
 };
 
 void Unavoidable_SinCos(benchmark::State& state) {
     Angles a;
     for (auto _ : state) {
-        long double c = cosl(a.theta), s = sinl(a.theta);
+        real80 c, s;
+        LibraryTrig::sinCos(a.theta, s, c);
         benchmark::DoNotOptimize(c);
         benchmark::DoNotOptimize(s);
         a.next();
@@ -228,7 +232,7 @@ BENCHMARK(Unavoidable_SinCos);
 void Rounded_Atan(benchmark::State& state) {
     Operands o;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(crAtan(o.b / o.a));
+        benchmark::DoNotOptimize(RoundedTrig::atan(o.b / o.a));
         o.next();
     }
 }
@@ -237,8 +241,8 @@ BENCHMARK(Rounded_Atan);
 void Rounded_SinCos(benchmark::State& state) {
     Angles a;
     for (auto _ : state) {
-        long double c, s;
-        crSinCos(a.theta, s, c);
+        real80 c, s;
+        RoundedTrig::sinCos(a.theta, s, c);
         benchmark::DoNotOptimize(c);
         benchmark::DoNotOptimize(s);
         a.next();
@@ -280,7 +284,7 @@ void manyArguments(benchmark::State& state, bool angles, trig80::ManyPath path) 
         return;
     }
     size_t n = size_t(state.range(0));
-    std::vector<long double> x(n), theta(n), s(n), c(n);
+    std::vector<real80> x(n), theta(n), s(n), c(n);
     std::vector<AngleOf> how(n);
     Angles a;
     Operands o;
@@ -291,8 +295,8 @@ void manyArguments(benchmark::State& state, bool angles, trig80::ManyPath path) 
         o.next();
     }
     for (auto _ : state) {
-        if (angles) crAngleSinCosMany(x.data(), how.data(), theta.data(), s.data(), c.data(), n);
-        else crSinCosMany(x.data(), s.data(), c.data(), n);
+        if (angles) RoundedTrig::angleSinCosMany(x.data(), how.data(), theta.data(), s.data(), c.data(), int(n));
+        else RoundedTrig::sinCosMany(x.data(), s.data(), c.data(), int(n));
         benchmark::DoNotOptimize(s.data());
         benchmark::ClobberMemory();
     }
@@ -312,7 +316,7 @@ BENCHMARK(Rounded_AngleSinCosMany_Scalar)->Arg(16);
 void Unavoidable_Sqrt(benchmark::State& state) {
     Operands o;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sqrtl(o.a));
+        benchmark::DoNotOptimize(sqrt80(o.a));
         o.next();
     }
 }

@@ -24,19 +24,19 @@ SystemDesign smallSystem() {
     for (int k = 0; k < 5; ++k) {
         Body& b = d.bodies[k];
         bool sun = k < 2;
-        b.mass = sun ? 10000.0L : 40.0L;
-        b.radius = sun ? 100.0L : 40.0L;
+        b.mass = sun ? 10000.0 : 40.0;
+        b.radius = sun ? 100.0 : 40.0;
         b.x = WorldPerPixel * (200 + randomBelow(400));
         b.y = WorldPerPixel * (150 + randomBelow(300));
-        b.vx = sun ? 0 : (long double)randomBelow(100) - 50;
-        b.vy = sun ? 0 : (long double)randomBelow(100) - 50;
+        b.vx = sun ? 0 : (real80)randomBelow(100) - 50;
+        b.vy = sun ? 0 : (real80)randomBelow(100) - 50;
     }
     d.lastBody = 4;
     d.planetCount = 3;
-    d.params.g = 1e25L;
+    d.params.g = decimal80("1e25");
     d.params.radiusRatio = 100;
     d.params.maxPlanetVelocity = 2;
-    d.params.colorRate = 0.5L;
+    d.params.colorRate = 0.5;
     d.params.dt = 1;
     d.params.videoMode = 10;
     d.params.drawFunction = Real;

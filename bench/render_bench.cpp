@@ -26,19 +26,19 @@ SystemDesign makeSystem(uint8_t drawFunction) {
     for (int k = 0; k < 10; ++k) {
         Body& b = d.bodies[k];
         bool sun = k < 2;
-        b.mass = sun ? 10000.0L : 40.0L;
-        b.radius = sun ? 100.0L : 40.0L;
+        b.mass = sun ? 10000.0 : 40.0;
+        b.radius = sun ? 100.0 : 40.0;
         b.x = WorldPerPixel * (10 + randomBelow(780));
         b.y = WorldPerPixel * (10 + randomBelow(580));
-        b.vx = (long double)randomBelow(1000) / 10 - 50;
-        b.vy = (long double)randomBelow(1000) / 10 - 50;
+        b.vx = (real80)randomBelow(1000) / 10 - 50;
+        b.vy = (real80)randomBelow(1000) / 10 - 50;
     }
     d.lastBody = 9;
     d.planetCount = 8;
-    d.params.g = 1e4L;
+    d.params.g = 1e4;
     d.params.radiusRatio = 100;
     d.params.maxPlanetVelocity = 2000;
-    d.params.colorRate = 0.5L;
+    d.params.colorRate = 0.5;
     d.params.dt = 1;
     d.params.videoMode = 10;
     d.params.drawFunction = drawFunction;

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr long double SunMass = 10000.0L;
-constexpr long double PlanetMass = 40.0L;
+constexpr real80 SunMass = 10000;
+constexpr real80 PlanetMass = 40;
 
 struct Designer {
     DrawRun& run;
@@ -29,7 +29,7 @@ struct Designer {
 };
 
 // A body drawn as a circle in the cursor colour, made part of the background under the cursor.
-void drawBody(const Designer& d, long double radius) {
+void drawBody(const Designer& d, real80 radius) {
     hideCursor(d.run, d.x, d.y);
     int32_t r;
     // A radius that does not fit (a ratio of 0 makes it infinite) is not drawn.
@@ -46,8 +46,8 @@ void placeSun(Designer& d) {
     b.radius = b.mass / d.design.params.radiusRatio;
     b.x = WorldPerPixel * d.x;
     b.y = WorldPerPixel * d.y;
-    b.vx = (long double)randomBelow(1000) / 10 - 100;
-    b.vy = (long double)randomBelow(1000) / 10 - 100;
+    b.vx = real80(randomBelow(1000)) / 10 - 100;
+    b.vy = real80(randomBelow(1000)) / 10 - 100;
     drawBody(d, b.radius);
     ++d.placed;
 }
@@ -71,8 +71,8 @@ void completePlanet(Designer& d) {
     if (d.bandShown) drawLine(d.ax, d.ay, d.px, d.py);
     setWriteMode(CopyWrite);
     Body& b = d.design.bodies[d.placed];
-    b.vx = 0.5L * (long double)(d.ax - d.x);
-    b.vy = 0.5L * (long double)(d.ay - d.y);
+    b.vx = real80(0.5) * real80(d.ax - d.x);
+    b.vy = real80(0.5) * real80(d.ay - d.y);
     d.vectorPending = false;
     d.bandShown = false;
     ++d.placed;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw/fullvariants.h"
 
-#include <cmath>
 
 #include "draw/pairbatch.h"
 #include "draw/stepengine.h"
@@ -13,22 +12,22 @@ enum class Variant { Real, Easy, TrickyReal, TrickyEasy };
 
 // Bounce of body b off a sun at offset (dx, dy): the speed is kept, the direction turned.
 template <Variant V, class Trig>
-void bounce(Body& b, long double dx, long double dy) {
+void bounce(Body& b, real80 dx, real80 dy) {
     if constexpr (V == Variant::TrickyEasy) {
-        long double phi = directionAngle<Trig>(b.vx, -b.vy);
-        long double theta = directionAngle<Trig>(dx, dy);
-        long double psi = Pi + (2.0L * theta - phi);
-        long double s = sqrtl(b.vx * b.vx + b.vy * b.vy);
-        long double c, n;
+        real80 phi = directionAngle<Trig>(b.vx, -b.vy);
+        real80 theta = directionAngle<Trig>(dx, dy);
+        real80 psi = Pi + (2 * theta - phi);
+        real80 s = sqrt80(b.vx * b.vx + b.vy * b.vy);
+        real80 c, n;
         Trig::sinCos(psi, n, c);
         b.vx = s * c;
         b.vy = -s * n;
     } else {
-        long double phi = directionAngle<Trig>(b.vx, b.vy);
-        long double theta = directionAngle<Trig>(dx, dy);
-        long double psi = Pi + (2.0L * theta - phi);
-        long double s = sqrtl(b.vx * b.vx + b.vy * b.vy);
-        long double c, n;
+        real80 phi = directionAngle<Trig>(b.vx, b.vy);
+        real80 theta = directionAngle<Trig>(dx, dy);
+        real80 psi = Pi + (2 * theta - phi);
+        real80 s = sqrt80(b.vx * b.vx + b.vy * b.vy);
+        real80 c, n;
         Trig::sinCos(psi, n, c);
         if constexpr (V == Variant::TrickyReal) {
             b.vx = -s * c;
@@ -45,26 +44,26 @@ void bounce(Body& b, long double dx, long double dy) {
 // The numerator of each sun's pull, p.dt × (mass × p.g): the same for every body during a
 // step, so computed once (the same operations, the same value).
 struct SunPulls {
-    long double numerator[MaxBodies];
+    real80 numerator[MaxBodies];
 };
 
 template <Variant V>
 void measurePairs(const SystemDesign& design, const SunPulls& pulls, PairBatch& batch, int i, int suns) {
     const Body* bodies = design.bodies;
     const Body& b = bodies[i];
-    const long double cap = design.params.maxPlanetVelocity;
-    const long double bx = b.x, by = b.y, radius = b.radius;  // read once: the batch's stores might alias them
+    const real80 cap = design.params.maxPlanetVelocity;
+    const real80 bx = b.x, by = b.y, radius = b.radius;  // read once: the batch's stores might alias them
     batch.beginBody(i);
     bool measured = false;
-    long double d2 = 0;
+    real80 d2 = 0;
     for (int j = 0; j <= suns; ++j) {
         if (j == i) continue;
         const Body& sun = bodies[j];
-        long double dx = sun.x - bx;
-        long double dy = V == Variant::TrickyEasy ? by - sun.y : sun.y - by;
+        real80 dx = sun.x - bx;
+        real80 dy = V == Variant::TrickyEasy ? by - sun.y : sun.y - by;
         d2 = dy * dy + dx * dx;
         measured = true;
-        long double reach = radius + sun.radius;
+        real80 reach = radius + sun.radius;
         if (reach * reach >= d2) {
             batch.addBounce(dx, dy);
             continue;
@@ -79,14 +78,14 @@ template <Variant V, class Trig>
 [[gnu::always_inline]] inline void move(const DrawRun& run, const PairBatch& batch, int k, Body& b) {
     const DrawParameters& p = run.workDesign.params;
     DrawState& state = run.state;
-    long double newX, newY;
+    real80 newX, newY;
     if constexpr (V == Variant::Real) {
-        long double c, s;
+        real80 c, s;
         lastAngleCosSin<Trig>(state, c, s);
         newX = (b.x + p.dt * b.vx) + ((p.dt * p.dt) * (state.lastAccel * c)) / 2;
         newY = (b.y + p.dt * b.vy) + ((p.dt * p.dt) * (state.lastAccel * s)) / 2;
     } else if constexpr (V == Variant::TrickyReal) {
-        long double c, s;
+        real80 c, s;
         batch.moveSinCos(k, s, c);  // of state.lastAngle + TrickyNudge
         newX = (b.x + p.dt * b.vx) + (p.dt * p.dt) * (state.lastAccel * c);
         newY = (b.y + p.dt * b.vy) + (p.dt * p.dt) * (state.lastAccel * s);
@@ -109,7 +108,7 @@ void finishBodies(const DrawRun& run, PairBatch& batch) {
     if (batch.empty()) return;
     DrawState& state = run.state;
     batch.solve<Trig>(state.lastAngle, V == Variant::TrickyReal);
-    auto bounceOff = [](Body& b, long double dx, long double dy) { bounce<V, Trig>(b, dx, dy); };
+    auto bounceOff = [](Body& b, real80 dx, real80 dy) { bounce<V, Trig>(b, dx, dy); };
     for (int k = 0; k < batch.bodyCount(); ++k) {
         Body& b = run.workDesign.bodies[batch.bodyIndex(k)];
         batch.apply(k, b, state, V == Variant::TrickyEasy, bounceOff);

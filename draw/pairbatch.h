@@ -9,7 +9,6 @@
 // that loop, and leaves the draw state after each body as the loop would.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -19,7 +18,7 @@
 
 // to = from, bit for bit, without the FPU: its 80-bit loads and stores cost several cycles
 // each, an ordinary copy of the 16 bytes next to nothing.
-inline void copy80(long double& to, const long double& from) { std::memcpy(&to, &from, sizeof(long double)); }
+inline void copy80(real80& to, const real80& from) { std::memcpy(&to, &from, sizeof(real80)); }
 
 class PairBatch {
 public:
@@ -45,14 +44,14 @@ public:
         e.hasDistSq = false;  // distSq is set with it
     }
     // The squared distance of the body's last pair: the full variants' lastDistSq.
-    void noteDistSq(long double d2) {
+    void noteDistSq(real80 d2) {
         BodyEntry& e = bodies_[bodyCount_ - 1];
         e.hasDistSq = true;
         e.distSq = d2;
     }
     // A pair that bounces, at offset (dx, dy): the bounce reads the velocity as it is at that
     // pair, so it is computed when applied.
-    void addBounce(long double dx, long double dy) {
+    void addBounce(real80 dx, real80 dy) {
         int bounce = bounceCount_++;
         bounceDx_[bounce] = dx;
         bounceDy_[bounce] = dy;
@@ -60,9 +59,9 @@ public:
     }
     // A pull of increment a along (dx, dy): capped; a non-finite increment (an overflow) is
     // skipped for this step and leaves no trace. Its direction is directionAngle(dx, dy).
-    void addPull(long double a, long double cap, long double dx, long double dy) {
+    void addPull(real80 a, real80 cap, real80 dx, real80 dy) {
         if (a > cap) a = cap;
-        if (!std::isfinite(a)) return;
+        if (!isFinite80(a)) return;
         int pull = pullCount_++;
         accel_[pull] = a;
         bodies_[bodyCount_ - 1].lastPull = pull;
@@ -84,7 +83,7 @@ public:
     // body's lastAngle + TrickyNudge after its pairs ("Tricky real"), starting from lastAngle, the
     // draw state's value before the first body held.
     template <class Trig>
-    void solve(long double lastAngle, bool moveAngles) {
+    void solve(real80 lastAngle, bool moveAngles) {
         Trig::angleSinCosMany(angleFrom_, how_, angles_, sines_, cosines_, pullCount_);
         if (moveAngles) {
             for (int k = 0; k < bodyCount_; ++k) {
@@ -119,7 +118,7 @@ public:
         }
         // The velocity stays in registers across the pulls: 80-bit loads and stores cost
         // several cycles each.
-        long double vx = b.vx, vy = b.vy;
+        real80 vx = b.vx, vy = b.vy;
         for (int pair = e.firstPair; pair < e.endPair; ++pair) {
             int slot = slot_[pair];
             if (kind_[pair] == PairKind::Bounce) {
@@ -131,7 +130,7 @@ public:
                 continue;
             }
             int pull = slot;
-            long double a = accel_[pull];
+            real80 a = accel_[pull];
             vx += a * cosines_[pull];
             if (verticalUp) vy -= a * sines_[pull];
             else vy += a * sines_[pull];
@@ -140,7 +139,7 @@ public:
         b.vy = vy;
     }
     // Sine and cosine of body k's move angle (solve with moveAngles).
-    void moveSinCos(int k, long double& s, long double& c) const {
+    void moveSinCos(int k, real80& s, real80& c) const {
         s = moveSines_[k];
         c = moveCosines_[k];
     }
@@ -154,7 +153,7 @@ private:
         int firstPair, endPair;
         int lastPull;  // -1: none
         bool hasDistSq;
-        long double distSq;
+        real80 distSq;
     };
 
     void addPair(PairKind kind, int slot) {
@@ -167,15 +166,15 @@ private:
     PairKind kind_[Capacity];
     int slot_[Capacity];
     // Per bounce: the offset of the sun.
-    long double bounceDx_[Capacity], bounceDy_[Capacity];
+    real80 bounceDx_[Capacity], bounceDy_[Capacity];
     // Per pull: the increment, what its angle is made from (the quotient dy / dx, or the
     // angle itself) and how, the angle, its sine and cosine.
-    long double accel_[Capacity];
-    long double angleFrom_[Capacity];
+    real80 accel_[Capacity];
+    real80 angleFrom_[Capacity];
     AngleOf how_[Capacity];
-    long double angles_[Capacity], sines_[Capacity], cosines_[Capacity];
+    real80 angles_[Capacity], sines_[Capacity], cosines_[Capacity];
     // Per body: "Tricky real"'s move angle, its sine and cosine.
-    long double moveAngles_[MaxBodiesHeld], moveSines_[MaxBodiesHeld], moveCosines_[MaxBodiesHeld];
+    real80 moveAngles_[MaxBodiesHeld], moveSines_[MaxBodiesHeld], moveCosines_[MaxBodiesHeld];
     BodyEntry bodies_[MaxBodiesHeld];
     int bodyCount_ = 0, pairCount_ = 0, bounceCount_ = 0, pullCount_ = 0;
 };

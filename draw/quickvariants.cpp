@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw/quickvariants.h"
 
-#include <cmath>
 
 #include "draw/pairbatch.h"
 #include "draw/stepengine.h"
@@ -21,33 +20,33 @@ void step(const DrawRun& run) {
     const DrawParameters& p = design.params;
     int lastBody = design.lastBody;
     PairBatch batch;
-    auto noBounce = [](Body&, long double, long double) {};  // Quick bodies pass through each other
+    auto noBounce = [](Body&, real80, real80) {};  // Quick bodies pass through each other
     // The pull's numerator and the cap, read once (the batch's stores might alias them).
-    const long double numerator = V == Variant::Quick1 ? p.dt * p.g : p.g, cap = p.maxPlanetVelocity;
+    const real80 numerator = V == Variant::Quick1 ? p.dt * p.g : p.g, cap = p.maxPlanetVelocity;
     for (int i = run.firstMoving; i <= lastBody; ++i) {
         Body& b = bodies[i];
-        const long double bx = b.x, by = b.y;
+        const real80 bx = b.x, by = b.y;
         batch.beginBody(i);
         for (int j = 0; j <= lastBody; ++j) {
             if (j == i) continue;
-            long double dx = bodies[j].x - bx;
-            long double dy = V == Variant::Quick1 ? bodies[j].y - by : by - bodies[j].y;
-            long double d2 = dy * dy + dx * dx;
+            real80 dx = bodies[j].x - bx;
+            real80 dy = V == Variant::Quick1 ? bodies[j].y - by : by - bodies[j].y;
+            real80 d2 = dy * dy + dx * dx;
             if (d2 == 0) continue;  // two bodies on one spot: this pair is skipped for this step
             batch.addPull(numerator / d2, cap, dx, dy);
         }
         batch.solve<Trig>(state.lastAngle, false);
         batch.apply(0, b, state, V == Variant::Quick2, noBounce);
         batch.clear();
-        long double oldX = 0, oldY = 0;  // copied as bytes: an 80-bit load and store cost several cycles
+        real80 oldX = 0, oldY = 0;  // copied as bytes: an 80-bit load and store cost several cycles
         if (run.trail) [[unlikely]] {
             copy80(oldX, b.x);
             copy80(oldY, b.y);
         }
         if constexpr (V == Variant::Quick1) {
-            b.x = sqrtl(state.lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
+            b.x = sqrt80(state.lastDistSq / 10) + ((p.dt * b.vx) + b.x / 2);
             b.x = wrapCoordinate(b.x, run.worldWidth);
-            b.y = sqrtl(state.lastDistSq / 10) + ((p.dt * b.vy) + b.y / 3);
+            b.y = sqrt80(state.lastDistSq / 10) + ((p.dt * b.vy) + b.y / 3);
             b.y = wrapCoordinate(b.y, run.worldHeight);
         } else {
             b.x = wrapCoordinate(b.vx + b.x, run.worldWidth);
@@ -55,7 +54,7 @@ void step(const DrawRun& run) {
         }
         if (run.trail) [[unlikely]]
             run.trail->moved(oldX, oldY, b.x, b.y, b.vx, b.vy);
-        long double sx = b.x / 100, sy = b.y / 100;
+        real80 sx = b.x / 100, sy = b.y / 100;
         if (!(0 < sx && sx < run.maxX && 0 < sy && sy < run.maxY)) continue;
         int32_t px, py, color;
         if (roundPixel(sx, px) && roundPixel(sy, py) && speedColor(run, p.colorRate, b.vx, b.vy, color)) {

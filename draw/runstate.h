@@ -18,10 +18,10 @@ class TrailObserver {
 public:
     virtual ~TrailObserver() = default;
     // A body went from (oldX, oldY) to (newX, newY) (after the wrap) at the velocity (vx, vy).
-    virtual void moved(const long double& oldX, const long double& oldY, const long double& newX,
-                       const long double& newY, const long double& vx, const long double& vy) = 0;
+    virtual void moved(const real80& oldX, const real80& oldY, const real80& newX,
+                       const real80& newY, const real80& vx, const real80& vy) = 0;
     // The plot rule set a pixel in the palette colour for the body at (x, y).
-    virtual void plotted(const long double& x, const long double& y, int32_t color) = 0;
+    virtual void plotted(const real80& x, const real80& y, int32_t color) = 0;
 };
 
 struct DrawRun {
@@ -41,12 +41,12 @@ struct DrawRun {
 
     // ---- The steps, set before the draw function starts ----
     SavedRect savedScreen;     // the whole text screen while the graphics screen is shown
-    long double scaleX = 0;    // world units per pixel across the view window
-    long double scaleY = 0;    // world units per pixel down the view window
+    real80 scaleX = 0;    // world units per pixel across the view window
+    real80 scaleY = 0;    // world units per pixel down the view window
     uint16_t sunCount = 0;     // lastBody - planetCount + 1, modulo 65536
     uint16_t firstMoving = 0;  // sunCount when the suns are locked, else 0
-    long double worldWidth = 0;   // WorldPerPixel × maxX
-    long double worldHeight = 0;  // WorldPerPixel × maxY
+    real80 worldWidth = 0;   // WorldPerPixel × maxX
+    real80 worldHeight = 0;  // WorldPerPixel × maxY
     uint16_t lastButtons = 0;     // button mask of the latest stop test
     uint64_t steps = 0;           // steps drawn so far (counted by the stop tests)
     bool zoomedRun = false;       // `zoomed` as the drawing started: it draws in the view window

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw/stepengine.h"
 
-#include <cmath>
 
 #include "model/model.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/pace.h"
 
-bool speedColor(const DrawRun& run, const long double& colorRate, const long double& vx, const long double& vy,
+bool speedColor(const DrawRun& run, const real80& colorRate, const real80& vx, const real80& vy,
                 int32_t& color) {
     int32_t rounded;
-    if (!roundPixel(colorRate * sqrtl(vx * vx + vy * vy) + run.colorOffset, rounded)) return false;
+    if (!roundPixel(colorRate * sqrt80(vx * vx + vy * vy) + run.colorOffset, rounded)) return false;
     color = rounded % int32_t(run.colorCount);
     return true;
 }
@@ -22,8 +21,8 @@ void plotSpeedPixel(int32_t px, int32_t py, int32_t color) {
     putPixel(int16_t(px), int16_t(py), uint16_t(color));
 }
 
-void plotIfMoved(const DrawRun& run, const long double& oldX, const long double& oldY, const long double& newX,
-                 const long double& newY, const long double& vx, const long double& vy) {
+void plotIfMoved(const DrawRun& run, const real80& oldX, const real80& oldY, const real80& newX,
+                 const real80& newY, const real80& vx, const real80& vy) {
     int32_t px, py, oldPx, oldPy;
     if (!roundPixel(newX / 100, px) || !roundPixel(newY / 100, py) || !roundPixel(oldX / 100, oldPx) ||
         !roundPixel(oldY / 100, oldPy))

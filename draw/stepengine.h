@@ -7,7 +7,6 @@
 // the same with every C library and processor.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,21 +16,22 @@
 #include "model/session.h"
 #include "numeric/trig80.h"
 
-constexpr long double Pi = Pi80;  // the 80-bit value nearest π (numeric/trig80.h)
-constexpr long double HalfPi = Pi / 2;  // exact: halving changes only the exponent
+constexpr real80 Pi = real80FromBits(0xC90FDAA22168C235, 0x4000);  // the 80-bit value nearest π
+CHECK_REAL80(Pi, 3.14159265358979323846264338327950288L);
+constexpr real80 HalfPi = Pi / 2;  // exact: halving changes only the exponent
 // The turn of the acceleration term in "Tricky real", the 80-bit value nearest to π/1000.
-constexpr long double TrickyNudge = 0.00314159265358979323846264338327950288L;
+constexpr real80 TrickyNudge = real80FromBits(0xCDE32DB45B8E16BD, 0x3FF6);
+CHECK_REAL80(TrickyNudge, 0.00314159265358979323846264338327950288L);
 
 // ---- Rules ----
 
 // Round: to the nearest integer, halves to the even one, into 32 bits; false (out untouched)
-// when the value is a NaN or does not fit. The FPU's own store in its nearest-even mode: the
+// when the value is a NaN or does not fit. The x87's own store in its nearest-even mode: the
 // same result as roundToInt32, without the library call and the mode switch of a cast.
-inline bool roundPixel(long double v, int32_t& out) {
-    long long r;
-    __asm__("fistpll %0" : "=m"(r) : "t"(v) : "st");
+inline bool roundPixel(real80 v, int32_t& out) {
     // NaN, infinities and values beyond 64 bits store the "integer indefinite", INT64_MIN.
-    if (r < -2147483648LL || r > 2147483647LL) return false;
+    int64_t r = storeInt64(v);
+    if (r < INT32_MIN || r > INT32_MAX) return false;
     out = int32_t(r);
     return true;
 }
@@ -43,40 +43,49 @@ inline bool roundPixel(long double v, int32_t& out) {
 // angleSinCosMany: the angles of many pulls (atan q, Pi + atan q, or an angle given, as
 // AngleOf says: the rule of directionAngle) with their sines and cosines, all at once.
 struct RoundedTrig {
-    static long double atan(long double q) { return crAtan(q); }
-    static void sinCos(long double x, long double& s, long double& c) { crSinCos(x, s, c); }
-    static void sinCosMany(const long double* x, long double* s, long double* c, int n) {
+    static real80 atan(real80 q) { return crAtan(q); }
+    static void sinCos(real80 x, real80& s, real80& c) { crSinCos(x, s, c); }
+    static void sinCosMany(const real80* x, real80* s, real80* c, int n) {
         crSinCosMany(x, s, c, std::size_t(n));
     }
-    static void angleSinCosMany(const long double* q, const AngleOf* how, long double* theta, long double* s,
-                                long double* c, int n) {
+    static void angleSinCosMany(const real80* q, const AngleOf* how, real80* theta, real80* s,
+                                real80* c, int n) {
         crAngleSinCosMany(q, how, theta, s, c, std::size_t(n));
     }
 };
-// Yardsticks for bench/draw_bench, never drawn with: the C library's functions, and none at
-// all (results that follow the argument at no cost) for the floor of the rest of a pair.
+// Yardsticks for bench/draw_bench, never drawn with: the C library's functions (of long double
+// on the x87, of double with the software real), and none at all (results that follow the
+// argument at no cost) for the floor of the rest of a pair.
 struct LibraryTrig {
-    static long double atan(long double q) { return atanl(q); }
-    static void sinCos(long double x, long double& s, long double& c) { sincosl(x, &s, &c); }
-    static void sinCosMany(const long double* x, long double* s, long double* c, int n) {
+#if TAV_X87_REAL
+    static real80 atan(real80 q) { return atanl(q); }
+    static void sinCos(real80 x, real80& s, real80& c) { sincosl(x, &s, &c); }
+#else
+    static real80 atan(real80 q) { return __builtin_atan(toDouble(q)); }
+    static void sinCos(real80 x, real80& s, real80& c) {
+        s = __builtin_sin(toDouble(x));
+        c = __builtin_cos(toDouble(x));
+    }
+#endif
+    static void sinCosMany(const real80* x, real80* s, real80* c, int n) {
         for (int k = 0; k < n; ++k) sinCos(x[k], s[k], c[k]);
     }
-    static void angleSinCosMany(const long double* q, const AngleOf* how, long double* theta, long double* s,
-                                long double* c, int n) {
+    static void angleSinCosMany(const real80* q, const AngleOf* how, real80* theta, real80* s,
+                                real80* c, int n) {
         for (int k = 0; k < n; ++k) {
-            theta[k] = how[k] == AngleOf::Given ? q[k] : how[k] == AngleOf::PiPlusAtan ? Pi + atanl(q[k]) : atanl(q[k]);
+            theta[k] = how[k] == AngleOf::Given ? q[k] : how[k] == AngleOf::PiPlusAtan ? Pi + atan(q[k]) : atan(q[k]);
             sinCos(theta[k], s[k], c[k]);
         }
     }
 };
 struct NoTrig {
-    static long double atan(long double q) { return q; }
-    static void sinCos(long double x, long double& s, long double& c) { s = c = x; }
-    static void sinCosMany(const long double* x, long double* s, long double* c, int n) {
+    static real80 atan(real80 q) { return q; }
+    static void sinCos(real80 x, real80& s, real80& c) { s = c = x; }
+    static void sinCosMany(const real80* x, real80* s, real80* c, int n) {
         for (int k = 0; k < n; ++k) s[k] = c[k] = x[k];
     }
-    static void angleSinCosMany(const long double* q, const AngleOf*, long double* theta, long double* s,
-                                long double* c, int n) {
+    static void angleSinCosMany(const real80* q, const AngleOf*, real80* theta, real80* s,
+                                real80* c, int n) {
         for (int k = 0; k < n; ++k) theta[k] = s[k] = c[k] = q[k];
     }
 };
@@ -86,17 +95,17 @@ struct NoTrig {
 // Direction of (dx, dy) in radians, from -π/2 up to 3π/2; (0, dy) gives ±π/2, minus zero
 // counting as zero. The pulls compute theirs in batches (draw/pairbatch.h) by the same rule.
 template <class Trig = RoundedTrig>
-inline long double directionAngle(long double dx, long double dy) {
+inline real80 directionAngle(real80 dx, real80 dy) {
     if (dx < 0) return Pi + Trig::atan(dy / dx);
     if (dx > 0) return Trig::atan(dy / dx);
     return dy >= 0 ? HalfPi : -HalfPi;
 }
 // Round(colorRate × speed + colorOffset) mod colorCount of the run (the remainder takes the
 // dividend's sign). False when the value does not fit 32 bits.
-bool speedColor(const DrawRun& run, const long double& colorRate, const long double& vx, const long double& vy,
+bool speedColor(const DrawRun& run, const real80& colorRate, const real80& vx, const real80& vy,
                 int32_t& color);
 // One wrap into 0..size: above size subtract it, below 0 add it; 0 and size stay.
-inline long double wrapCoordinate(long double v, long double size) {
+inline real80 wrapCoordinate(real80 v, real80 size) {
     if (v > size) return v - size;
     if (v < 0) return v + size;
     return v;
@@ -107,12 +116,12 @@ void plotSpeedPixel(int32_t px, int32_t py, int32_t color);
 // unzoomed screen, a pixel in its speed colour, inside the zoom window when `zoomed` is set.
 // Values that do not fit 32 bits skip the pixel. (The reals by reference: an 80-bit value
 // passed by value is stored and loaded again, several cycles each.)
-void plotIfMoved(const DrawRun& run, const long double& oldX, const long double& oldY, const long double& newX,
-                 const long double& newY, const long double& vx, const long double& vy);
+void plotIfMoved(const DrawRun& run, const real80& oldX, const real80& oldY, const real80& newX,
+                 const real80& newY, const real80& vx, const real80& vy);
 // cos and sin of state.lastAngle: those noted with it, or computed afresh when lastAngle has
 // changed since (minus zero counting as an angle of its own).
 template <class Trig = RoundedTrig>
-inline void lastAngleCosSin(DrawState& state, long double& c, long double& s) {
+inline void lastAngleCosSin(DrawState& state, real80& c, real80& s) {
     AngleTrig& t = state.lastAngleTrig;
     // The same 80 bits: the same angle (and minus zero not plus zero). Compared as bytes, not
     // with the FPU, whose 80-bit loads cost several cycles; values equal in other encodings

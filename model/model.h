@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/colorscheme.h"
+#include "numeric/real80.h"
 
 // ---- Texts of fixed capacity -------------------------------------------------------------
 
@@ -32,18 +33,18 @@ struct FixedText {
 
 // ---- Bodies and systems --------------------------------------------------------------------
 
-constexpr long double WorldPerPixel = 100.0L;  // world units per pixel
+constexpr real80 WorldPerPixel = 100.0;  // world units per pixel
 constexpr int MaxBodies = 101;                 // body slots 0..100
 
 struct Body {
-    long double mass = 0;
-    long double radius = 0;  // world units
-    long double x = 0, y = 0;  // world units, y grows downwards
-    long double vx = 0, vy = 0;
+    real80 mass = 0;
+    real80 radius = 0;  // world units
+    real80 x = 0, y = 0;  // world units, y grows downwards
+    real80 vx = 0, vy = 0;
 };
 
 struct ViewWindow {
-    long double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // left, top, right, bottom in world units
+    real80 x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // left, top, right, bottom in world units
 };
 
 enum DrawFunction : uint8_t { Real = 1, Easy, TrickyReal, TrickyEasy, Quick1, Quick2 };
@@ -54,12 +55,12 @@ using VideoMode = uint8_t;
 constexpr int VideoModeCount = 11;
 
 struct DrawParameters {
-    long double g = 0;                  // "G (accelleration costant):"
-    long double radiusRatio = 0;        // a sun's radius is its mass / radiusRatio
-    long double maxPlanetVelocity = 0;  // cap of one attraction's velocity increment
-    long double colorRate = 0;          // speed to plotting colour
+    real80 g = 0;                  // "G (accelleration costant):"
+    real80 radiusRatio = 0;        // a sun's radius is its mass / radiusRatio
+    real80 maxPlanetVelocity = 0;  // cap of one attraction's velocity increment
+    real80 colorRate = 0;          // speed to plotting colour
     ViewWindow view;                    // zoom window, used only while `zoomed` is set
-    long double dt = 0;                 // integration time step
+    real80 dt = 0;                 // integration time step
     VideoMode videoMode = 0;
     uint8_t drawFunction = 0;  // a DrawFunction value as stored; may lie outside 1..6
     uint8_t lockSuns = 0;      // 'Y', 'N', or '-' for an emptied field

@@ -7,19 +7,20 @@
 #include <cstdint>
 
 #include "model/model.h"
+#include "numeric/real80.h"
 
 // lastAngle with its cosine and sine, so that a position update reuses what the attraction
 // computed.
 struct AngleTrig {
-    long double angle = 0, cos = 1, sin = 0;
+    real80 angle = 0, cos = 1, sin = 0;
 };
 
 // The draw state every draw function reads and writes: 0 at program start, never reset, so a
 // run starts from what the one before it left.
 struct DrawState {
-    long double lastAccel = 0;   // velocity increment, after the cap, of the latest attraction
-    long double lastAngle = 0;   // direction of that attraction, radians
-    long double lastDistSq = 0;  // squared centre distance of the latest sun pair (full variants)
+    real80 lastAccel = 0;   // velocity increment, after the cap, of the latest attraction
+    real80 lastAngle = 0;   // direction of that attraction, radians
+    real80 lastDistSq = 0;  // squared centre distance of the latest sun pair (full variants)
     AngleTrig lastAngleTrig;
 };
 

@@ -27,14 +27,12 @@ using real80 = long double;
 using real80 = SoftReal80;
 #endif
 
-#if TAV_X87_REAL
-#include <bit>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+static_assert(sizeof(real80) == 16 && alignof(real80) >= 8, "a real: 10 bytes of value in 16");
 
-// The 10 bytes as two fields (the padding of a long double is not part of them).
-constexpr Real80Bits bitsOf(real80 v) {
+#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
+#include <bit>
+// The 10 bytes of an x87 long double (its padding is not part of them).
+constexpr Real80Bits longDoubleBits(long double v) {
     struct Padded {
         uint64_t significand;
         uint16_t signExponent;
@@ -43,6 +41,32 @@ constexpr Real80Bits bitsOf(real80 v) {
     Padded p = std::bit_cast<Padded>(v);
     return {p.significand, p.signExponent};
 }
+// A constant written as its bit pattern, checked against the compiler's reading of its decimal
+// wherever the compiler has the x87 format to read it in. (clang reads no long double's bytes
+// at compile time: there the values are compared, on the x87 path.)
+#if !defined(__clang__)
+#define CHECK_REAL80(constant, literal) \
+    static_assert(bitsOf(constant) == longDoubleBits(literal), #constant " is not the 80-bit " #literal)
+#elif !defined(TAV_SOFT_REAL)
+#define CHECK_REAL80(constant, literal) static_assert((constant) == (literal), #constant " is not " #literal)
+#else
+#define CHECK_REAL80(constant, literal) static_assert(true)
+#endif
+#else
+#define CHECK_REAL80(constant, literal) static_assert(true)
+#endif
+
+// The nearest real to a whole decimal text ("0.02"): the portable way to write a constant that
+// a double does not hold exactly, where it need not be constexpr.
+inline real80 decimal80(const char* text);
+
+#if TAV_X87_REAL
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+// The 10 bytes as two fields.
+constexpr Real80Bits bitsOf(real80 v) { return longDoubleBits(v); }
 // The real with these 10 bytes; every pattern, non-canonical ones too, arrives unchanged.
 constexpr real80 real80FromBits(uint64_t significand, uint16_t signExponent) {
     struct Padded {
@@ -58,6 +82,7 @@ inline real80 fabs80(real80 v) { return __builtin_fabsl(v); }
 inline real80 trunc80(real80 v) { return __builtin_truncl(v); }
 inline bool isFinite80(real80 v) { return __builtin_isfinite(v); }
 inline bool isNan80(real80 v) { return __builtin_isnan(v); }
+inline bool isInf80(real80 v) { return __builtin_isinf(v); }
 inline bool signBit80(real80 v) { return __builtin_signbit(v); }
 // The x87's store to a 64-bit integer (fistp): to the nearest, ties to even; the "integer
 // indefinite" INT64_MIN for NaNs, infinities, invalid encodings and values beyond 64 bits.
@@ -90,6 +115,7 @@ constexpr real80 fabs80(real80 v) { return softFabs(v); }
 inline real80 trunc80(real80 v) { return softTrunc(v); }
 constexpr bool isFinite80(real80 v) { return softIsFinite(v); }
 constexpr bool isNan80(real80 v) { return softIsNan(v); }
+constexpr bool isInf80(real80 v) { return softreal::kindOf(v) == softreal::Kind::Infinite; }
 constexpr bool signBit80(real80 v) { return v.signExponent >> 15; }
 constexpr int64_t storeInt64(real80 v) { return softStoreInt64(v); }
 constexpr double toDouble(real80 v) { return softToDouble(v); }
@@ -98,3 +124,5 @@ inline std::string formatReal80(real80 v, char conversion, int precision) {
     return softFormat(v, conversion, precision);
 }
 #endif
+
+inline real80 decimal80(const char* text) { return parseReal80(text, nullptr); }

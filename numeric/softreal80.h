@@ -22,6 +22,7 @@
 struct Real80Bits {
     uint64_t significand;    // bytes 0-7: the integer bit is bit 63
     uint16_t signExponent;   // bytes 8-9: sign in bit 15, exponent biased by 16383
+    constexpr bool operator==(const Real80Bits&) const = default;
 };
 
 namespace softreal {

@@ -93,7 +93,7 @@ long long roundedDiv(long long num, long long den) { return (2 * num + den) / (2
 
 // Integer square root: the largest s with s * s <= n.
 long long isqrt(long long n) {
-    long long s = (long long)sqrtl((long double)n);
+    long long s = (long long)std::sqrt(double(n));  // an estimate the loops correct
     while (s * s > n) --s;
     while ((s + 1) * (s + 1) <= n) ++s;
     return s;

@@ -16,13 +16,14 @@ cd "${1:-.}" || exit 2
 
 floor() {
     case $1 in
-        model | numeric) echo 0 ;;   # the data model and pure arithmetic: they include nothing of ours
-        pc) echo 1 ;;                # the PC's devices, DOS services, the Frontend record, the tick
-        formats) echo 1 ;;           # other programs' file formats: PNG, GIF, code page 437 text
-        tui | host) echo 2 ;;        # the toolkit on the PC; the front-ends that show the PC
-        draw | archive | options) echo 3 ;;  # the subsystems
-        batch) echo 4 ;;             # the commands without a screen (render, import, export)
-        app) echo 5 ;;               # start, the root loop, the parameter dialogs
+        numeric) echo 0 ;;           # pure arithmetic, the real type: it includes nothing of ours
+        model) echo 1 ;;             # the data model: reals, bodies, systems, records
+        pc) echo 2 ;;                # the PC's devices, DOS services, the Frontend record, the tick
+        formats) echo 2 ;;           # other programs' file formats: PNG, GIF, code page 437 text
+        tui | host) echo 3 ;;        # the toolkit on the PC; the front-ends that show the PC
+        draw | archive | options) echo 4 ;;  # the subsystems
+        batch) echo 5 ;;             # the commands without a screen (render, import, export)
+        app) echo 6 ;;               # start, the root loop, the parameter dialogs
         *) echo "" ;;
     esac
 }

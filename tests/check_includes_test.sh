@@ -13,9 +13,10 @@ failures=0
 # tree NAME: a small house whose files include downwards only.
 tree() {
     rm -rf "$work/$1"
-    mkdir -p "$work/$1/model" "$work/$1/pc" "$work/$1/tui" "$work/$1/draw" "$work/$1/app"
-    printf '#include <cstdint>\n' > "$work/$1/model/model.h"
-    printf '#include "model/model.h"\n' > "$work/$1/pc/mouse.h"
+    mkdir -p "$work/$1/numeric" "$work/$1/model" "$work/$1/pc" "$work/$1/tui" "$work/$1/draw" "$work/$1/app"
+    printf '#include <cstdint>\n' > "$work/$1/numeric/real80.h"
+    printf '#include "numeric/real80.h"\n' > "$work/$1/model/model.h"
+    printf '#include "numeric/real80.h"\n' > "$work/$1/pc/mouse.h"
     printf '#include "pc/mouse.h"\n#include "model/model.h"\n' > "$work/$1/tui/input.cpp"
     printf '#include "tui/input.h"\n#include "draw/cursor.h"\n' > "$work/$1/draw/drawrun.cpp"
     printf '#include "draw/drawrun.h"\n' > "$work/$1/app/main.cpp"
@@ -36,6 +37,9 @@ tree upward
 printf '#include "tui/menu.h"\n' >> "$work/upward/pc/mouse.h"
 expect 1 upward "a device that includes the toolkit"
 
+tree sideways
+printf '#include "pc/mouse.h"\n' >> "$work/sideways/model/model.h"
+expect 1 sideways "the data model and the devices, one floor, side by side"
 tree sideways
 printf '#include "archive/browser.h"\n' >> "$work/sideways/draw/drawrun.cpp"
 mkdir -p "$work/sideways/archive"

@@ -3,12 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "draw/runstate.h"
 #include "model/session.h"
 #include "tui/menu.h"
+
+#if !TAV_X87_REAL
+// How a message shows a software real: its value to 21 digits and its 10 bytes.
+inline std::ostream& operator<<(std::ostream& out, const SoftReal80& v) {
+    char bits[32];
+    std::snprintf(bits, sizeof bits, " [%04x %016llx]", v.signExponent, (unsigned long long)v.significand);
+    return out << formatReal80(v, 'g', 21) << bits;
+}
+#endif
 
 // What a test gets instead of the process's end: the exit hook resetMachine installs
 // (throwOnExit) throws it with the exit status.

@@ -131,7 +131,7 @@ uint8_t charField(uint8_t& letter, int x, int y, const CharSet& allowed, const C
     return key;
 }
 
-uint8_t realField(long double& value, int x, int y, const CharSet& exitKeys) {
+uint8_t realField(real80& value, int x, int y, const CharSet& exitKeys) {
     CharSet allowed;
     allowed.add('+').add('-').add('.').add('E').add('e').addRange('0', '9');
     std::string text = realToText(value, 6);
@@ -149,7 +149,7 @@ void labelledText(int x, int y, const std::string& label, const std::string& val
     writeChars(x + int(label.size()) + 1, y, value);
 }
 
-bool textToReal(const std::string& text, long double& value) {
+bool textToReal(const std::string& text, real80& value) {
     value = 0;
     size_t i = 0, n = text.size();
     while (i < n && text[i] == ' ') ++i;
@@ -179,8 +179,8 @@ bool textToReal(const std::string& text, long double& value) {
     // A canonical form that strtold reads to the nearest 80-bit value ("." alone is 0).
     std::string canonical = std::string(negative ? "-" : "") + (whole.empty() ? "0" : whole) + "." +
                             (fraction.empty() ? "0" : fraction) + "E" + std::to_string(exponent);
-    long double v = std::strtold(canonical.c_str(), nullptr);
-    if (std::isinf(v)) return false;
+    real80 v = parseReal80(canonical.c_str(), nullptr);
+    if (isInf80(v)) return false;
     value = v;
     return true;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "numeric/real80.h"
+
 // A set of byte values 0..255: characters a field accepts, or key codes that end an edit.
 struct CharSet {
     uint8_t bits[32] = {};
@@ -37,7 +39,7 @@ uint8_t textField(std::string& text, int size, int x, int y, const CharSet& allo
 uint8_t charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
 // The value in the ten-character exponent form, edited until the text is a number; the
 // value of the text is stored every time (0 while it is not a number).
-uint8_t realField(long double& value, int x, int y, const CharSet& exitKeys);
+uint8_t realField(real80& value, int x, int y, const CharSet& exitKeys);
 
 // The label in `light` at (x, y), then the value's characters one blank after it, keeping
 // the cells' attributes.
@@ -49,4 +51,4 @@ void labelledText(int x, int y, const std::string& label, const std::string& val
 // point (at least a digit or the point), an optional exponent ("E" or "e", optional sign,
 // digits, magnitude below 4999), nothing after it, and a value that fits the 80-bit real.
 // Gives the nearest real and true, or 0 and false.
-bool textToReal(const std::string& text, long double& value);
+bool textToReal(const std::string& text, real80& value);

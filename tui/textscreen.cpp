@@ -214,22 +214,21 @@ std::string intToTextZero(int32_t value, int width) {
     return s;
 }
 
-std::string realToText(long double value, int width) {
+std::string realToText(real80 value, int width) {
     int digits = width >= 10 ? (width > 18 ? 10 : width - 8) : 2;
-    char sign = value < 0 || (std::isnan(value) && std::signbit(value)) ? '-' : ' ';
-    if (std::isnan(value) || std::isinf(value)) {
-        std::string s = std::string(1, sign) + (std::isnan(value) ? "NAN" : "INF");
+    char sign = value < 0 || (isNan80(value) && signBit80(value)) ? '-' : ' ';
+    if (isNan80(value) || isInf80(value)) {
+        std::string s = std::string(1, sign) + (isNan80(value) ? "NAN" : "INF");
         s.resize(size_t(digits + 8), ' ');
         return s;
     }
     // Enough digits that the first dropped one is that of the exact expansion; a 5 or more
     // there raises the last kept digit.
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%.*Le", digits - 1 + 60, fabsl(value));
+    std::string text = formatReal80(fabs80(value), 'e', digits - 1 + 60);
     std::string mantissa;
-    for (const char* p = buf; *p && *p != 'e'; ++p)
+    for (const char* p = text.c_str(); *p && *p != 'e'; ++p)
         if (*p != '.') mantissa += *p;
-    int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    int exponent = std::atoi(std::strchr(text.c_str(), 'e') + 1);
     std::string kept = mantissa.substr(0, size_t(digits));
     if (mantissa[size_t(digits)] >= '5') {
         int i = digits - 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/colorscheme.h"
+#include "numeric/real80.h"
 
 // ---- Colour scheme ----
 
@@ -91,4 +92,4 @@ std::string intToText(int32_t value, int width);
 // intToText, then blanks among the first width characters become "0".
 std::string intToTextZero(int32_t value, int width);
 // " d.ddE+dddd" (or "-" in front): width - 8 significant digits for widths 10..18, two below 10.
-std::string realToText(long double value, int width);
+std::string realToText(real80 value, int width);

@@ -43,12 +43,12 @@ SystemDesign sampleDesign() {
     d.lastBody = 2;
     d.planetCount = 1;
     d.bodies[0] = {10000, 100, 4000, 3000, 0, 0};
-    d.bodies[2] = {40, 1, 5000, 3000, 0, 12.5L};
+    d.bodies[2] = {40, 1, 5000, 3000, 0, 12.5};
     DrawParameters& p = d.params;
     p.g = 1234;
     p.radiusRatio = 100;
     p.maxPlanetVelocity = 2000;
-    p.colorRate = 0.0234L;
+    p.colorRate = decimal80("0.0234");
     p.view = {1, 2, 3, 4};
     p.dt = 1;
     p.videoMode = 10;
@@ -78,7 +78,7 @@ TEST(DrawParameters, EnterOnSaveParametersSavesWhatWasShown) {
     EXPECT_TRUE(saved);
     // The passed reals keep the two digits they were shown with; the rest is untouched.
     before.params.g = 1200;
-    before.params.colorRate = 0.023L;
+    before.params.colorRate = decimal80("0.023");
     EXPECT_TRUE(systemImage(design) == systemImage(before));
 }
 
@@ -117,8 +117,8 @@ TEST(DrawParameters, UpFromTheFirstFieldReachesSaveAndDownOnSaveWrapsWithoutClos
     bool saved = editDrawParameters(design);
     finish();
     EXPECT_TRUE(saved);
-    EXPECT_EQ(design.params.g, 1200.0L);
-    EXPECT_EQ(design.params.colorRate, 0.0234L) << "never passed";
+    EXPECT_EQ(design.params.g, 1200.0);
+    EXPECT_EQ(design.params.colorRate, decimal80("0.0234")) << "never passed";
     std::string wrapped = readFileBytes("wrapped");
     EXPECT_NE(wrapped.find("│»G (accelleration costant):  1.2E+0003"), std::string::npos) << wrapped;
     EXPECT_NE(wrapped.find("│ Save parameters"), std::string::npos) << wrapped;
@@ -130,7 +130,7 @@ TEST(DrawParameters, TheMouseWalksThroughTheFieldsAndAClickSaves) {
     bool saved = editDrawParameters(design);
     finish();
     EXPECT_TRUE(saved);
-    EXPECT_EQ(design.params.colorRate, 0.023L);
+    EXPECT_EQ(design.params.colorRate, decimal80("0.023"));
 }
 
 TEST(Choosers, TakeTheirLettersInEitherCase) {
@@ -265,7 +265,7 @@ TEST(DrawParameters, StoredValuesNoDialogWritesAreShownSafelyAndKeptWhenPassed) 
     EXPECT_TRUE(written.substr(lock + 1, to - lock - 1) == file.substr(lock + 1, to - lock - 1));
     Settings after;
     decodeSettings(reinterpret_cast<const uint8_t*>(written.data()), after);
-    EXPECT_EQ(after.design.params.g, 1200.0L);
+    EXPECT_EQ(after.design.params.g, 1200.0);
 }
 
 TEST(DrawParameters, TheSettingsFileHoldsWhatTheDialogShowed) {
@@ -294,11 +294,11 @@ TEST(DrawParameters, TheSettingsFileHoldsWhatTheDialogShowed) {
     Settings s;
     decodeSettings(reinterpret_cast<const uint8_t*>(written.data()), s);
     const DrawParameters& p = s.design.params;
-    EXPECT_EQ(p.g, 6.67E-11L);
-    EXPECT_EQ(p.maxPlanetVelocity, 2000.0L);
-    EXPECT_EQ(p.colorRate, 0.002L);
-    EXPECT_EQ(p.radiusRatio, 5.0L);
-    EXPECT_EQ(p.dt, 0.5L);
+    EXPECT_EQ(p.g, decimal80("6.67E-11"));
+    EXPECT_EQ(p.maxPlanetVelocity, 2000.0);
+    EXPECT_EQ(p.colorRate, decimal80("0.002"));
+    EXPECT_EQ(p.radiusRatio, 5.0);
+    EXPECT_EQ(p.dt, 0.5);
     EXPECT_EQ(p.lockSuns, 'N');
     EXPECT_EQ(p.drawFunction, 6);
     EXPECT_EQ(p.videoMode, 9);

@@ -24,11 +24,11 @@ constexpr size_t RecordBytes = SystemDesignBytes;
 // A system whose every field differs from the defaults and from its neighbours'.
 SystemDesign sampleDesign(int seed) {
     SystemDesign d;
-    for (int k = 0; k <= 4; ++k) d.bodies[k] = {10000.0L + seed, 100.0L / 3, 100.0L * k, 250.5L, -1.25L * seed, 0.1L};
+    for (int k = 0; k <= 4; ++k) d.bodies[k] = {10000.0 + seed, real80(100) / 3, 100.0 * k, 250.5, -1.25 * seed, decimal80("0.1")};
     d.lastBody = 4;
     d.planetCount = 2;
-    d.params.g = 1e25L;
-    d.params.dt = 0.5L + seed;
+    d.params.g = decimal80("1e25");
+    d.params.dt = 0.5 + seed;
     d.params.view = {1, 2, 3, 4};
     d.params.videoMode = 9;
     d.params.drawFunction = Quick2;

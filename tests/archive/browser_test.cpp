@@ -28,11 +28,11 @@ std::string noteFor(int code) { return "system number " + std::to_string(code); 
 
 SystemDesign designFor(int code) {
     SystemDesign d;
-    d.bodies[0] = {10000.0L, 100.0L, 100.0L * code, 200.0L, 0, 0};
-    d.bodies[1] = {40.0L, 10.0L, 300.0L, 400.0L, 1.5L, -2.5L};
+    d.bodies[0] = {10000.0, 100.0, 100.0 * code, 200.0, 0, 0};
+    d.bodies[1] = {40.0, 10.0, 300.0, 400.0, 1.5, -2.5};
     d.lastBody = 1;
     d.planetCount = 1;
-    d.params.dt = 1.0L;
+    d.params.dt = 1.0;
     d.params.view = {10, 20, 30, 40};
     d.params.videoMode = 10;
     d.params.drawFunction = TrickyEasy;
@@ -288,7 +288,7 @@ TEST(ArchiveBrowser, MarksAreKeptInOrderAndCappedAtTen) {
 // A small editor in place of the "Draw parameters" dialog.
 bool renameAndKeep(SystemDesign& d) {
     d.params.note.assign("renamed in place");
-    d.params.dt = 2.5L;
+    d.params.dt = 2.5;
     return true;
 }
 

@@ -41,10 +41,10 @@ SystemDesign fixture(uint8_t drawFunction, uint8_t videoMode = 4) {
     d.bodies[2] = {40, 40, 20000, 30000, 30, -60};
     d.lastBody = 2;
     d.planetCount = 2;
-    d.params.g = 1e4L;
+    d.params.g = 1e4;
     d.params.radiusRatio = 100;
     d.params.maxPlanetVelocity = 2000;
-    d.params.colorRate = 0.5L;
+    d.params.colorRate = 0.5;
     d.params.dt = 1;
     d.params.videoMode = videoMode;
     d.params.drawFunction = drawFunction;
@@ -517,10 +517,10 @@ TEST(Export, AHandWrittenSystemReadsToTheNearestReal) {
         "bodies": [)" + body + "]}",
                                 d, error))
         << error;
-    EXPECT_EQ(d.params.g, 1e25L);
-    EXPECT_EQ(d.params.colorRate, 0.02L);
-    EXPECT_EQ(d.bodies[0].x, 32000.5L);
-    EXPECT_EQ(d.bodies[0].vx, 0.1L);
+    EXPECT_EQ(d.params.g, decimal80("1e25"));
+    EXPECT_EQ(d.params.colorRate, decimal80("0.02"));
+    EXPECT_EQ(d.bodies[0].x, 32000.5);
+    EXPECT_EQ(d.bodies[0].vx, decimal80("0.1"));
     EXPECT_EQ(d.bodies[0].vy, -2);
     EXPECT_EQ(d.params.note.text(), "\xEBt");  // δ is character 235
 }
@@ -529,7 +529,7 @@ TEST(Export, AHandWrittenSystemReadsToTheNearestReal) {
 // editable text or of the exact one and says what the import must hold, and what it must say.
 TEST(Export, EditedTextsImportAsEdited) {
     SystemDesign d = fixture(Real);
-    d.bodies[1].vx = 0.1L;  // a fraction: its shortest decimal
+    d.bodies[1].vx = decimal80("0.1");  // a fraction: its shortest decimal
     const std::string editable = systemJson(d), exact = systemJson(d, true);
     EXPECT_EQ(editable.find("\"bits\""), std::string::npos) << editable;
     EXPECT_EQ(editable.find("noteBytes"), std::string::npos) << editable;
@@ -542,20 +542,20 @@ TEST(Export, EditedTextsImportAsEdited) {
     // 1 + 2^-64 lies halfway between 1 and the next real up: it rounds to the even one, 1;
     // a digit more above the half rounds up.
     const std::string half = "1.0000000000000000000542101086242752217003726400434970855712890625";
-    const long double above = nextafterl(1.0L, 2.0L);
+    const real80 above = real80FromBits(0x8000000000000001, 0x3FFF);  // the next real above 1
     struct Row {
         const char* what;
         const std::string* text;
         std::string from, to;
-        long double Body::*member;  // the real that must be `want` in bodies[0]
-        long double want;
+        real80 Body::*member;  // the real that must be `want` in bodies[0]
+        real80 want;
         std::string note;   // the note it must hold ("" for the fixture's)
         std::string said;   // what the notice says ("" for none)
     };
     const std::vector<Row> rows = {
         {"a mass edited", &editable, "\"mass\": \"10000\"", "\"mass\": \"7000\"", &Body::mass, 7000, "", ""},
         {"a whole number for a text", &editable, "\"mass\": \"10000\"", "\"mass\": 7000", &Body::mass, 7000, "", ""},
-        {"a decimal rounded to 80 bits", &editable, "\"x\": \"32000\"", "\"x\": \"0.1\"", &Body::x, 0.1L, "", ""},
+        {"a decimal rounded to 80 bits", &editable, "\"x\": \"32000\"", "\"x\": \"0.1\"", &Body::x, decimal80("0.1"), "", ""},
         {"a halfway decimal to even", &editable, "\"x\": \"32000\"", "\"x\": \"" + half + "\"", &Body::x, 1, "", ""},
         {"just above halfway", &editable, "\"x\": \"32000\"", "\"x\": \"" + half + "1\"", &Body::x, above, "", ""},
         {"the note edited", &editable, "\"note\": \"fixture\"", "\"note\": \"Edited by hand\"", &Body::mass, 10000,

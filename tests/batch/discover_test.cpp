@@ -32,7 +32,7 @@ int tav(std::vector<std::string> args, std::string* out = nullptr) {
 }
 
 // One sun in the middle of 800x600x256 and one planet, for the judge.
-SystemDesign onePlanet(long double x, long double y, long double vx, long double vy) {
+SystemDesign onePlanet(real80 x, real80 y, real80 vx, real80 vy) {
     SystemDesign d;
     d.bodies[0] = {10000, 100, 40000, 30000, 0, 0};
     d.bodies[1] = {40, 40, x, y, vx, vy};

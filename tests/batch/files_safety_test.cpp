@@ -42,10 +42,10 @@ SystemDesign smallSystem() {
     d.bodies[1] = {40, 40, 32000, 14000, 100, 0};
     d.lastBody = 1;
     d.planetCount = 1;
-    d.params.g = 1e4L;
+    d.params.g = 1e4;
     d.params.radiusRatio = 100;
     d.params.maxPlanetVelocity = 2000;
-    d.params.colorRate = 0.5L;
+    d.params.colorRate = 0.5;
     d.params.dt = 1;
     d.params.videoMode = 4;
     d.params.drawFunction = TrickyReal;
@@ -332,11 +332,11 @@ TEST(Inputs, JsonThatSaysAThingTwiceOrBeyondAnyRealIsRefused) {
     }
     // Infinities written with their bits still come back.
     SystemDesign inf = smallSystem();
-    inf.params.dt = -HUGE_VALL;
+    inf.params.dt = -real80FromBits(0x8000000000000000, 0x7FFF);  // minus infinity
     SystemDesign back;
     std::string error;
     EXPECT_TRUE(parseSystemJson(systemJson(inf), back, error)) << error;
-    EXPECT_TRUE(std::isinf(back.params.dt));
+    EXPECT_TRUE(isInf80(back.params.dt));
 }
 
 // What a file holds reaches the terminal only as visible text: a NUL does not cut the message

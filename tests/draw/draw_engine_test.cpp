@@ -20,58 +20,58 @@
 
 namespace {
 
-constexpr long double Inf = std::numeric_limits<long double>::infinity();
-constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
+constexpr real80 Inf = real80FromBits(0x8000000000000000, 0x7FFF);
+constexpr real80 NaN = real80FromBits(0xC000000000000000, 0x7FFF);  // the quiet NaN
 
 TEST(DirectionAngle, QuadrantsAxesAndMinusZero) {
     struct Case {
-        long double dx, dy, expected;
+        real80 dx, dy, expected;
     };
     const Case cases[] = {
-        {1, 1, oracle::atan(1.0L)},
-        {-1, 1, Pi + oracle::atan(-1.0L)},
-        {-1, -1, Pi + oracle::atan(1.0L)},
-        {1, -1, oracle::atan(-1.0L)},
+        {1, 1, oracle::atan(1.0)},
+        {-1, 1, Pi + oracle::atan(-1.0)},
+        {-1, -1, Pi + oracle::atan(1.0)},
+        {1, -1, oracle::atan(-1.0)},
         {3, 0, 0},
         {-3, 0, Pi},
         {0, 5, HalfPi},
         {0, -5, -HalfPi},
         {0, 0, HalfPi},
-        {-0.0L, 0, HalfPi},
-        {0, -0.0L, HalfPi},
-        {-0.0L, -2, -HalfPi},
-        {2, 1e-4000L, oracle::atan(5e-4001L)},
-        {-1e-30L, -1, Pi + oracle::atan(1e30L)},
-        {40000, -30000, oracle::atan(-0.75L)},
-        {-7, 3, Pi + oracle::atan(3 / -7.0L)},
+        {-0.0, 0, HalfPi},
+        {0, -0.0, HalfPi},
+        {-0.0, -2, -HalfPi},
+        {2, decimal80("1e-4000"), oracle::atan(decimal80("5e-4001"))},
+        {-decimal80("1e-30"), -1, Pi + oracle::atan(decimal80("1e30"))},
+        {40000, -30000, oracle::atan(-0.75)},
+        {-7, 3, Pi + oracle::atan(real80(3) / -7)},
     };
     for (const Case& c : cases) EXPECT_EQ(directionAngle(c.dx, c.dy), c.expected) << c.dx << ", " << c.dy;
     // The range runs from -π/2 up to, not including, 3π/2.
-    EXPECT_LT(directionAngle(-1, -1e-30L), 3 * HalfPi);
-    EXPECT_GE(directionAngle(1e-30L, -1), -HalfPi);
+    EXPECT_LT(directionAngle(-1, -decimal80("1e-30")), 3 * HalfPi);
+    EXPECT_GE(directionAngle(decimal80("1e-30"), -1), -HalfPi);
 }
 
 TEST(Wrap, OnceAtEachEdge) {
-    const long double w = 79900;
+    const real80 w = 79900;
     struct Case {
-        long double in, out;
+        real80 in, out;
     };
-    const Case cases[] = {{w + 5, 5}, {-5, w - 5}, {w, w}, {0, 0}, {-0.0L, -0.0L}, {3 * w, 2 * w}, {-2 * w, -w}, {1234.5L, 1234.5L}};
+    const Case cases[] = {{w + 5, 5}, {-5, w - 5}, {w, w}, {0, 0}, {-0.0, -0.0}, {3 * w, 2 * w}, {-2 * w, -w}, {1234.5, 1234.5}};
     for (const Case& c : cases) EXPECT_EQ(wrapCoordinate(c.in, w), c.out) << c.in;
 }
 
 TEST(Rounding, HalvesToEvenAndValuesThatDoNotFit) {
     struct Case {
-        long double v;
+        real80 v;
         bool fits;
         int32_t out;
     };
     const Case cases[] = {
-        {10.5L, true, 10},        {11.5L, true, 12},         {2.5L, true, 2},          {-2.5L, true, -2},
-        {-3.5L, true, -4},        {0.49999999999999999L, true, 0}, {2147483647.0L, true, INT32_MAX},
-        {2147483647.5L, false, 0}, {-2147483648.0L, true, INT32_MIN}, {-2147483648.5L, true, INT32_MIN},
-        {-2147483649.0L, false, 0}, {1e30L, false, 0},       {Inf, false, 0},          {-Inf, false, 0},
-        {NaN, false, 0},          {9.3e18L, false, 0},
+        {10.5, true, 10},        {11.5, true, 12},         {2.5, true, 2},          {-2.5, true, -2},
+        {-3.5, true, -4},        {decimal80("0.49999999999999999"), true, 0}, {2147483647.0, true, INT32_MAX},
+        {2147483647.5, false, 0}, {-2147483648.0, true, INT32_MIN}, {-2147483648.5, true, INT32_MIN},
+        {-2147483649.0, false, 0}, {decimal80("1e30"), false, 0},       {Inf, false, 0},          {-Inf, false, 0},
+        {NaN, false, 0},          {9.3e18, false, 0},
     };
     for (const Case& c : cases) {
         int32_t fast = 77, library = 77;
@@ -87,19 +87,19 @@ TEST(Rounding, HalvesToEvenAndValuesThatDoNotFit) {
 TEST(SpeedColor, BothDepthsWrapAndNegativeRates) {
     struct Case {
         uint16_t offset, count;
-        long double rate, vx, vy;
+        real80 rate, vx, vy;
         bool fits;
         int32_t color;
     };
     const Case cases[] = {
-        {16, 244, 0.02L, 24, 0, true, 16},      // slower than 25: the first speed colour
-        {16, 244, 0.02L, 0, 11400, true, 0},    // Round(228 + 16) = 244 wraps to 0
-        {16, 244, 0.02L, 6000, 8000, true, 216},  // speed 10000: 200 + 16
-        {0, 16, 0.02L, 0, -11400, true, 4},     // 228 mod 16
-        {0, 16, 0.02L, 25, 0, true, 0},         // 0.5 rounds to the even 0
-        {0, 16, -0.02L, 1000, 0, true, -4},     // the remainder keeps the sign of -20
-        {0, 16, 1e30L, 1, 0, false, 0},         // does not fit 32 bits
-        {0, 16, 0.02L, Inf, 0, false, 0},
+        {16, 244, decimal80("0.02"), 24, 0, true, 16},      // slower than 25: the first speed colour
+        {16, 244, decimal80("0.02"), 0, 11400, true, 0},    // Round(228 + 16) = 244 wraps to 0
+        {16, 244, decimal80("0.02"), 6000, 8000, true, 216},  // speed 10000: 200 + 16
+        {0, 16, decimal80("0.02"), 0, -11400, true, 4},     // 228 mod 16
+        {0, 16, decimal80("0.02"), 25, 0, true, 0},         // 0.5 rounds to the even 0
+        {0, 16, -decimal80("0.02"), 1000, 0, true, -4},     // the remainder keeps the sign of -20
+        {0, 16, decimal80("1e30"), 1, 0, false, 0},         // does not fit 32 bits
+        {0, 16, decimal80("0.02"), Inf, 0, false, 0},
     };
     for (const Case& c : cases) {
         Session session;
@@ -124,7 +124,7 @@ protected:
     void SetUp() override {
         resetMachine();
         ASSERT_TRUE(openDrawingScreen(run));
-        workDesign.params.colorRate = 0.02L;
+        workDesign.params.colorRate = decimal80("0.02");
         prepareDrawRun(run);
     }
     int litCount() const { return litPixelCount(); }
@@ -151,7 +151,7 @@ TEST_F(PlotRule, APixelOnlyWhenTheBodyReachesAnotherOne) {
 
 TEST_F(PlotRule, ValuesThatDoNotFitAndNegativeColoursSkipThePixel) {
     uint64_t before = graphics.generation;
-    plotIfMoved(run, 1000, 500, 1e300L, 500, 30, 0);
+    plotIfMoved(run, 1000, 500, decimal80("1e300"), 500, 30, 0);
     plotIfMoved(run, NaN, 500, 2000, 500, 30, 0);
     plotIfMoved(run, 1000, 500, 2000, 500, Inf, 0);
     workDesign.params.colorRate = -1;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr long double Inf = std::numeric_limits<long double>::infinity();
+constexpr real80 Inf = real80FromBits(0x8000000000000000, 0x7FFF);
 
 // An 800 × 600 × 256 screen and a system of one locked sun at (40000, 30000) with a planet
 // straight above it at (40000, 20000) moving 60 to the right: G = 1e4, so the sun's pull at
@@ -30,18 +30,18 @@ protected:
     Session session;
     DrawRun run{session};
     SystemDesign& workDesign = session.workDesign;
-    long double& lastAccel = session.drawState.lastAccel;
-    long double& lastAngle = session.drawState.lastAngle;
-    long double& lastDistSq = session.drawState.lastDistSq;
+    real80& lastAccel = session.drawState.lastAccel;
+    real80& lastAngle = session.drawState.lastAngle;
+    real80& lastDistSq = session.drawState.lastDistSq;
 
     void SetUp() override {
         resetMachine();
         session = Session{};
         ASSERT_TRUE(openDrawingScreen(run));
         SystemDesign& d = workDesign;
-        d.params.g = 1e4L;
+        d.params.g = 1e4;
         d.params.maxPlanetVelocity = 2000;
-        d.params.colorRate = 0.02L;
+        d.params.colorRate = decimal80("0.02");
         d.params.dt = 1;
         d.params.lockSuns = 'Y';
         d.lastBody = 1;
@@ -58,16 +58,16 @@ protected:
 };
 
 TEST_F(DrawFunctions, FirstStepOfEachVariantByHand) {
-    const long double c = oracle::cos(HalfPi);  // a tiny number, lost beside 60 and 40000
+    const real80 c = oracle::cos(HalfPi);  // a tiny number, lost beside 60 and 40000
     struct Case {
         const char* name;
         void (*step)(const DrawRun&);
-        long double vx, vy, x, y, accel, angle;
+        real80 vx, vy, x, y, accel, angle;
         int px, py, color;
     };
     const Case cases[] = {
         // Real: y = (20000 + 1) + (1 · (1 · sin π/2)) / 2.
-        {"Real", stepReal, 60, 1, 40060, 20001.5L, 1, HalfPi, 401, 200, 17},
+        {"Real", stepReal, 60, 1, 40060, 20001.5, 1, HalfPi, 401, 200, 17},
         {"Easy", stepEasy, 60, 1, 40060, 20001, 1, HalfPi, 401, 200, 17},
         // Tricky real: the whole term along π/2 + π/1000.
         {"TrickyReal", stepTrickyReal, 60, 1, (40000 + 60) + 1 * (1 * oracle::cos(HalfPi + TrickyNudge)),
@@ -75,9 +75,9 @@ TEST_F(DrawFunctions, FirstStepOfEachVariantByHand) {
         // Tricky easy: dy = 20000 - 30000, the angle points up, vy -= 1 · sin(-π/2).
         {"TrickyEasy", stepTrickyEasy, 60, 1, 40060, 20001, 1, -HalfPi, 401, 200, 17},
         // Quick 1: a = (1 × 1e4) / 1e8; x = sqrt(0 / 10) + ((1 · 60) + 40000 / 2); y likewise with / 3.
-        {"Quick1", stepQuick1, 60, 1e-4L, 20060, (1e-4L + 20000.0L / 3), 1e-4L, HalfPi, 201, 67, 17},
+        {"Quick1", stepQuick1, 60, decimal80("1e-4"), 20060, (decimal80("1e-4") + real80(20000) / 3), decimal80("1e-4"), HalfPi, 201, 67, 17},
         // Quick 2: a = 1e4 / 1e8, no dt; x = vx + x.
-        {"Quick2", stepQuick2, 60, 1e-4L, 40060, 1e-4L + 20000, 1e-4L, -HalfPi, 401, 200, 17},
+        {"Quick2", stepQuick2, 60, decimal80("1e-4"), 40060, decimal80("1e-4") + 20000, decimal80("1e-4"), -HalfPi, 401, 200, 17},
     };
     for (const Case& k : cases) {
         SetUp();
@@ -92,21 +92,21 @@ TEST_F(DrawFunctions, FirstStepOfEachVariantByHand) {
         EXPECT_EQ(at(k.px, k.py), k.color) << k.name;
         EXPECT_EQ(litCount(), 1) << k.name;
         EXPECT_EQ(body(0).x, 40000) << k.name;  // the locked sun stays
-        EXPECT_EQ(lastDistSq, k.step == stepQuick1 || k.step == stepQuick2 ? 0 : 1e8L) << k.name;
+        EXPECT_EQ(lastDistSq, k.step == stepQuick1 || k.step == stepQuick2 ? 0 : 1e8) << k.name;
     }
-    EXPECT_LT(fabsl(c), 1e-18L);
+    EXPECT_LT(fabs80(c), decimal80("1e-18"));
 }
 
 TEST_F(DrawFunctions, RealSecondAndThirdStepsFollowTheFormulasBitForBit) {
     stepReal(run);
     // Step 2, written out: the planet at (40060, 20001.5) with velocity (60, 1).
-    long double dx = 40000 - 40060.0L, dy = 30000 - 20001.5L;
-    long double d2 = dy * dy + dx * dx;
-    long double a = (1 * (10000 * 1e4L)) / d2;
-    long double theta = Pi + oracle::atan(dy / dx);
-    long double vx = 60 + a * oracle::cos(theta), vy = 1 + a * oracle::sin(theta);
-    long double x = (40060 + 1 * vx) + ((1 * 1) * (a * oracle::cos(theta))) / 2;
-    long double y = (20001.5L + 1 * vy) + ((1 * 1) * (a * oracle::sin(theta))) / 2;
+    real80 dx = 40000 - 40060.0, dy = 30000 - 20001.5;
+    real80 d2 = dy * dy + dx * dx;
+    real80 a = (1 * (10000 * 1e4)) / d2;
+    real80 theta = Pi + oracle::atan(dy / dx);
+    real80 vx = 60 + a * oracle::cos(theta), vy = 1 + a * oracle::sin(theta);
+    real80 x = (40060 + 1 * vx) + ((1 * 1) * (a * oracle::cos(theta))) / 2;
+    real80 y = (20001.5 + 1 * vy) + ((1 * 1) * (a * oracle::sin(theta))) / 2;
     stepReal(run);
     EXPECT_EQ(lastDistSq, d2);
     EXPECT_EQ(lastAccel, a);
@@ -123,19 +123,19 @@ TEST_F(DrawFunctions, RealSecondAndThirdStepsFollowTheFormulasBitForBit) {
 
 TEST_F(DrawFunctions, AttractionPointsAtTheSunFromAboveAndBelow) {
     for (auto step : {stepReal, stepEasy, stepTrickyReal, stepTrickyEasy}) {
-        for (long double y : {20000.0L, 40000.0L}) {
+        for (real80 y : {20000.0, 40000.0}) {
             SetUp();
             workDesign.bodies[1] = {40, 40, 40000, y, 0, 0};
             step(run);
-            long double towards = y < 30000 ? 1 : -1;
+            real80 towards = y < 30000 ? 1 : -1;
             EXPECT_EQ(body(1).vy, towards) << y;
-            EXPECT_LT(fabsl(body(1).vx), 1e-18L);
+            EXPECT_LT(fabs80(body(1).vx), decimal80("1e-18"));
         }
     }
 }
 
 TEST_F(DrawFunctions, TheCapLimitsEveryAttraction) {
-    workDesign.params.g = 1e25L;  // the defaults: far beyond 2000 everywhere on the screen
+    workDesign.params.g = decimal80("1e25");  // the defaults: far beyond 2000 everywhere on the screen
     stepEasy(run);
     EXPECT_EQ(lastAccel, 2000);
     EXPECT_EQ(body(1).vy, 2000);
@@ -147,7 +147,7 @@ TEST_F(DrawFunctions, BouncesOfRealAndTrickyReal) {
     struct Case {
         const char* name;
         void (*step)(const DrawRun&);
-        long double px, py, vx, vy, outVx, outVy;
+        real80 px, py, vx, vy, outVx, outVy;
     };
     const Case cases[] = {
         {"Real head-on", stepReal, 40000, 29870, 0, 50, 0, -50},
@@ -161,29 +161,29 @@ TEST_F(DrawFunctions, BouncesOfRealAndTrickyReal) {
         SetUp();
         workDesign.bodies[1] = {40, 40, k.px, k.py, k.vx, k.vy};
         lastAccel = 7;
-        lastAngle = 0.25L;
+        lastAngle = 0.25;
         k.step(run);
         EXPECT_NEAR(double(body(1).vx), double(k.outVx), 1e-12) << k.name;
         EXPECT_NEAR(double(body(1).vy), double(k.outVy), 1e-12) << k.name;
-        EXPECT_NEAR(double(hypotl(body(1).vx, body(1).vy)), 50, 1e-12) << k.name;
+        EXPECT_NEAR(std::hypot(toDouble(body(1).vx), toDouble(body(1).vy)), 50, 1e-12) << k.name;
         EXPECT_EQ(lastAccel, 7) << k.name;
-        EXPECT_EQ(lastAngle, 0.25L) << k.name;
+        EXPECT_EQ(lastAngle, 0.25) << k.name;
         EXPECT_EQ(lastDistSq, 130 * 130) << k.name;
     }
 }
 
 TEST_F(DrawFunctions, TouchingExactlyBouncesAndAHairFurtherIsPulled) {
     struct Case {
-        long double distance;
+        real80 distance;
         bool bounce;
     };
-    for (const Case& k : {Case{140, true}, Case{139, true}, Case{0, true}, Case{140.0001L, false}}) {
+    for (const Case& k : {Case{140, true}, Case{139, true}, Case{0, true}, Case{decimal80("140.0001"), false}}) {
         SetUp();
         workDesign.bodies[1] = {40, 40, 40000, 30000 - k.distance, 0, 0};
         lastAccel = -1;
         stepEasy(run);
         EXPECT_EQ(lastAccel == -1, k.bounce) << k.distance;
-        EXPECT_TRUE(std::isfinite(body(1).vx) && std::isfinite(body(1).vy)) << k.distance;
+        EXPECT_TRUE(isFinite80(body(1).vx) && isFinite80(body(1).vy)) << k.distance;
     }
 }
 
@@ -197,8 +197,8 @@ TEST_F(DrawFunctions, UnlockedSunsArePulledByTheOtherSunsOnlyAndPlanetsPullNothi
     EXPECT_EQ(run.firstMoving, 0);
     stepEasy(run);
     // Sun 0 is pulled right by sun 1 alone: 1e8 / 20000² = 0.25, untouched by the planet.
-    EXPECT_EQ(body(0).vx, 0.25L);
-    EXPECT_EQ(body(0).x, 40000.25L);
+    EXPECT_EQ(body(0).vx, 0.25);
+    EXPECT_EQ(body(0).x, 40000.25);
     // Two planets and no sun: they pass through each other in straight lines.
     SetUp();
     workDesign.lastBody = 1;
@@ -217,24 +217,24 @@ TEST_F(DrawFunctions, UnlockedSunsArePulledByTheOtherSunsOnlyAndPlanetsPullNothi
 TEST_F(DrawFunctions, TheSharedStateCarriesFromOneVariantToTheNext) {
     workDesign.bodies[1] = {40, 40, 30000, 20000, 0, 0};  // up and to the left of the sun
     stepTrickyEasy(run);
-    long double accel = lastAccel, angle = lastAngle, distSq = lastDistSq;
-    EXPECT_EQ(angle, oracle::atan(-10000.0L / 10000.0L));  // dy = 20000 - 30000 with the axis up
+    real80 accel = lastAccel, angle = lastAngle, distSq = lastDistSq;
+    EXPECT_EQ(angle, oracle::atan(-10000.0 / 10000.0));  // dy = 20000 - 30000 with the axis up
     // A system without suns: only the half-acceleration term moves the planet.
     workDesign.lastBody = 0;
     workDesign.planetCount = 1;
     workDesign.bodies[0] = {40, 40, 5000, 5000, 0, 0};
     prepare();
     stepReal(run);
-    EXPECT_EQ(body(0).x, (5000 + 1 * 0.0L) + ((1 * 1) * (accel * oracle::cos(angle))) / 2);
-    EXPECT_EQ(body(0).y, (5000 + 1 * 0.0L) + ((1 * 1) * (accel * oracle::sin(angle))) / 2);
+    EXPECT_EQ(body(0).x, (5000 + 1 * 0.0) + ((1 * 1) * (accel * oracle::cos(angle))) / 2);
+    EXPECT_EQ(body(0).y, (5000 + 1 * 0.0) + ((1 * 1) * (accel * oracle::sin(angle))) / 2);
     EXPECT_EQ(body(0).vx, 0);
     stepEasy(run);  // Easy ignores the term
-    EXPECT_EQ(body(0).x, (5000 + 1 * 0.0L) + ((1 * 1) * (accel * oracle::cos(angle))) / 2);
+    EXPECT_EQ(body(0).x, (5000 + 1 * 0.0) + ((1 * 1) * (accel * oracle::cos(angle))) / 2);
     // Quick 1 adds the square root of a tenth of that distance to every position.
     workDesign.bodies[0] = {40, 40, 5000, 6000, 0, 0};
     stepQuick1(run);
-    EXPECT_EQ(body(0).x, sqrtl(distSq / 10) + ((1 * 0.0L) + 5000.0L / 2));
-    EXPECT_EQ(body(0).y, sqrtl(distSq / 10) + ((1 * 0.0L) + 6000.0L / 3));
+    EXPECT_EQ(body(0).x, sqrt80(distSq / 10) + ((1 * 0.0) + 5000.0 / 2));
+    EXPECT_EQ(body(0).y, sqrt80(distSq / 10) + ((1 * 0.0) + 6000.0 / 3));
 }
 
 TEST_F(DrawFunctions, QuickOneDrawsALonePlanetTowardsTheCornerOnEveryStep) {
@@ -242,7 +242,7 @@ TEST_F(DrawFunctions, QuickOneDrawsALonePlanetTowardsTheCornerOnEveryStep) {
     workDesign.planetCount = 1;
     workDesign.bodies[0] = {40, 40, 64000, 54000, 0, 0};
     prepare();
-    long double x = 64000, y = 54000;
+    real80 x = 64000, y = 54000;
     for (int k = 0; k < 4; ++k) {
         stepQuick1(run);
         x = x / 2;
@@ -285,7 +285,7 @@ TEST_F(DrawFunctions, QuickBodiesPullEachOtherAlikeAndThoseOnOneSpotAreSkipped) 
     prepare();
     stepQuick2(run);
     // The planet pulls the sun as strongly as the sun pulls the planet.
-    EXPECT_EQ(body(0).vy, -1e-4L);
+    EXPECT_EQ(body(0).vy, -decimal80("1e-4"));
     EXPECT_NE(body(1).vy, 0);
     // Two bodies on one spot: the pair is skipped, nothing becomes infinite or NaN.
     SetUp();
@@ -302,12 +302,12 @@ TEST_F(DrawFunctions, QuickBodiesPullEachOtherAlikeAndThoseOnOneSpotAreSkipped) 
 TEST_F(DrawFunctions, OverflowSkipsThePairAndFarAwayBodiesAreNotPlotted) {
     struct Case {
         void (*step)(const DrawRun&);
-        long double g, dt, planetY;
+        real80 g, dt, planetY;
     };
     // mass × G, dt × G, or G over a small squared distance beyond the 80-bit range.
-    const Case cases[] = {{stepReal, 1e4930L, 1, 20000},        {stepEasy, 1e4930L, 1, 20000},
-                          {stepTrickyReal, 1e4930L, 1, 20000},  {stepTrickyEasy, 1e4930L, 1, 20000},
-                          {stepQuick1, 1e4930L, 1e10L, 20000},  {stepQuick2, 1e4932L, 1, 29999.5L}};
+    const Case cases[] = {{stepReal, decimal80("1e4930"), 1, 20000},        {stepEasy, decimal80("1e4930"), 1, 20000},
+                          {stepTrickyReal, decimal80("1e4930"), 1, 20000},  {stepTrickyEasy, decimal80("1e4930"), 1, 20000},
+                          {stepQuick1, decimal80("1e4930"), 1e10, 20000},  {stepQuick2, decimal80("1e4932"), 1, 29999.5}};
     for (const Case& k : cases) {
         SetUp();
         workDesign.params.g = k.g;
@@ -322,8 +322,8 @@ TEST_F(DrawFunctions, OverflowSkipsThePairAndFarAwayBodiesAreNotPlotted) {
     }
     // A position beyond any 32-bit pixel: no pixel, no end of the program.
     SetUp();
-    workDesign.bodies[1].x = 1e4000L;
-    workDesign.bodies[1].vx = 1e4000L;
+    workDesign.bodies[1].x = decimal80("1e4000");
+    workDesign.bodies[1].vx = decimal80("1e4000");
     for (auto step : {stepReal, stepEasy, stepTrickyReal, stepTrickyEasy, stepQuick1, stepQuick2}) step(run);
     EXPECT_EQ(litCount(), 0);
 }

@@ -23,31 +23,34 @@ namespace {
 
 enum Kind { Real, Easy, TrickyReal, TrickyEasy, Quick1, Quick2 };
 
-constexpr long double RefPi = 3.14159265358979323846264338327950288L;
-constexpr long double RefNudge = 0.00314159265358979323846264338327950288L;
+const real80 RefPi = decimal80("3.14159265358979323846264338327950288");
+const real80 RefNudge = decimal80("0.00314159265358979323846264338327950288");
 
 // The reference: its own bodies, shared state and picture.
 struct Reference {
     std::vector<Body> bodies;
     int lastBody = 0, sunCount = 0, firstMoving = 0;
-    long double g = 0, cap = 0, rate = 0, dt = 0, width = 0, height = 0;
-    long double accel = 0, angle = 0, distSq = 0;
+    real80 g = 0, cap = 0, rate = 0, dt = 0, width = 0, height = 0;
+    real80 accel = 0, angle = 0, distSq = 0;
     int maxX = 0, maxY = 0, offset = 0, count = 0;
     std::vector<uint8_t> picture;
 
-    long double direction(long double dx, long double dy) const {
+    real80 direction(real80 dx, real80 dy) const {
         if (dx < 0) return RefPi + oracle::atan(dy / dx);
         if (dx > 0) return oracle::atan(dy / dx);
         return dy >= 0 ? RefPi / 2 : -RefPi / 2;
     }
-    static bool nearest(long double v, long long& out) {
-        if (!(v > -2147483649.0L && v < 2147483648.0L)) return false;
-        out = llrintl(v);  // to nearest, halves to even
+    static bool nearest(real80 v, long long& out) {
+        if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+        // To nearest, halves to even: the whole part and what is left (both exact in range).
+        real80 whole = trunc80(v), rest = v - whole;
+        out = (long long)whole;
+        if (fabs80(rest) > 0.5 || (fabs80(rest) == 0.5 && out % 2 != 0)) out += rest < 0 ? -1 : 1;
         return out >= -2147483648LL && out <= 2147483647LL;
     }
-    void plot(long long px, long long py, long double vx, long double vy) {
+    void plot(long long px, long long py, real80 vx, real80 vy) {
         long long c;
-        if (!nearest(rate * sqrtl(vx * vx + vy * vy) + offset, c)) return;
+        if (!nearest(rate * sqrt80(vx * vx + vy * vy) + offset, c)) return;
         c = (long long)(int32_t(c) % int32_t(count));
         if (c < 0) return;
         int16_t x = int16_t(px), y = int16_t(py);
@@ -56,17 +59,17 @@ struct Reference {
     }
     // One attraction of increment a along (dx, dy): capped, skipped when not finite, noted as
     // the latest, added to the velocity (the vertical term subtracted when dy points up).
-    void attract(Body& b, long double a, long double dx, long double dy, bool up) {
+    void attract(Body& b, real80 a, real80 dx, real80 dy, bool up) {
         if (a > cap) a = cap;
-        if (!std::isfinite(a)) return;
+        if (!isFinite80(a)) return;
         accel = a;
-        long double theta = direction(dx, dy);
+        real80 theta = direction(dx, dy);
         angle = theta;
         b.vx += a * oracle::cos(theta);
         if (up) b.vy -= a * oracle::sin(theta);
         else b.vy += a * oracle::sin(theta);
     }
-    static long double wrap(long double v, long double size) { return v > size ? v - size : v < 0 ? v + size : v; }
+    static real80 wrap(real80 v, real80 size) { return v > size ? v - size : v < 0 ? v + size : v; }
 
     void fullStep(Kind kind) {
         for (int i = firstMoving; i <= lastBody; ++i) {
@@ -74,15 +77,15 @@ struct Reference {
             for (int j = 0; j <= lastBody && j < sunCount; ++j) {
                 if (j == i) continue;
                 const Body& sun = bodies[size_t(j)];
-                long double dx = sun.x - b.x, dy = kind == TrickyEasy ? b.y - sun.y : sun.y - b.y;
-                long double d2 = dy * dy + dx * dx;
+                real80 dx = sun.x - b.x, dy = kind == TrickyEasy ? b.y - sun.y : sun.y - b.y;
+                real80 d2 = dy * dy + dx * dx;
                 distSq = d2;
-                long double reach = b.radius + sun.radius;
+                real80 reach = b.radius + sun.radius;
                 if (reach * reach >= d2) {
-                    long double phi = direction(b.vx, kind == TrickyEasy ? -b.vy : b.vy);
-                    long double theta = direction(dx, dy);
-                    long double psi = RefPi + (2.0L * theta - phi);
-                    long double s = sqrtl(b.vx * b.vx + b.vy * b.vy), cs, sn;
+                    real80 phi = direction(b.vx, kind == TrickyEasy ? -b.vy : b.vy);
+                    real80 theta = direction(dx, dy);
+                    real80 psi = RefPi + (2.0 * theta - phi);
+                    real80 s = sqrt80(b.vx * b.vx + b.vy * b.vy), cs, sn;
                     oracle::sinCos(psi, sn, cs);
                     if (kind == TrickyReal) {
                         b.vx = -s * cs;
@@ -93,10 +96,10 @@ struct Reference {
                     }
                     continue;
                 }
-                long double a = (dt * (sun.mass * g)) / d2;
+                real80 a = (dt * (sun.mass * g)) / d2;
                 attract(b, a, dx, dy, kind == TrickyEasy);
             }
-            long double nx = b.x + dt * b.vx, ny = b.y + dt * b.vy;
+            real80 nx = b.x + dt * b.vx, ny = b.y + dt * b.vy;
             if (kind == Real) {
                 nx = nx + ((dt * dt) * (accel * oracle::cos(angle))) / 2;
                 ny = ny + ((dt * dt) * (accel * oracle::sin(angle))) / 2;
@@ -120,21 +123,21 @@ struct Reference {
             Body& b = bodies[size_t(i)];
             for (int j = 0; j <= lastBody; ++j) {
                 if (j == i) continue;
-                long double dx = bodies[size_t(j)].x - b.x;
-                long double dy = kind == Quick1 ? bodies[size_t(j)].y - b.y : b.y - bodies[size_t(j)].y;
-                long double d2 = dy * dy + dx * dx;
+                real80 dx = bodies[size_t(j)].x - b.x;
+                real80 dy = kind == Quick1 ? bodies[size_t(j)].y - b.y : b.y - bodies[size_t(j)].y;
+                real80 d2 = dy * dy + dx * dx;
                 if (d2 == 0) continue;
-                long double a = kind == Quick1 ? (dt * g) / d2 : g / d2;
+                real80 a = kind == Quick1 ? (dt * g) / d2 : g / d2;
                 attract(b, a, dx, dy, kind == Quick2);
             }
             if (kind == Quick1) {
-                b.x = wrap(sqrtl(distSq / 10) + ((dt * b.vx) + b.x / 2), width);
-                b.y = wrap(sqrtl(distSq / 10) + ((dt * b.vy) + b.y / 3), height);
+                b.x = wrap(sqrt80(distSq / 10) + ((dt * b.vx) + b.x / 2), width);
+                b.y = wrap(sqrt80(distSq / 10) + ((dt * b.vy) + b.y / 3), height);
             } else {
                 b.x = wrap(b.vx + b.x, width);
                 b.y = wrap(b.vy + b.y, height);
             }
-            long double sx = b.x / 100, sy = b.y / 100;
+            real80 sx = b.x / 100, sy = b.y / 100;
             long long px, py;
             if (0 < sx && sx < maxX && 0 < sy && sy < maxY && nearest(sx, px) && nearest(sy, py))
                 plot(px, py, b.vx, b.vy);
@@ -147,7 +150,7 @@ struct System {
     std::vector<Body> bodies;
     int planets;
     char lockSuns;
-    long double g, cap;
+    real80 g, cap;
     int steps;
     uint8_t videoMode;  // 0: the 800 × 600 × 256 screen of the other draw tests
 };
@@ -158,16 +161,16 @@ struct System {
 // it; in the Quick variants they sit on one spot. The others are spread over the screen.
 std::vector<Body> clusterAndCrowd() {
     std::vector<Body> bodies;
-    const long double cx = 40000, cy = 30000;
-    const long double sunOffsets[][2] = {{-60, -60}, {60, -60}, {-60, 60}, {60, 60}, {0, -100}, {0, 100}};
+    const real80 cx = 40000, cy = 30000;
+    const real80 sunOffsets[][2] = {{-60, -60}, {60, -60}, {-60, 60}, {60, 60}, {0, -100}, {0, 100}};
     for (const auto& o : sunOffsets) bodies.push_back({10000, 100, cx + o[0], cy + o[1], 0, 0});
     for (int k = 0; k < 95; ++k) {
         if (k % 4 != 0) {
             bodies.push_back({40, 40, cx, cy, 0, 0});
             continue;
         }
-        long double x = 3000 + (k * 7919) % 74000, y = 3000 + (k * 104729) % 54000;
-        long double vx = k % 13 * 10 - 60, vy = k % 7 * 15 - 45;
+        real80 x = 3000 + (k * 7919) % 74000, y = 3000 + (k * 104729) % 54000;
+        real80 vx = k % 13 * 10 - 60, vy = k % 7 * 15 - 45;
         bodies.push_back({40, 40, x, y, vx, vy});
     }
     return bodies;
@@ -182,8 +185,8 @@ std::vector<Body> clusterAndCrowd() {
 // pull where the second sun's mass × G overflows, so the last pair of every body is skipped;
 // the cluster above.
 const System Systems[] = {
-    {"end-to-end", {{10000, 100, 31900, 23900, 0, 0}, {40, 40, 31900, 13900, 100, 0}}, 1, 'Y', 1e4L, 2000, 6000, 4},
-    {"orbit", {{10000, 100, 40000, 30000, 0, 0}, {40, 40, 40000, 20000, 100, 0}}, 1, 'Y', 1e4L, 2000, 3000, 0},
+    {"end-to-end", {{10000, 100, 31900, 23900, 0, 0}, {40, 40, 31900, 13900, 100, 0}}, 1, 'Y', 1e4, 2000, 6000, 4},
+    {"orbit", {{10000, 100, 40000, 30000, 0, 0}, {40, 40, 40000, 20000, 100, 0}}, 1, 'Y', 1e4, 2000, 3000, 0},
     {"crowd",
      {{10000, 100, 30000, 30000, 3, -2},
       {10000, 100, 50000, 30000, -1, 4},
@@ -193,21 +196,21 @@ const System Systems[] = {
       {40, 40, 60000, 50000, 15, -60},
       {40, 40, 40000, 30000, 0, 0},
       {40, 40, 31000, 30000, 0, 90},
-      {40, 40, 75000, 5000, -75.5L, 12.25L}},
-     6, 'N', 1e4L, 2000, 400, 0},
+      {40, 40, 75000, 5000, -75.5, 12.25}},
+     6, 'N', 1e4, 2000, 400, 0},
     {"capped", {{10000, 100, 40000, 30000, 0, 0}, {40, 40, 12000, 9000, 5, 5}, {40, 40, 70000, 55000, -5, 0}}, 2, 'Y',
-     1e25L, 2000, 400, 0},
+     decimal80("1e25"), 2000, 400, 0},
     {"wrapped counts",
      {{10000, 100, 30000, 30000, 0, 5}, {40, 40, 42000, 30000, 0, 80}, {400, 60, 30000, 14000, -70, 0}},
-     5, 'N', 1e4L, 2000, 400, 0},
+     5, 'N', 1e4, 2000, 400, 0},
     {"overflow",
      {{10000, 100, 40000, 30000, 0, 0},
-      {1e4930L, 100, 60000, 45000, 0, 0},
+      {decimal80("1e4930"), 100, 60000, 45000, 0, 0},
       {40, 40, 40000, 20000, 100, 0},
       {40, 40, 60000, 44900, 0, 0},
       {40, 40, 20000, 40000, 0, -90}},
-     3, 'N', 1e4L, std::numeric_limits<long double>::infinity(), 400, 0},
-    {"cluster and crowd", clusterAndCrowd(), 95, 'Y', 1e4L, 2000, 40, 0},
+     3, 'N', 1e4, real80FromBits(0x8000000000000000, 0x7FFF), 400, 0},
+    {"cluster and crowd", clusterAndCrowd(), 95, 'Y', 1e4, 2000, 40, 0},
 };
 
 class AgainstTheReference : public ::testing::TestWithParam<Kind> {};
@@ -230,8 +233,8 @@ TEST_P(AgainstTheReference, EveryStepBitForBitAndTheSamePicture) {
         // The shared state as an earlier run may leave it.
         DrawState& state = session.drawState;
         state.lastAccel = 3;
-        state.lastAngle = 0.5L;
-        state.lastDistSq = 4e6L;
+        state.lastAngle = 0.5;
+        state.lastDistSq = 4e6;
         SystemDesign& d = session.workDesign;
         int n = int(sys.bodies.size());
         for (int k = 0; k < n; ++k) d.bodies[k] = sys.bodies[size_t(k)];
@@ -239,7 +242,7 @@ TEST_P(AgainstTheReference, EveryStepBitForBitAndTheSamePicture) {
         d.planetCount = uint8_t(sys.planets);
         d.params.g = sys.g;
         d.params.maxPlanetVelocity = sys.cap;
-        d.params.colorRate = 0.02L;
+        d.params.colorRate = decimal80("0.02");
         d.params.dt = 1;
         d.params.lockSuns = uint8_t(sys.lockSuns);
         prepareDrawRun(run);
@@ -252,13 +255,13 @@ TEST_P(AgainstTheReference, EveryStepBitForBitAndTheSamePicture) {
         ref.firstMoving = run.firstMoving;
         ref.g = sys.g;
         ref.cap = sys.cap;
-        ref.rate = 0.02L;
+        ref.rate = decimal80("0.02");
         ref.dt = 1;
-        ref.width = 100.0L * maxX;
-        ref.height = 100.0L * maxY;
+        ref.width = 100.0 * maxX;
+        ref.height = 100.0 * maxY;
         ref.accel = 3;
-        ref.angle = 0.5L;
-        ref.distSq = 4e6L;
+        ref.angle = 0.5;
+        ref.distSq = 4e6;
         ref.maxX = maxX;
         ref.maxY = maxY;
         ref.offset = run.colorOffset;

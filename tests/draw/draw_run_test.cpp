@@ -87,22 +87,22 @@ TEST_F(DrawingRun, TwoSunsAndALaunchedPlanet) {
     EXPECT_EQ(d.lastBody, 2);
     EXPECT_EQ(d.planetCount, 1);
     EXPECT_TRUE(systemExists);
-    EXPECT_EQ(stored(0).x, 100.0L * Cx);
-    EXPECT_EQ(stored(1).x, 100.0L * (Cx + 100));
+    EXPECT_EQ(stored(0).x, 100.0 * Cx);
+    EXPECT_EQ(stored(1).x, 100.0 * (Cx + 100));
     for (int i : {0, 1}) {
         EXPECT_EQ(stored(i).mass, 10000);
         EXPECT_EQ(stored(i).radius, 100);
-        EXPECT_EQ(stored(i).y, 100.0L * Cy);
-        for (long double v : {stored(i).vx, stored(i).vy}) {
+        EXPECT_EQ(stored(i).y, 100.0 * Cy);
+        for (real80 v : {stored(i).vx, stored(i).vy}) {
             EXPECT_GE(v, -100);
-            EXPECT_LE(v, -0.1L + 1e-15L);  // 999 / 10 - 100 is -0.1 to within the last bit
-            EXPECT_NEAR(double(v * 10), double(nearbyintl(v * 10)), 1e-9);  // steps of 0.1
+            EXPECT_LE(v, -decimal80("0.1") + decimal80("1e-15"));  // 999 / 10 - 100 is -0.1 to within the last bit
+            EXPECT_NEAR(toDouble(v * 10), std::nearbyint(toDouble(v * 10)), 1e-9);  // steps of 0.1
         }
     }
     EXPECT_EQ(stored(2).mass, 40);
     EXPECT_EQ(stored(2).radius, 40);
-    EXPECT_EQ(stored(2).x, 100.0L * Cx);
-    EXPECT_EQ(stored(2).y, 100.0L * (Cy - 100));
+    EXPECT_EQ(stored(2).x, 100.0 * Cx);
+    EXPECT_EQ(stored(2).y, 100.0 * (Cy - 100));
     EXPECT_EQ(stored(2).vx, -20);  // away from the drag, like a slingshot
     EXPECT_EQ(stored(2).vy, -5);
     // The drawing ran on the working copy; the stored system keeps the start.
@@ -141,8 +141,8 @@ TEST_F(DrawingRun, TheCursorStaysTenPixelsInsideAndSlowMotionAddsUp) {
     EXPECT_EQ(stored(0).y, 1000);
     EXPECT_EQ(stored(1).x, 78900);
     EXPECT_EQ(stored(1).y, 58900);
-    EXPECT_EQ(stored(2).x, 100.0L * (10 + 390 + 3));
-    EXPECT_EQ(stored(2).y, 100.0L * (10 + 390));
+    EXPECT_EQ(stored(2).x, 100.0 * (10 + 390 + 3));
+    EXPECT_EQ(stored(2).y, 100.0 * (10 + 390));
 }
 
 TEST_F(DrawingRun, AKeyBeforeAnyBodyStoresNone) {
@@ -166,7 +166,7 @@ TEST_F(DrawingRun, PlanetsWithoutSunsAndTheUnlockedFinish) {
     run("click right\nclick right\nmouse 80 0\nclick left\npolls 5\nkey Esc\n");
     EXPECT_EQ(settings.design.lastBody, 0);
     EXPECT_EQ(settings.design.planetCount, 1);
-    EXPECT_EQ(stored(0).x, 100.0L * (Cx + 20));
+    EXPECT_EQ(stored(0).x, 100.0 * (Cx + 20));
     EXPECT_EQ(stored(0).vx, 0);
     EXPECT_EQ(stored(0).vy, 0);
     // Finishing while a planet waits for its velocity takes the cursor as the second click.
@@ -182,7 +182,7 @@ TEST_F(DrawingRun, PlanetsWithoutSunsAndTheUnlockedFinish) {
 TEST_F(DrawingRun, AHundredAndSecondBodyIsRefusedAndTheUserCanStillFinish) {
     std::string clicks;
     for (int i = 0; i < 102; ++i) clicks += "click left\n";
-    const long double g = settings.design.params.g;
+    const real80 g = settings.design.params.g;
     run(clicks + "click right\nclick left\nclick right\npolls 5\nkey Esc\n");
     EXPECT_EQ(settings.design.lastBody, 100);
     EXPECT_EQ(settings.design.planetCount, 0);
@@ -192,14 +192,14 @@ TEST_F(DrawingRun, AHundredAndSecondBodyIsRefusedAndTheUserCanStillFinish) {
 }
 
 TEST_F(DrawingRun, ARadiusRatioOfZeroOrATinyOneNeitherCrashesNorHangs) {
-    for (long double ratio : {0.0L, 1e-12L, 1e-3L, -5.0L}) {
+    for (real80 ratio : {real80(0.0), decimal80("1e-12"), decimal80("1e-3"), real80(-5.0)}) {
         SetUp();
         settings.design.params.radiusRatio = ratio;
         settings.design.params.drawFunction = Real;
         run("click left\nclick right\nmouse 0 -300\nclick left\nmouse 40 0\nclick left\nclick right\n"
             "polls 20\nkey Esc\n");
         EXPECT_EQ(settings.design.lastBody, 1) << ratio;
-        EXPECT_TRUE(std::isfinite(workDesign.bodies[1].vx) || std::isnan(workDesign.bodies[1].vx)) << ratio;
+        EXPECT_TRUE(isFinite80(workDesign.bodies[1].vx) || isNan80(workDesign.bodies[1].vx)) << ratio;
     }
 }
 

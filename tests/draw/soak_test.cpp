@@ -137,7 +137,7 @@ TEST_P(Soaking, MemoryStaysFlatAndAKeyStillStopsTheRun) {
     Settings settings;
     applyDefaultSettings(settings);
     settings.design.params.drawFunction = GetParam();
-    settings.design.params.g = 1e4L;
+    settings.design.params.g = 1e4;
     uint8_t record[SettingsBytes];
     encodeSettings(settings, record);
     writeFileBytes(SettingsFileName, std::string(reinterpret_cast<char*>(record), SettingsBytes));

@@ -48,7 +48,7 @@ std::string archiveImage() {
         SystemDesign d;
         d.lastBody = 1;
         d.planetCount = 1;
-        d.bodies[0] = {1e4L, 10, 1000.0L * k, 2000, 0, 0};
+        d.bodies[0] = {1e4, 10, 1000.0 * k, 2000, 0, 0};
         d.params.note.assign("record " + std::to_string(k));
         uint8_t bytes[SystemDesignBytes];
         encodeSystemDesign(d, bytes);

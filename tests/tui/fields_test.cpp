@@ -241,24 +241,24 @@ TEST(CharField, EditsOneLetter) {
 TEST(RealField, StoresTheValueOfItsText) {
     struct Case {
         const char* what;
-        long double value;
+        real80 value;
         std::string script;
-        long double result;
+        real80 result;
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"1e25 passed", 1e25L, "key Enter", 1e25L, " 1.0E+0025"},
-        {"1234 passed keeps two digits", 1234.0L, "key Down", 1200.0L, " 1.2E+0003"},
-        {"0.0234 passed", 0.0234L, "key Enter", 0.023L, " 2.3E-0002"},
-        {"typed over", 7.0L, "type -6.5E2\nkey Enter", -650.0L, "-6.5E2    "},
-        {"\"1E\" is edited again", 7.0L, "type 1E\nkey Enter\ntype 5.\nkey Enter", 5.0L, "5.        "},
-        {"Esc ends only a number", 7.0L, "type 1E+\nkey Esc\ntype .5\nkey Esc", 0.5L, ".5        "},
-        {"letters other than E beep", 7.0L, "type 2X\nkey Enter", 2.0L, "2         "},
+        {"1e25 passed", decimal80("1e25"), "key Enter", decimal80("1e25"), " 1.0E+0025"},
+        {"1234 passed keeps two digits", 1234.0, "key Down", 1200.0, " 1.2E+0003"},
+        {"0.0234 passed", decimal80("0.0234"), "key Enter", decimal80("0.023"), " 2.3E-0002"},
+        {"typed over", 7.0, "type -6.5E2\nkey Enter", -650.0, "-6.5E2    "},
+        {"\"1E\" is edited again", 7.0, "type 1E\nkey Enter\ntype 5.\nkey Enter", 5.0, "5.        "},
+        {"Esc ends only a number", 7.0, "type 1E+\nkey Esc\ntype .5\nkey Esc", 0.5, ".5        "},
+        {"letters other than E beep", 7.0, "type 2X\nkey Enter", 2.0, "2         "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start(c.script);
-        long double value = c.value;
+        real80 value = c.value;
         realField(value, X, Y, navigationKeys());
         finish();
         EXPECT_EQ(value, c.result);
@@ -270,19 +270,19 @@ TEST(TextToReal, FollowsTheNumberSyntax) {
     struct Case {
         std::string text;
         bool isNumber;
-        long double value;
+        real80 value;
     };
     const std::vector<Case> cases = {
-        {" 1.0E+0025", true, 1e25L}, {"5.", true, 5.0L}, {".5", true, 0.5L}, {"  -2.5e-3", true, -2.5e-3L},
-        {"+7", true, 7.0L}, {".", true, 0.0L}, {"1E-0", true, 1.0L}, {"0.023", true, 0.023L},
-        {"1E-4950", true, 1e-4950L}, {"1.18E4932", true, 1.18e4932L},
+        {" 1.0E+0025", true, decimal80("1e25")}, {"5.", true, 5.0}, {".5", true, 0.5}, {"  -2.5e-3", true, -decimal80("2.5e-3")},
+        {"+7", true, 7.0}, {".", true, 0.0}, {"1E-0", true, 1.0}, {"0.023", true, decimal80("0.023")},
+        {"1E-4950", true, decimal80("1e-4950")}, {"1.18E4932", true, decimal80("1.18e4932")},
         {"1.19E4932", false, 0}, {"1E4998", false, 0}, {"1E4999", false, 0}, {"1E", false, 0}, {"1e+", false, 0},
-        {"E5", false, 0}, {".E5", true, 0.0L}, {"+", false, 0}, {"", false, 0}, {"   ", false, 0},
+        {"E5", false, 0}, {".E5", true, 0.0}, {"+", false, 0}, {"", false, 0}, {"   ", false, 0},
         {"1 ", false, 0}, {"1.2.3", false, 0}, {"--1", false, 0}, {"1E5.", false, 0}, {"5 1.0", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
-        long double value = 99;
+        real80 value = 99;
         EXPECT_EQ(textToReal(c.text, value), c.isNumber);
         EXPECT_EQ(value, c.value);
     }
