@@ -35,11 +35,14 @@ file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMB
 add_executable(tav ${TAV_WEB_SOURCES})
 target_include_directories(tav PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated ${CMAKE_BINARY_DIR}/include)
 target_compile_definitions(tav PRIVATE TAV_BUILTIN_FONT=1)
-target_compile_options(tav PRIVATE -O2 -fexceptions)
+target_compile_options(tav PRIVATE -O3)
+# Only the JSON reader catches (nlohmann's parse errors); elsewhere no exception handling, which
+# would send every call of a function with cleanups through JavaScript.
+set_source_files_properties(batch/jsonsystem.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
 # Asyncify: the program's loops stay as they are and hand the browser its turn in the front-end's
 # waits and frames. The examples ride along for a first visit; the settings and the archive are
 # the browser's IndexedDB (IDBFS).
-target_link_options(tav PRIVATE -O2 -fexceptions -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
+target_link_options(tav PRIVATE -O3 -fexceptions -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=1
   -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
