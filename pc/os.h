@@ -138,7 +138,6 @@ int weekdayOf(int year, int month, int day);
 
 // The value of an environment variable; "" when unset.
 std::string environmentValue(const std::string& name);
-bool hasEnvironmentValue(const std::string& name);
 // The whole environment, NAME=value.
 std::vector<std::string> environment();
 long processId();

@@ -329,8 +329,6 @@ std::string environmentValue(const std::string& name) {
     return value ? value : "";
 }
 
-bool hasEnvironmentValue(const std::string& name) { return std::getenv(name.c_str()) != nullptr; }
-
 std::vector<std::string> environment() {
     std::vector<std::string> all;
     for (char** e = environ; *e; ++e) all.push_back(*e);
