@@ -74,7 +74,7 @@ const char* const RenderUsage =
     "                       archive or the lock file here, the input, or a file of other names\n"
     "\n"
     "On a terminal it shows the steps done, the steps per second and the time left. Ctrl-C\n"
-    "stops it: the frames written stay, the picture and the animation are not written.\n";
+    "stops it: the frames written stay, the picture, the animation and the video are not written.\n";
 
 const char* const ImportUsage =
     "Usage: tav import FILE [--archive ARCHIVE]\n"

@@ -305,6 +305,8 @@ void pacedDrawing(benchmark::State& state, PictureWay way) {
     graphics.active = false;
     if (opened) {
         state.counters["frames/s"] = double(pictureStats().frames) / RunSeconds;
+        state.counters["wholeFrames"] = double(pictureStats().wholeFrames);
+        state.counters["kB/s"] = double(pictureStats().bytes) / RunSeconds / 1000;
         terminalFrontend()->close();
         useFrontend(nullptr);
     }

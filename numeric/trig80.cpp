@@ -73,7 +73,8 @@
 // |sin x - x| < |x|^3/6 and |atan x - x| < |x|^3/3 stay below half an ulp of x even where the
 // ulp below a power of two halves (x²/3 < 2^-66 < 2^-65), and 1 - cos x < x²/2 < 2^-67.
 // |x| >= 2^20 (sin, cos; never met by the draw functions) goes to the exact path, which
-// reduces exactly. Non-finite arguments give what the C library gives on x86-64.
+// reduces exactly. Non-finite arguments give what the C library gives on x86-64, invalid
+// encodings the default NaN.
 #include "numeric/trig80.h"
 
 #include <atomic>
