@@ -252,8 +252,8 @@ void DrawingSteps_terminal_sixel(benchmark::State& s) { drawingSteps(s, PictureW
 void DrawingSteps_terminal_kitty(benchmark::State& s) { drawingSteps(s, PictureWay::Kitty); }
 void DrawingSteps_terminal_mosaic(benchmark::State& s) { drawingSteps(s, PictureWay::Off); }
 // A fixed number of steps, so that whole runs can be timed against each other from outside too
-// (farm-bench --pin 0,1 -- BENCH --benchmark_filter=DrawingSteps_terminal_sixel/0 --vs
-// 'BENCH --benchmark_filter=DrawingSteps_headless').
+// (`time taskset -c 0,1 BENCH --benchmark_filter=DrawingSteps_terminal_sixel/0` against the same
+// with `--benchmark_filter=DrawingSteps_headless`).
 constexpr int RunSteps = 400'000;
 BENCHMARK(DrawingSteps_headless)->Iterations(RunSteps)->UseRealTime();
 BENCHMARK(DrawingSteps_terminal_sixel)->Arg(0)->Arg(1000)->Arg(100)->Iterations(RunSteps)->UseRealTime();

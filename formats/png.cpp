@@ -99,9 +99,15 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
         error = std::strerror(errno);
         return false;
     }
+    bool read = readIndexedPng(f, picture, error);
+    std::fclose(f);
+    return read;
+}
+
+bool readIndexedPng(std::FILE* f, IndexedPicture& picture, std::string& error) {
+    picture = IndexedPicture{};
     uint8_t signature[8];
     if (std::fread(signature, 1, 8, f) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        std::fclose(f);
         error = "not a PNG picture";
         return false;
     }
@@ -111,7 +117,6 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
     std::vector<uint8_t> row;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
         error = "damaged PNG picture (" + (message.empty() ? std::string("out of memory") : message) + ")";
         return false;
     }
@@ -164,6 +169,5 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
         picture.chunks.push_back(std::move(c));
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
     return true;
 }

@@ -136,11 +136,17 @@ bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
         error = std::strerror(errno);
         return false;
     }
+    bool read = readIndexedPng(f, picture, error);
+    std::fclose(f);
+    return read;
+}
+
+bool readIndexedPng(std::FILE* f, IndexedPicture& picture, std::string& error) {
+    picture = IndexedPicture{};
     std::vector<uint8_t> data;
     uint8_t block[65536];
     size_t n;
     while ((n = std::fread(block, 1, sizeof block, f)) > 0) data.insert(data.end(), block, block + n);
-    std::fclose(f);
     if (data.size() < 8 || std::memcmp(data.data(), Signature, 8) != 0) {
         error = "not a PNG picture";
         return false;
