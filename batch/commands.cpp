@@ -74,7 +74,7 @@ const char* const RenderUsage =
     "                       archive or the lock file here, the input, or a file of other names\n"
     "\n"
     "On a terminal it shows the steps done, the steps per second and the time left. Ctrl-C\n"
-    "stops it: the frames written stay, the picture and the animation are not written.\n";
+    "stops it: the frames written stay, the picture, the animation and the video are not written.\n";
 
 const char* const ImportUsage =
     "Usage: tav import FILE [--archive ARCHIVE]\n"
@@ -493,6 +493,13 @@ void removeCreatedArchive(void*) {
 // time (pc/dirlock.h): another import has it for a moment, and this one waits for it.
 bool appendToArchive(const char* command, const std::string& archivePath, const std::vector<SystemDesign>& list,
                      int32_t& firstCode, std::string& error) {
+    // A new archive is never made through a link (createRecordFile): one that leads nowhere is
+    // said at once.
+    std::string dangling = danglingLinkAt(archivePath);
+    if (!dangling.empty()) {
+        error = dangling + "; no new archive is made through a link (remove the link, or make the file it leads to)";
+        return false;
+    }
     ClaimResult claim;
     if (!waitForDirectory(command, directoryOf(replacementTarget(archivePath)), claim)) {
         error = ownedByOtherMessage(claim);
@@ -505,7 +512,7 @@ bool appendToArchive(const char* command, const std::string& archivePath, const 
     if (!openRecordFile(archive.file, archivePath, SystemDesignBytes, true)) {
         int openError = errno;
         os::FileInfo info;
-        if (!os::statPath(archivePath, info) || info.kind != os::FileKind::Missing) {
+        if (!os::statPath(archivePath, info, false) || info.kind != os::FileKind::Missing) {
             releaseCurrentDirectory();
             error = archivePath + ": cannot open the archive to write (" + std::strerror(openError) + ")";
             return false;
@@ -731,11 +738,12 @@ int sheetCommand(int argc, char** argv) {
     if (output == "-" && os::isTerminal(1))
         return usageError(Name, "will not write a picture to a terminal: redirect standard output, or give -o FILE");
     os::FileInfo info;
-    if (!os::statPath(archivePath, info) || info.kind != os::FileKind::Regular)
-        return fail(Name, archivePath + ": " + (info.kind == os::FileKind::Missing ? "no such archive" : "not a regular file"));
+    std::string error;
+    int archiveFd = openInputFile(archivePath, info, error);
+    if (archiveFd < 0) return fail(Name, info.kind == os::FileKind::Missing && errno == ENOENT ? archivePath + ": no such archive" : error);
+    os::closeFile(archiveFd);
     int32_t count = int32_t(std::min<int64_t>(info.size / SystemDesignBytes, 0x7FFFFFFF));
     std::vector<int> codes;
-    std::string error;
     if (records.empty())
         for (int c = 0; c < count && c < 10000; ++c) codes.push_back(c);
     else if (!parseRecordList(records, count, codes, error))

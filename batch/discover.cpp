@@ -118,6 +118,17 @@ uint64_t PortableRandom::below(uint64_t n) {
     return x % n;
 }
 
+namespace {
+
+// The pull's cap and the colour rate, one of each list.
+template <size_t C, size_t R>
+void pickCapAndRate(PortableRandom& random, DrawParameters& p, const real80 (&cap)[C], const real80 (&rate)[R]) {
+    p.maxPlanetVelocity = pick(random, cap);
+    p.colorRate = pick(random, rate);
+}
+
+}  // namespace
+
 SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const std::string& note) {
     SystemDesign d;
     uint8_t function = drawFunction ? drawFunction : uint8_t(1 + random.below(DrawFunctionCount));
@@ -135,20 +146,23 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
     const int64_t G[] = {2500, 5000, 10000};
     int64_t g = pick(random, G);
     int planets = int(random.between(1, 3));
+    // One sun in the middle, the planets on circles from `nearest` pixels out, launched at 50 %
+    // to `fastest` % of the speed of a circular orbit with that G.
+    auto oneSunAndOrbits = [&](int64_t nearest, int64_t gravity, int64_t fastest) {
+        place.sun(cx, cy);
+        for (int k = 0; k < planets; ++k)
+            place.orbiting(cx, cy, random.between(nearest, room), gravity, 1, random.between(50, fastest));
+    };
     switch (function) {
         case Real: {  // one sun, planets whose loops precess
             const real80 Cap[] = {0.5, 1, 2, 5}, Rate[] = {decimal80("0.2"), 0.5, 1, 2};
-            p.maxPlanetVelocity = pick(random, Cap);
-            p.colorRate = pick(random, Rate);
-            place.sun(cx, cy);
-            for (int k = 0; k < planets; ++k)
-                place.orbiting(cx, cy, random.between(40, room), g, 1, random.between(50, 130));
+            pickCapAndRate(random, p, Cap, Rate);
+            oneSunAndOrbits(40, g, 130);
             break;
         }
         case Easy: {  // two suns, planets round both
             const real80 Cap[] = {1, 2, 5}, Rate[] = {decimal80("0.05"), decimal80("0.1"), decimal80("0.2"), 0.5};
-            p.maxPlanetVelocity = pick(random, Cap);
-            p.colorRate = pick(random, Rate);
+            pickCapAndRate(random, p, Cap, Rate);
             int64_t s = random.between(60, room / 2 + 40);
             place.sun(cx - s, cy);
             place.sun(cx + s, cy);
@@ -158,17 +172,13 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
         }
         case TrickyReal: {  // one sun, a turned push
             const real80 Cap[] = {decimal80("0.2"), 0.5, 1, 2}, Rate[] = {decimal80("0.2"), 0.5, 1, 2};
-            p.maxPlanetVelocity = pick(random, Cap);
-            p.colorRate = pick(random, Rate);
-            place.sun(cx, cy);
-            for (int k = 0; k < planets; ++k)
-                place.orbiting(cx, cy, random.between(60, room), g, 1, random.between(50, 120));
+            pickCapAndRate(random, p, Cap, Rate);
+            oneSunAndOrbits(60, g, 120);
             break;
         }
         case TrickyEasy: {  // three suns in a triangle
             const real80 Cap[] = {1, 2, 5}, Rate[] = {decimal80("0.1"), decimal80("0.2"), 0.5, 1};
-            p.maxPlanetVelocity = pick(random, Cap);
-            p.colorRate = pick(random, Rate);
+            pickCapAndRate(random, p, Cap, Rate);
             int64_t s = random.between(80, std::max<int64_t>(81, room - 60));
             // The corners at 90, 210 and 330 degrees: (0, 1), (-sqrt(3)/2, -1/2), (sqrt(3)/2, -1/2).
             int64_t across = roundedQuotient(s * 866, 1000);
@@ -182,8 +192,7 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
         case Quick1: {  // planets flung by hand round one sun
             const real80 Gq[] = {1e6, 1e7, 1e8, 1e9}, Cap[] = {10, 30, 100, 300},
                               Rate[] = {decimal80("0.002"), decimal80("0.005"), decimal80("0.01"), decimal80("0.02")};
-            p.maxPlanetVelocity = pick(random, Cap);
-            p.colorRate = pick(random, Rate);
+            pickCapAndRate(random, p, Cap, Rate);
             p.g = pick(random, Gq);
             place.sun(cx, cy);
             for (int k = 0, n = int(random.between(1, 4)); k < n; ++k)
@@ -194,12 +203,9 @@ SystemDesign randomDesign(PortableRandom& random, uint8_t drawFunction, const st
         default: {  // 2nd Quick version: orbits at a thousandth of the pull
             const int64_t Gq[] = {1000000, 10000000, 100000000};
             const real80 Cap[] = {1, 2, 5, 20}, Rate[] = {decimal80("0.2"), 0.5, 1, 2};
-            p.maxPlanetVelocity = pick(random, Cap);
-            p.colorRate = pick(random, Rate);
+            pickCapAndRate(random, p, Cap, Rate);
             g = pick(random, Gq);
-            place.sun(cx, cy);
-            for (int k = 0; k < planets; ++k)
-                place.orbiting(cx, cy, random.between(60, room), g / 10000, 1, random.between(50, 120));
+            oneSunAndOrbits(60, g / 10000, 120);
             break;
         }
     }

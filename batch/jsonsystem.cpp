@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 #include <vector>
@@ -526,29 +525,5 @@ bool parseSystemJson(const std::string& text, SystemDesign& design, std::string&
         return false;
     }
     design = designs[0];
-    return true;
-}
-
-bool readSystemsJson(const std::string& path, std::vector<SystemDesign>& designs, std::string& error,
-                     std::vector<std::string>* notices) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    // A system's text is a few kilobytes; a far larger file is not one, and is not read whole.
-    std::string text;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, size_t(in.gcount()));
-        if (text.size() > MaxSystemTextBytes) {
-            error = path + ": larger than 1 MiB, too large for a system";
-            return false;
-        }
-    }
-    if (!parseSystemsJson(text, designs, error, notices)) {
-        error = path + ": " + error;
-        return false;
-    }
     return true;
 }

@@ -53,6 +53,3 @@ bool parseSystemsJson(const std::string& text, std::vector<SystemDesign>& design
 // Reads one system from a JSON text (a list is refused).
 bool parseSystemJson(const std::string& text, SystemDesign& design, std::string& error,
                      std::vector<std::string>* notices = nullptr);
-// Reads one system or a list of them from a JSON file; messages name the file and the field.
-bool readSystemsJson(const std::string& path, std::vector<SystemDesign>& designs, std::string& error,
-                     std::vector<std::string>* notices = nullptr);

@@ -18,6 +18,7 @@ struct PosterStyle {
     bool points = false;         // dots where the mode sets pixels, instead of lines
     bool crop = false;           // fill the canvas, cutting the screen's edges off
     bool glow = false;           // a faint wide halo under each line
+    int threads = 0;             // lines drawn by this many threads at once (0: the processors, up to 8)
     uint8_t background[4] = {0, 0, 0, 255};  // red, green, blue, alpha
 };
 
@@ -35,7 +36,7 @@ public:
     void plotted(const real80& x, const real80& y, int32_t color) override;
 
     // The canvas as 8-bit red, green, blue and alpha, row-major (not premultiplied).
-    void picture(std::vector<uint8_t>& rgba) const;
+    void picture(std::vector<uint8_t>& rgba);
     int width() const { return style.width; }
     int height() const { return style.height; }
 
@@ -46,9 +47,35 @@ private:
     // pixel's centre. With scale 1 and offset 0 it is the screen's own position, unrounded.
     real80 scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
     int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // the screen's pixels on the canvas
-    std::vector<uint8_t> canvas;  // premultiplied red, green, blue, alpha
+    // Premultiplied red, green, blue, alpha in tiles of 8 × 8 pixels, row by row of tiles: a line
+    // in any direction stays in few pages of memory.
+    std::vector<uint8_t> canvas;
+    size_t tilesAcross = 0;
+    uint8_t* pixel(int x, int y) {
+        return &canvas[((size_t(y >> 3) * tilesAcross + size_t(x >> 3)) << 8) + (size_t(y & 7) << 5) + (size_t(x & 7) << 2)];
+    }
+    const uint8_t* pixel(int x, int y) const { return const_cast<Poster*>(this)->pixel(x, y); }
 
+    // The lines not yet drawn, each in the regions of the canvas it reaches (squares of
+    // RegionSide, whose pixels stay in the processor's cache while it draws there), in the order
+    // of the moves. Regions are drawn by several threads at once, each region's lines in that
+    // order: the pixels are the same as when drawn one by one, whatever the number of threads.
+    static constexpr int RegionSide = 128;
+    struct Line {
+        double x0, y0, x1, y1;
+        uint8_t rgb[3];
+        bool glow;  // the faint wide halo under a line, else the line
+    };
+    std::vector<std::vector<Line>> regions;
+    int regionsAcross = 0;
+    size_t pendingLines = 0;
+    int threads = 1;
+
+    void addLine(const Line& line);
+    double halfWidthOf(const Line& line) const;
     bool screenPosition(const real80& x, const real80& y, real80& sx, real80& sy) const;
     bool colourOf(int32_t color, uint8_t rgb[3]) const;
-    void segment(double x0, double y0, double x1, double y1, const uint8_t rgb[3], double halfWidth, double strength);
+    void drawPending();
+    // Draws the line's pixels within columns left to right and rows top to bottom.
+    void segment(const Line& line, int left, int top, int right, int bottom);
 };

@@ -62,7 +62,7 @@ void describeFrame(const RenderRequest& request, const Poster* poster, uint64_t 
 
 // The screen as a picture of the request: at its scale, or the poster, with the system and steps
 // it carries.
-void takeFrame(const RenderRequest& request, const Poster* poster, uint64_t steps, uint64_t number, Frame& frame) {
+void takeFrame(const RenderRequest& request, Poster* poster, uint64_t steps, uint64_t number, Frame& frame) {
     describeFrame(request, poster, steps, number, frame);
     if (poster) poster->picture(frame.rgba);
     else scalePixels(graphics.pixels.data(), graphics.width, graphics.height, request.scale, frame.pixels);

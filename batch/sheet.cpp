@@ -81,6 +81,7 @@ bool drawSheet(const SheetRequest& r, SheetPicture& sheet, std::string& error) {
     PosterStyle style;
     style.width = r.tileWidth;
     style.height = r.tileHeight;
+    style.threads = 1;  // the tiles are drawn side by side already
     // Each tile in a process of its own: the drawing runs on the one graphics screen a
     // process has, and a copy of the process gives every tile its own.
     std::vector<std::string> tiles;

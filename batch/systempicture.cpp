@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/systempicture.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -70,9 +71,20 @@ bool decodeSystemChunk(const PngChunk& chunk, PictureSystem& picture, std::strin
 }
 
 bool readPictureSystem(const std::string& path, PictureSystem& picture, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool read = readPictureSystem(f, path, picture, error);
+    std::fclose(f);
+    return read;
+}
+
+bool readPictureSystem(std::FILE* file, const std::string& path, PictureSystem& picture, std::string& error) {
     IndexedPicture png;
     std::string why;
-    if (!readIndexedPng(path, png, why)) {
+    if (!readIndexedPng(file, png, why)) {
         error = path + ": " + why;
         return false;
     }

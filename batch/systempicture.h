@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "model/model.h"
@@ -35,6 +36,8 @@ bool decodeSystemChunk(const PngChunk& chunk, PictureSystem& picture, std::strin
 // The system of a picture file; false with a message naming the file for a file that is not a
 // PNG, a damaged one, or one without a "taVs" chunk.
 bool readPictureSystem(const std::string& path, PictureSystem& picture, std::string& error);
+// The same from a picture open for reading (from where it stands; it stays open), path naming it.
+bool readPictureSystem(std::FILE* file, const std::string& path, PictureSystem& picture, std::string& error);
 // The system of a drawing in words: draw function, video mode, bodies, parameters, steps.
 std::string describeSystem(const SystemDesign& design, uint64_t steps, bool zoomed);
 

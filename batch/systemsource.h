@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "pc/os.h"
 
 struct SystemSource {
     std::string archive;   // an archive file, with a record code
@@ -28,5 +29,7 @@ struct LoadedSystem {
 // Reads the system; false with a message that names the file (and the field, for a text file).
 // With nothing given: the settings file "TAVCO87.DAT" of the current directory.
 bool loadSystemFrom(const SystemSource& source, LoadedSystem& loaded, std::string& error);
-// Whether the file begins as a PNG does.
-bool looksLikePng(const std::string& path);
+// Opens an input to read: only a regular file, told by what was opened (pc/os.h
+// openRegularFile), so that nothing swapped in after a look at the name can make the command
+// wait; the descriptor, or -1 with a message that names the file ("a FIFO, not a file").
+int openInputFile(const std::string& path, os::FileInfo& info, std::string& error);

@@ -93,7 +93,8 @@ void PresentUnchanged_graphics(benchmark::State& state) { presentUnchanged(state
 BENCHMARK(PresentUnchanged_text)->Iterations(100);
 BENCHMARK(PresentUnchanged_graphics)->Iterations(100);
 
-// A frame in which one text cell changed (the status-line clock every second).
+// A frame in which one text cell changed (the status-line clock every second), until it is in
+// the window's surface.
 void PresentOneCellChanged_text(benchmark::State& state) {
     if (!openWindow()) {
         state.SkipWithError("no window");
@@ -107,6 +108,7 @@ void PresentOneCellChanged_text(benchmark::State& state) {
         textDisplay.cells[24 * 160 + 120] ^= 1;
         state.ResumeTiming();
         windowFrontend()->present();
+        waitForWindowScaling();  // and its scaling into the window, which has a thread of its own
     }
     closeWindow();
     textDisplay = TextDisplay{};

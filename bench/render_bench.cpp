@@ -2,7 +2,8 @@
 // Speed of a batch render against the bare draw loop: steps per second of renderSystem (the
 // graphics set-up, the run's state, the step count and the stop check, no picture written)
 // and of the draw function's step alone in a loop, on the same system for the same steps.
-// The two should stay within 5 % of each other.
+// The two should stay within 5 % of each other. And a poster of 3840 × 2160 (tav render --size)
+// against the plain render of the same steps: at most twice its time.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -76,7 +77,33 @@ void bareLoop(benchmark::State& state, uint8_t drawFunction) {
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations() * StepsPerRun), benchmark::Counter::kIsRate);
 }
 
+constexpr uint64_t PosterSteps = 200000;
+
+// The same system and steps drawn plain or onto a 3840 × 2160 canvas, no file written.
+void posterOrPlain(benchmark::State& state, uint8_t drawFunction, bool poster) {
+    RenderRequest request;
+    request.design = makeSystem(drawFunction);
+    request.steps = PosterSteps;
+    request.poster = poster;
+    request.posterStyle.width = 3840;
+    request.posterStyle.height = 2160;
+    std::string error;
+    for (auto _ : state) {
+        if (renderSystem(request, error) != RenderResult::Done) state.SkipWithError(error.c_str());
+    }
+    state.counters["steps/s"] = benchmark::Counter(double(state.iterations() * PosterSteps), benchmark::Counter::kIsRate);
+}
+
 int registerAll() {
+    for (auto [name, value] : {std::pair<const char*, uint8_t>{"Real", Real}, {"Quick2", Quick2}}) {
+        uint8_t v = value;
+        benchmark::RegisterBenchmark((std::string("Plain200k/") + name).c_str(),
+                                     [v](benchmark::State& s) { posterOrPlain(s, v, false); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Poster3840x2160/") + name).c_str(),
+                                     [v](benchmark::State& s) { posterOrPlain(s, v, true); })
+            ->Unit(benchmark::kMillisecond);
+    }
     const std::pair<const char*, uint8_t> functions[] = {{"Real", Real}, {"TrickyEasy", TrickyEasy}, {"Quick1", Quick1}};
     for (auto [name, value] : functions) {
         uint8_t v = value;

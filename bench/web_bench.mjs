@@ -46,7 +46,7 @@ console.log('root menu shown after ' + menuTimes.map((t) => Math.round(t)).join(
   await page.keyboard.press('Enter');
   await sleep(300);
   await page.keyboard.press('r');
-  await until(page, () => document.getElementById('status').textContent.includes('drawing'), 'the drawing');
+  await until(page, () => document.getElementById('status').textContent.includes('stops'), 'the drawing');
   await sleep(500);
   const [frames, ms] = await page.evaluate(async () => {
     const start = window.tavFrames, t = performance.now();

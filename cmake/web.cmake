@@ -32,18 +32,31 @@ file(WRITE ${CMAKE_BINARY_DIR}/generated/builtin_font.h
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
 file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMBOLIC)
 
-add_executable(tav ${TAV_WEB_SOURCES})
-target_include_directories(tav PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated ${CMAKE_BINARY_DIR}/include)
-target_compile_definitions(tav PRIVATE TAV_BUILTIN_FONT=1)
-target_compile_options(tav PRIVATE -O2 -fexceptions)
+# The program but its start, shared with the step benchmark.
+list(REMOVE_ITEM TAV_WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main_web.cpp)
+add_library(tav_web OBJECT ${TAV_WEB_SOURCES})
+target_include_directories(tav_web PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated ${CMAKE_BINARY_DIR}/include)
+target_compile_definitions(tav_web PUBLIC TAV_BUILTIN_FONT=1)
+target_compile_options(tav_web PUBLIC -O3)
+add_executable(tav app/main_web.cpp)
+target_link_libraries(tav PRIVATE tav_web)
+# Only the JSON reader catches (nlohmann's parse errors); elsewhere no exception handling, which
+# would send every call of a function with cleanups through JavaScript.
+set_source_files_properties(batch/jsonsystem.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
 # Asyncify: the program's loops stay as they are and hand the browser its turn in the front-end's
 # waits and frames. The examples ride along for a first visit; the settings and the archive are
 # the browser's IndexedDB (IDBFS).
-target_link_options(tav PRIVATE -O2 -fexceptions -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
+target_link_options(tav PRIVATE -O3 -fexceptions -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=1
   -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   --embed-file ${CMAKE_SOURCE_DIR}/examples/VUVUVA87.DAT@/examples/VUVUVA87.DAT)
+
+# The draw step as the page runs it, under node (bench/web_steps.cpp, `make web-steps`).
+add_executable(web_steps EXCLUDE_FROM_ALL bench/web_steps.cpp)
+target_link_libraries(web_steps PRIVATE tav_web)
+target_link_options(web_steps PRIVATE -O3 -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sTOTAL_STACK=1048576 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 
 # The page: our own HTML, CSS and JavaScript beside the program, with the manual as text and
 # the icon; everything a static web server serves is in page/.

@@ -53,3 +53,5 @@ struct IndexedPicture {
 // zTXt, iTXt) are skipped unread; a chunk of more than 1 MiB is damage, and past 64 ancillary
 // chunks the rest are skipped.
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error);
+// The same from a file open for reading, from where it stands; the file stays open.
+bool readIndexedPng(std::FILE* file, IndexedPicture& picture, std::string& error);

@@ -75,7 +75,7 @@ int dosErrorFromErrno(int err) {
         case ENOENT: return FileNotFound;
         case ENOTDIR: return PathNotFound;
         case EMFILE: case ENFILE: return TooManyOpenFiles;
-        case EACCES: case EPERM: case EROFS: case EISDIR: return FileAccessDenied;
+        case EACCES: case EPERM: case EROFS: case EISDIR: case EEXIST: return FileAccessDenied;
         case ENOMEM: return InsufficientMemory;
         case EBADF: return FileNotOpen;
         case ENOSPC: case EFBIG: case EDQUOT: return DiskWriteError;
@@ -105,22 +105,35 @@ void fatalIoError(int code, const std::string& fileName) {
 }
 
 bool openRecordFile(RecordFile& f, const std::string& name, int recordSize, bool writable) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; only a regular
-    // file is a record file (the flag means nothing for one).
-    int fd = os::openFile(name, (writable ? os::ReadWrite : os::ReadOnly) | os::NoBlock);
-    if (fd < 0) return false;
+    // Only a regular file is a record file: a FIFO would make the program wait for a writer.
     os::FileInfo info;
-    if (!os::statFile(fd, info) || info.kind != os::FileKind::Regular) {
-        os::closeFile(fd);
-        return false;
-    }
+    int fd = os::openRegularFile(name, writable ? os::ReadWrite : os::ReadOnly, info);
+    if (fd < 0) return false;
     f = RecordFile{fd, name, recordSize, "", ""};
     return true;
 }
 
+std::string danglingLinkAt(const std::string& name) {
+    os::FileInfo at, reached;
+    std::string target;
+    if (!os::statPath(name, at, false) || at.kind != os::FileKind::Link || !os::statPath(name, reached) ||
+        reached.kind != os::FileKind::Missing || !os::readLink(name, target))
+        return "";
+    return name + " is a symbolic link that leads nowhere (to " + target + ")";
+}
+
 void createRecordFile(RecordFile& f, const std::string& name, int recordSize) {
-    int fd = os::openFile(name, os::ReadWrite | os::Create | os::Truncate);
-    if (fd < 0) fatalIoError(dosErrorFromErrno(errno), name);
+    int fd = os::openFile(name, os::ReadWrite | os::Create | os::Exclusive | os::NoFollow);
+    if (fd < 0) {
+        int code = dosErrorFromErrno(errno);
+        std::string dangling = danglingLinkAt(name);
+        if (!dangling.empty()) {
+            addExitNote("T.A.V.: " + dangling + "; no new file is made through it");
+            setFatalIoAdvice(dangling + ". T.A.V. makes no new file through a link: remove the link, or make the "
+                                        "file it leads to.");
+        }
+        fatalIoError(code, name);
+    }
     f = RecordFile{fd, name, recordSize, "", ""};
 }
 

@@ -43,8 +43,13 @@ struct RecordFile {
 // Opens an existing regular file for reading, or reading and writing. False when it cannot be
 // opened, and for a directory, a FIFO or a device of that name.
 bool openRecordFile(RecordFile& f, const std::string& name, int recordSize, bool writable);
-// Creates the file empty (truncating an existing one) for reading and writing.
+// Creates a new empty file for reading and writing, exclusively and never through a link: a
+// file made meanwhile is not cut short, and a symbolic link at the name (one that leads nowhere
+// too) is not followed to make a file wherever it points. A dangling link is named on standard
+// error and in the advice of the fatal I/O error.
 void createRecordFile(RecordFile& f, const std::string& name, int recordSize);
+// "NAME is a symbolic link that leads nowhere (to TARGET)" when it is one; "" otherwise.
+std::string danglingLinkAt(const std::string& name);
 // Creates a replacement for the file: the records go into a new file beside it, which takes
 // the old one's place only when closeRecordFile has written it completely. A failure on the way
 // leaves the old file as it was. Where name is a symbolic link, the file it leads to is replaced

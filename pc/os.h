@@ -56,6 +56,12 @@ enum OpenFlag : unsigned {
 constexpr int AtCurrentDirectory = -100;  // for the functions that take a directory's descriptor
 
 int openFile(const std::string& path, unsigned flags, unsigned mode = 0666);
+// Opens an existing file (flags: an access and NoFollow at most) only when it is a regular file,
+// told by what was opened, not by a look at the name before: a FIFO or a device swapped in
+// between could make the open or the reads wait for ever. It is opened NoBlock, and waits as
+// usual once it is known to be regular. -1 with errno set; when something else stood there,
+// info says what (errno EISDIR for a directory, EINVAL for the rest).
+int openRegularFile(const std::string& path, unsigned flags, FileInfo& info);
 // name in the directory dir (a descriptor of openFile(..., DirectoryOnly) or AtCurrentDirectory).
 int openFileAt(int dir, const std::string& name, unsigned flags, unsigned mode = 0666);
 bool closeFile(int fd);
@@ -69,10 +75,12 @@ bool seekTo(int fd, int64_t offset);
 bool truncateFile(int fd, int64_t length);
 bool syncFile(int fd);
 bool setFileMode(int fd, unsigned mode);
+// Clears NoBlock: reads and writes wait again as usual.
+bool setBlocking(int fd);
 
-// A stdio stream that writes to a duplicate of fd (fd stays open; fclose the stream); null
-// with errno set.
-std::FILE* openStream(int fd);
+// A stdio stream that writes to (access ReadOnly: reads from) a duplicate of fd (fd stays open;
+// fclose the stream); null with errno set.
+std::FILE* openStream(int fd, unsigned access = WriteOnly);
 
 // The file path names (followLinks false: a link itself); false when it cannot be told
 // (a missing file is no failure: kind Missing).
@@ -138,7 +146,6 @@ int weekdayOf(int year, int month, int day);
 
 // The value of an environment variable; "" when unset.
 std::string environmentValue(const std::string& name);
-bool hasEnvironmentValue(const std::string& name);
 // The whole environment, NAME=value.
 std::vector<std::string> environment();
 long processId();

@@ -84,6 +84,18 @@ int openFile(const std::string& path, unsigned flags, unsigned mode) {
     return ::open(path.c_str(), openFlags(flags), mode_t(mode));
 }
 
+int openRegularFile(const std::string& path, unsigned flags, FileInfo& info) {
+    info = FileInfo{};
+    int fd = openFile(path, flags | NoBlock);
+    if (fd < 0) return -1;
+    bool regular = statFile(fd, info) && info.kind == FileKind::Regular;
+    if (regular && setBlocking(fd)) return fd;
+    int err = regular || info.kind == FileKind::Missing ? errno : info.kind == FileKind::Directory ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = err;
+    return -1;
+}
+
 int openFileAt(int dir, const std::string& name, unsigned flags, unsigned mode) {
     return ::openat(dirFd(dir), name.c_str(), openFlags(flags), mode_t(mode));
 }
@@ -133,10 +145,15 @@ bool syncFile(int fd) { return ::fsync(fd) == 0; }
 
 bool setFileMode(int fd, unsigned mode) { return ::fchmod(fd, mode_t(mode)) == 0; }
 
-std::FILE* openStream(int fd) {
+bool setBlocking(int fd) {
+    int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+std::FILE* openStream(int fd, unsigned access) {
     int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) return nullptr;
-    std::FILE* stream = ::fdopen(copy, "wb");
+    std::FILE* stream = ::fdopen(copy, (access & 3) == ReadOnly ? "rb" : "wb");
     if (!stream) {
         int err = errno;
         ::close(copy);
@@ -328,8 +345,6 @@ std::string environmentValue(const std::string& name) {
     const char* value = std::getenv(name.c_str());
     return value ? value : "";
 }
-
-bool hasEnvironmentValue(const std::string& name) { return std::getenv(name.c_str()) != nullptr; }
 
 std::vector<std::string> environment() {
     std::vector<std::string> all;

@@ -78,18 +78,33 @@ void removeStaleTemporaries(const std::string& directory, const std::string& bas
 
 namespace {
 
-bool isStream(const std::string& path) {
-    os::FileInfo reached;
-    return os::statPath(path, reached, true) &&
-           (reached.kind == os::FileKind::Fifo || reached.kind == os::FileKind::CharacterDevice);
+bool isStream(const os::FileInfo& info) {
+    return info.kind == os::FileKind::Fifo || info.kind == os::FileKind::CharacterDevice;
 }
 
-bool beginStraight(Replacement& r, const std::string& path, std::string& error) {
+bool leadsToStream(const std::string& path) {
+    os::FileInfo reached;
+    return os::statPath(path, reached, true) && isStream(reached);
+}
+
+enum class Straight { Opened, NoStream, Failed };
+
+// Opens a FIFO or device to write straight into, told by what was opened: a regular file put in
+// its place meanwhile is left as it was, and replaced as any other (NoStream).
+Straight beginStraight(Replacement& r, const std::string& path, std::string& error) {
+    int fd = os::openFile(path, os::WriteOnly);
+    if (fd < 0) {
+        error = failure(path, errno);
+        return Straight::Failed;
+    }
+    os::FileInfo opened;
+    if (!os::statFile(fd, opened) || !isStream(opened)) {
+        os::closeFile(fd);
+        return Straight::NoStream;
+    }
     r.target = path;
-    r.fd = os::openFile(path, os::WriteOnly);
-    if (r.fd >= 0) return true;
-    error = failure(path, errno);
-    return false;
+    r.fd = fd;
+    return Straight::Opened;
 }
 
 }  // namespace
@@ -98,7 +113,10 @@ bool beginReplacement(Replacement& r, const std::string& path, OtherNames otherN
                       LinkAtName link) {
     r = Replacement{};
     r.path = path;
-    if (isStream(path)) return beginStraight(r, path, error);
+    if (leadsToStream(path)) {
+        Straight straight = beginStraight(r, path, error);
+        if (straight != Straight::NoStream) return straight == Straight::Opened;
+    }
     r.target = link == LinkAtName::Follow ? replacementTarget(path) : path;
     os::FileInfo old;
     os::statPath(r.target, old, false);

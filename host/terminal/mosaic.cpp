@@ -3,6 +3,9 @@
 
 #include <chafa.h>
 
+#include <map>
+#include <tuple>
+
 #include "formats/cp437.h"
 
 namespace {
@@ -35,26 +38,29 @@ void buildMosaic(const uint8_t* rgba, int width, int height, int columns, int ro
     // In 256 colours the cells' colours are chosen in true colour, then the nearest of the cube
     // taken (nearestXterm256Colour): libchafa's 240 colours turn every dim colour grey.
     bool indexed = depth == ColourDepth::Ansi16;
-    // The symbol maps are made once: a frame rebuilds only its changed cells, each few of them
-    // a canvas of their own.
-    static ChafaSymbolMap* maps[2] = {};
-    ChafaSymbolMap*& map = maps[symbols == MosaicSymbols::Fine];
-    if (!map) {
-        map = chafa_symbol_map_new();
+    // Canvases are made once for each size and kind, and drawn again for each picture: making
+    // one prepares its symbols anew, which costs more than drawing a few cells (a frame rebuilds
+    // only its changed cells, a few at a time).
+    static std::map<std::tuple<int, int, int, int>, ChafaCanvas*> canvases;
+    ChafaCanvas*& canvas = canvases[{columns, rows, int(symbols), int(depth)}];
+    if (!canvas) {
+        ChafaSymbolMap* map = chafa_symbol_map_new();
         chafa_symbol_map_add_by_tags(map, tagsOf(symbols));
+        ChafaCanvasConfig* config = chafa_canvas_config_new();
+        chafa_canvas_config_set_geometry(config, columns, rows);
+        chafa_canvas_config_set_canvas_mode(config, indexed ? CHAFA_CANVAS_MODE_INDEXED_16 : CHAFA_CANVAS_MODE_TRUECOLOR);
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+        chafa_canvas_config_set_symbol_map(config, map);
+        chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_AVERAGE);
+        // In 16 colours the dim colours of sparse trails have no near colour: error diffusion
+        // shows them as a scatter of the nearest bright ones, as dense as they are bright.
+        chafa_canvas_config_set_dither_mode(config, indexed ? CHAFA_DITHER_MODE_DIFFUSION : CHAFA_DITHER_MODE_NONE);
+        chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+        chafa_canvas_config_set_work_factor(config, symbols == MosaicSymbols::Fine ? 0.2f : 1.0f);
+        canvas = chafa_canvas_new(config);
+        chafa_canvas_config_unref(config);
+        chafa_symbol_map_unref(map);
     }
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, columns, rows);
-    chafa_canvas_config_set_canvas_mode(config, indexed ? CHAFA_CANVAS_MODE_INDEXED_16 : CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-    chafa_canvas_config_set_symbol_map(config, map);
-    chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_AVERAGE);
-    // In 16 colours the dim colours of sparse trails have no near colour: error diffusion
-    // shows them as a scatter of the nearest bright ones, as dense as they are bright.
-    chafa_canvas_config_set_dither_mode(config, indexed ? CHAFA_DITHER_MODE_DIFFUSION : CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_work_factor(config, symbols == MosaicSymbols::Fine ? 0.2f : 1.0f);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba, width, height, width * 4);
     out.columns = columns;
     out.rows = rows;
@@ -73,8 +79,6 @@ void buildMosaic(const uint8_t* rgba, int width, int height, int columns, int ro
                 cell.background = uint32_t(nearestXterm256Colour(cell.background));
             }
         }
-    chafa_canvas_unref(canvas);
-    chafa_canvas_config_unref(config);
 }
 
 void appendMosaicChanges(std::string& out, const Mosaic* shown, const Mosaic& now, int left, int top,

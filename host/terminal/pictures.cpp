@@ -263,15 +263,14 @@ std::string mosaicFrame(Pictures& p, const Frame& frame, const PictureTarget& ta
         rebuildMosaic(p, frame, target, box, 0, box.columns - 1, 0, box.rows - 1, now);
         std::fill(p.cells.changed.begin(), p.cells.changed.end(), 0);
     }
-    // Each row's changed cells in runs (cells closer than a few are one run).
+    // Each row's runs of changed cells: making a cell is what costs here, not a canvas.
     const std::vector<uint8_t>& changed = p.cells.changed;
     for (int r = 0; r < box.rows; ++r) {
         const uint8_t* row = &changed[size_t(r) * box.columns];
         for (int c = 0; c < box.columns; ++c) {
             if (!row[c]) continue;
             int last = c;
-            for (int k = c + 1; k < box.columns && k - last <= TileGapCells + 1; ++k)
-                if (row[k]) last = k;
+            while (last + 1 < box.columns && row[last + 1]) ++last;
             rebuildMosaic(p, frame, target, box, c, last, r, r, now);
             c = last;
         }

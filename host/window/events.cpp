@@ -71,6 +71,7 @@ void pumpEvents() {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
+    sendScaled();
     pointerAfterEvents();
     updateTitle();
 }

@@ -9,6 +9,7 @@
 #ifndef TAV_HAVE_SDL2
 
 const Frontend* windowFrontend() { return nullptr; }
+void waitForWindowScaling() {}
 
 #else
 
@@ -133,6 +134,7 @@ void closeWindow() {
     if (!win.open) return;
     win.open = false;
     if (win.audio) SDL_CloseAudioDevice(win.audio);
+    stopScaler();
     SDL_DestroyWindow(win.window);
     SDL_Quit();
     win = WindowState{};

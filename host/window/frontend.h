@@ -10,3 +10,6 @@
 
 // Null when the program was built without SDL2.
 const Frontend* windowFrontend();
+// Returns once everything presented is in the window's surface (its scaling runs on a thread of
+// its own): for the tests, which read the surface.
+void waitForWindowScaling();

@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Presenting. The picture (the text screen at 720 × 400, or the graphics screen at its own
-// resolution) is kept as last shown; a new one is compared with it, and only the rectangle that
-// changed is scaled into the window's surface and sent to the display.
+// resolution) is kept as last shown; a new one is compared with it, and only the rectangles that
+// changed are scaled into the window's surface and sent to the display. The scaling runs on a
+// thread of its own, so a drawing step never waits for it; sending the rectangles to the display
+// stays with the main thread (at the next pump), where SDL wants it and where a lost display
+// ends the program as Exit does.
 
+#include <signal.h>
+
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "host/pointer.h"
+#include "host/window/frontend.h"
 #include "host/window/window.h"
 #include "pc/graphics.h"
 
@@ -17,11 +27,6 @@ namespace {
 // The VGA blinks characters every 16 of its 70 frames a second, the cursor twice as fast.
 constexpr Uint32 BlinkHalfPeriodMs = 229, CursorHalfPeriodMs = 114;
 constexpr Uint32 FrameMs = 16;
-
-// Runs of picture rows that changed, each with the columns in which they did (inclusive).
-struct Band {
-    int top, bottom, left, right;
-};
 
 void addChangedRow(std::vector<Band>& bands, int y, int first, int last) {
     if (!bands.empty() && bands.back().bottom == y - 1) {
@@ -35,56 +40,148 @@ void addChangedRow(std::vector<Band>& bands, int y, int first, int last) {
 }
 
 
-// Scales the picture's bands into the window surface and sends them to the display.
-void showBands(const std::vector<Band>& bands) {
-    SDL_Surface* surface = win.surface;
-    if (!surface || bands.empty()) return;
-    int pw = win.shownWidth, ph = win.shownHeight;
+// The bands and the picture they are in, handed to the scaling thread.
+struct Scaler {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool running = false, stopping = false;
+    bool busy = false;  // bands handed over and not yet scaled
+    bool all = false;   // the whole window, with black bars around the picture
+    std::vector<Band> bands;
+    std::vector<uint32_t> picture;  // 0xAARRGGBB
+    int width = 0, height = 0;
+    SDL_Surface* surface = nullptr;
+    std::vector<SDL_Rect> scaled;  // scaled into the surface, for the display
+    // The thread's own.
+    AxisScale across, down;
+    std::vector<uint32_t> scaleRows, converted;
+};
+
+// Never destroyed: a process that ends without closing the window must not meet a joinable
+// std::thread among its static destructors.
+Scaler& scaler = *new Scaler;
+
+// Scales the picture's bands into the surface; appends the rectangles of the window they cover.
+void scaleBands(Scaler& sc, const std::vector<Band>& bands, std::vector<SDL_Rect>& rects) {
+    SDL_Surface* surface = sc.surface;
+    int pw = sc.width, ph = sc.height;
     ScreenRect box = letterboxRect(surface->w, surface->h, pw, ph);
     bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-    if (win.across.source != pw || win.across.destination != box.width) win.across = makeAxisScale(pw, box.width);
-    if (win.down.source != ph || win.down.destination != box.height) win.down = makeAxisScale(ph, box.height);
-    std::vector<SDL_Rect> rects;
+    if (sc.across.source != pw || sc.across.destination != box.width) sc.across = makeAxisScale(pw, box.width);
+    if (sc.down.source != ph || sc.down.destination != box.height) sc.down = makeAxisScale(ph, box.height);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (const Band& b : bands) {
         int bx0, bx1, by0, by1;  // in the box
-        destinationSpan(win.across, b.left, b.right, &bx0, &bx1);
-        destinationSpan(win.down, b.top, b.bottom, &by0, &by1);
+        destinationSpan(sc.across, b.left, b.right, &bx0, &bx1);
+        destinationSpan(sc.down, b.top, b.bottom, &by0, &by1);
         if (bx1 <= bx0 || by1 <= by0) continue;
         int x0 = box.x + bx0, y0 = box.y + by0, w = bx1 - bx0, h = by1 - by0;
         uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(y0) * surface->pitch + size_t(x0) * 4;
         size_t pitch = surface->pitch;
         if (!direct) {
-            win.scaled.resize(size_t(w) * h);
-            target = reinterpret_cast<uint8_t*>(win.scaled.data());
+            sc.converted.resize(size_t(w) * h);
+            target = reinterpret_cast<uint8_t*>(sc.converted.data());
             pitch = size_t(w) * 4;
         }
-        scaleInto(win.shownArgb.data(), win.across, win.down, bx0, by0, w, h, reinterpret_cast<uint32_t*>(target),
-                  pitch / 4, win.scaleRows);
+        scaleInto(sc.picture.data(), sc.across, sc.down, bx0, by0, w, h, reinterpret_cast<uint32_t*>(target), pitch / 4,
+                  sc.scaleRows);
         if (!direct) {
             uint8_t* into = static_cast<uint8_t*>(surface->pixels) + size_t(y0) * surface->pitch +
                             size_t(x0) * surface->format->BytesPerPixel;
-            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, win.scaled.data(), w * 4, surface->format->format, into,
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, sc.converted.data(), w * 4, surface->format->format, into,
                               surface->pitch);
         }
         rects.push_back({x0, y0, w, h});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(win.window, rects.data(), int(rects.size()));
 }
 
-// Shows the whole picture with black bars around it.
-void showAll() {
-    SDL_Surface* surface = win.surface;
-    win.fullRedraw = false;
-    if (!surface || win.shownWidth == 0) return;
+// The whole window: black bars around the whole picture.
+void scaleAll(Scaler& sc, std::vector<SDL_Rect>& rects) {
+    SDL_Surface* surface = sc.surface;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    ScreenRect box = letterboxRect(surface->w, surface->h, win.shownWidth, win.shownHeight);
-    SDL_Rect bars[4] = {{0, 0, surface->w, box.y}, {0, box.y + box.height, surface->w, surface->h - box.y - box.height},
-                        {0, box.y, box.x, box.height}, {box.x + box.width, box.y, surface->w - box.x - box.width, box.height}};
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_UpdateWindowSurfaceRects(win.window, &bar, 1);
-    showBands({{0, win.shownHeight - 1, 0, win.shownWidth - 1}});
+    rects.push_back({0, 0, surface->w, surface->h});
+    scaleBands(sc, {{0, sc.height - 1, 0, sc.width - 1}}, rects);
+}
+
+void scaling() {
+    Scaler& sc = scaler;
+    std::vector<Band> bands;
+    for (;;) {
+        bool all;
+        {
+            std::unique_lock<std::mutex> hold(sc.lock);
+            sc.wake.wait(hold, [&] { return sc.stopping || sc.busy; });
+            if (sc.stopping) return;
+            bands.swap(sc.bands);
+            sc.bands.clear();
+            all = sc.all;
+        }
+        std::vector<SDL_Rect> rects;
+        if (all) scaleAll(sc, rects);
+        else scaleBands(sc, bands, rects);
+        std::lock_guard<std::mutex> hold(sc.lock);
+        sc.scaled.insert(sc.scaled.end(), rects.begin(), rects.end());
+        sc.busy = false;
+        sc.all = false;
+        sc.wake.notify_all();
+    }
+}
+
+void startScaler() {
+    Scaler& sc = scaler;
+    if (sc.running) return;
+    sc.stopping = sc.busy = false;
+    sc.scaled.clear();
+    sigset_t every, old;  // signals are the main thread's
+    sigfillset(&every);
+    pthread_sigmask(SIG_SETMASK, &every, &old);
+    sc.thread = std::thread(scaling);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    sc.running = true;
+}
+
+// Returns once no bands are being scaled (before the surface changes).
+void waitForScaler() {
+    std::unique_lock<std::mutex> hold(scaler.lock);
+    scaler.wake.wait(hold, [] { return !scaler.busy; });
+}
+
+// Hands the bands that changed (or the whole window) to the scaling thread; while it is still
+// busy with the last ones they wait for the next frame, merged with its own.
+void showChanges(const std::vector<Band>& bands) {
+    Scaler& sc = scaler;
+    if (!win.surface || win.shownWidth == 0) return;
+    startScaler();
+    bool all = win.fullRedraw;
+    win.fullRedraw = false;
+    win.waitingBands.insert(win.waitingBands.end(), bands.begin(), bands.end());
+    win.waitingAll = win.waitingAll || all;
+    {
+        std::lock_guard<std::mutex> hold(sc.lock);
+        if (sc.busy) return;
+        // The rows the bands span (and one more each side, which the scaling may read), or all.
+        bool resized = sc.width != win.shownWidth || sc.height != win.shownHeight;
+        sc.width = win.shownWidth;
+        sc.height = win.shownHeight;
+        sc.surface = win.surface;
+        sc.bands.swap(win.waitingBands);
+        sc.all = win.waitingAll;
+        if (sc.all || resized) {
+            sc.picture = win.shownArgb;
+        } else {
+            for (const Band& b : sc.bands) {
+                int top = std::max(0, b.top - 1), bottom = std::min(sc.height - 1, b.bottom + 1);
+                std::memcpy(&sc.picture[size_t(top) * sc.width], &win.shownArgb[size_t(top) * sc.width],
+                            size_t(bottom - top + 1) * sc.width * 4);
+            }
+        }
+        sc.busy = !sc.bands.empty() || sc.all;
+    }
+    win.waitingBands.clear();
+    win.waitingAll = false;
+    sc.wake.notify_all();
 }
 
 // Makes the shown picture width × height (all black) when it has another size.
@@ -149,8 +246,7 @@ void presentText() {
             for (int y = row * CellHeight; y < (row + 1) * CellHeight; ++y)
                 addChangedRow(bands, y, first * CellWidth, (last + 1) * CellWidth - 1);
     }
-    if (win.fullRedraw) showAll();
-    else showBands(bands);
+    showChanges(bands);
     std::memcpy(win.shownCells, textDisplay.cells, sizeof win.shownCells);
     win.shownMode = textDisplay.videoMode;
     win.shownCursorVisible = cursor;
@@ -200,8 +296,7 @@ void presentGraphics() {
     win.shownGeneration = graphics.generation;
     win.shownGraphics = true;
     win.shownValid = true;
-    if (win.fullRedraw) showAll();
-    else showBands(bands);
+    showChanges(bands);
 }
 
 void presentNow() {
@@ -212,8 +307,43 @@ void presentNow() {
 }  // namespace
 
 void fetchSurface() {
+    waitForScaler();
+    {
+        std::lock_guard<std::mutex> hold(scaler.lock);
+        scaler.scaled.clear();  // of the surface that goes
+    }
     win.surface = SDL_GetWindowSurface(win.window);
     win.fullRedraw = true;
+}
+
+void waitUntilScaled() {
+    for (;;) {
+        waitForScaler();
+        if (win.waitingBands.empty() && !win.waitingAll) return;
+        showChanges({});
+    }
+}
+
+void sendScaled() {
+    std::vector<SDL_Rect> rects;
+    {
+        std::lock_guard<std::mutex> hold(scaler.lock);
+        rects.swap(scaler.scaled);
+    }
+    if (!rects.empty() && win.surface) SDL_UpdateWindowSurfaceRects(win.window, rects.data(), int(rects.size()));
+}
+
+void stopScaler() {
+    Scaler& sc = scaler;
+    if (!sc.running) return;
+    {
+        std::lock_guard<std::mutex> hold(sc.lock);
+        sc.stopping = true;
+    }
+    sc.wake.notify_all();
+    sc.thread.join();
+    sc.running = false;
+    sc.scaled.clear();
 }
 
 void present() {
@@ -223,6 +353,9 @@ void present() {
     win.lastFrameMs = now;
     win.frameDrawn = true;
     presentNow();
+    sendScaled();  // what the scaling thread has finished since the last pump
 }
 
 }  // namespace window
+
+void waitForWindowScaling() { window::waitUntilScaled(); }

@@ -21,6 +21,11 @@
 
 namespace window {
 
+// Runs of picture rows that changed, each with the columns in which they did (inclusive).
+struct Band {
+    int top, bottom, left, right;
+};
+
 struct WindowState {
     bool open = false;
     SDL_Window* window = nullptr;
@@ -54,9 +59,9 @@ struct WindowState {
     PaletteView paletteView;  // the calm palette cycle
     std::vector<uint32_t> shownArgb;  // the picture as the window shows it, 0xAARRGGBB
     int shownWidth = 0, shownHeight = 0;
-    AxisScale across, down;           // the picture's columns and rows onto the box's
-    std::vector<uint32_t> scaleRows;  // the scaler's rows between the two axes
-    std::vector<uint32_t> scaled;     // a band scaled, for surfaces of other formats
+    // Changed rows that wait for the scaling thread to be free (present.cpp).
+    std::vector<Band> waitingBands;
+    bool waitingAll = false;
     Uint32 lastFrameMs = 0;
     bool frameDrawn = false;  // lastFrameMs holds a frame's time
     bool iconShown = false;   // set in the first idle wait, so drawing it delays no picture
@@ -75,6 +80,12 @@ extern WindowState win;
 
 // The window's surface, again after the window changed size.
 void fetchSurface();
+// Sends what the scaling thread has put into the surface to the display (at each pump).
+void sendScaled();
+// Ends the scaling thread (before the window goes).
+void stopScaler();
+// Returns once everything presented is scaled into the surface.
+void waitUntilScaled();
 // Shows the display as it is now, at most once a frame.
 void present();
 

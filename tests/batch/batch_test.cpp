@@ -331,6 +331,26 @@ INSTANTIATE_TEST_SUITE_P(EveryDrawFunction, PosterMatchesRender,
                                            Case{"RealZoomed", Real, true}, Case{"TrickyEasyZoomed", TrickyEasy, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The lines drawn in bands by several threads are the pixels drawn by one, with a glow too.
+TEST(Poster, BandsDrawTheSamePixelsAsOneThread) {
+    SystemDesign d = fixture(TrickyReal);
+    PosterStyle style;
+    style.width = 1000;
+    style.height = 700;
+    style.lineWidth = 2.5;
+    style.glow = true;
+    std::vector<uint8_t> one, four;
+    style.threads = 1;
+    drawPoster(d, false, 40000, style, one);
+    style.threads = 4;
+    drawPoster(d, false, 40000, style, four);
+    ASSERT_EQ(one.size(), size_t(1000 * 700 * 4));
+    EXPECT_TRUE(one == four);
+    int lit = 0;
+    for (size_t i = 0; i < one.size(); i += 4) lit += one[i] + one[i + 1] + one[i + 2] > 0;
+    EXPECT_GT(lit, 5000);
+}
+
 // The screen's 4:3 shape in a wider canvas: bars of the background at the sides, or, cropped,
 // the screen filling it; a transparent or coloured background; the system carried, for import.
 TEST(Poster, FitsBackgroundsAndTheSystemItCarries) {

@@ -165,6 +165,20 @@ const OutputRow OutputRows[] = {
          close(fifoReader);
          return fs::is_fifo("out.json") && n > 0 && got.substr(0, size_t(n)) == readFileBytes("sys.json");
      }},
+    {"LinkToAFifoAtTheOutput",
+     [] {
+         mkfifo("pipe", 0600);
+         fs::create_symlink("pipe", "out.json");
+         fifoReader = open("pipe", O_RDONLY | O_NONBLOCK);
+     },
+     {"export", "--from", "sys.json", "-o", "out.json"}, 0, "",
+     [] {
+         std::string got(1 << 16, '\0');
+         long n = read(fifoReader, got.data(), got.size());
+         close(fifoReader);
+         return fs::is_symlink("out.json") && fs::is_fifo("pipe") && n > 0 &&
+                got.substr(0, size_t(n)) == readFileBytes("sys.json");
+     }},
     {"RenderOverALinkedSettingsFile",
      [] {
          fs::rename(SettingsFileName, "settings.dat");
@@ -235,18 +249,27 @@ INSTANTIATE_TEST_SUITE_P(Table, Outputs, testing::ValuesIn(OutputRows),
 // ---- Inputs ----
 
 // A FIFO would make the command wait for a writer for ever, a directory is no text: both are
-// refused before anything is read. (The alarm ends a command that waits.)
+// refused before anything is read, by what the one open of the name gave (no writer ever comes
+// to these FIFOs: an open that waited, or a read, would hang, and the alarm would end the test).
+// That a FIFO swapped in between a look at the name and the open is refused as well follows from
+// there being no such look; the swap itself is not staged here.
 TEST(Inputs, ThatAreNotRegularFilesAreRefusedBeforeReading) {
     ScratchDirectory dir;
     layDownSources();
     ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    fs::create_symlink("fifo", "link");
     fs::create_directory("dir");
     const std::pair<std::vector<std::string>, std::string> rows[] = {
         {{"import", "fifo"}, "fifo: a FIFO, not a file"},
+        {{"import", "link"}, "link: a FIFO, not a file"},
         {{"render", "--from", "fifo", "--steps", "5", "-o", "out.png"}, "fifo: a FIFO, not a file"},
+        {{"render", "--archive", "fifo", "--record", "0", "--steps", "5", "-o", "out.png"}, "fifo: a FIFO, not a file"},
+        {{"render", "--settings", "link", "--steps", "5", "-o", "out.png"}, "link: a FIFO, not a file"},
         {{"export", "--from", "fifo", "-o", "out.json"}, "fifo: a FIFO, not a file"},
+        {{"sheet", "--archive", "fifo", "--steps", "5", "-o", "out.png"}, "fifo: a FIFO, not a file"},
         {{"import", "dir"}, "dir: a directory, not a file"},
         {{"render", "--from", "dir", "--steps", "5", "-o", "out.png"}, "dir: a directory, not a file"},
+        {{"export", "--archive", "dir", "--record", "0"}, "dir: a directory, not a file"},
     };
     for (const auto& [args, message] : rows) {
         alarm(20);
@@ -372,6 +395,96 @@ TEST(VisibleText, ControlsAndBytesThatAreNoUtf8AreShownAsEscapes) {
     };
     for (const auto& [in, out] : rows) EXPECT_EQ(visibleText(in), out);
 }
+
+// ---- A new archive ----
+
+// Saves the small system as the program's "Save" does; the status the run ended with (0 when
+// it went on).
+int saveInTheProgram(std::string& said) {
+    int status = 0;
+    ::testing::internal::CaptureStderr();
+    try {
+        saveSystem(smallSystem());
+    } catch (const ProgramEnded& e) {
+        status = e.status;
+    }
+    said = ::testing::internal::GetCapturedStderr();
+    return status;
+}
+
+int importIt(std::string& said) { return tav({"import", "sys.json"}, &said); }
+
+// The archive is made new only where nothing stands at its name: never through a symbolic link
+// (which would make it wherever the link points), and a file made meanwhile is not cut short.
+// An archive that is a link to a real one is written through the link, as always.
+struct NewArchiveRow {
+    const char* name;
+    void (*layDown)();  // VUVUVA87.DAT is missing before it
+    int (*run)(std::string& said);
+    int status;
+    const char* said;  // in the message ("" for nothing said)
+    bool (*after)();
+};
+
+bool nothingMadeAt(const char* path) { return !fs::exists(fs::symlink_status(path)); }
+bool holdsRecords(const char* path, size_t records) {
+    return fs::is_regular_file(path) && readFileBytes(path) == [&] {
+        std::string all;
+        for (size_t i = 0; i < records; ++i) all += ArchiveBefore;
+        return all;
+    }();
+}
+
+const NewArchiveRow NewArchiveRows[] = {
+    {"ImportMakesAMissingArchive", [] {}, importIt, 0, "", [] { return holdsRecords(ArchiveFileName, 1); }},
+    {"ImportThroughADanglingLink", [] { fs::create_symlink("elsewhere.DAT", ArchiveFileName); }, importIt, 1,
+     "VUVUVA87.DAT is a symbolic link that leads nowhere (to elsewhere.DAT); no new archive is made through a link",
+     [] { return fs::is_symlink(ArchiveFileName) && nothingMadeAt("elsewhere.DAT"); }},
+    {"ImportThroughALinkIntoNoDirectory", [] { fs::create_symlink("gone/x.DAT", ArchiveFileName); }, importIt, 1,
+     "VUVUVA87.DAT is a symbolic link that leads nowhere (to gone/x.DAT)", [] { return nothingMadeAt("gone"); }},
+    {"ImportThroughALinkToAnArchive",
+     [] {
+         writeFileBytes("real.DAT", ArchiveBefore);
+         fs::create_symlink("real.DAT", ArchiveFileName);
+     },
+     importIt, 0, "", [] { return fs::is_symlink(ArchiveFileName) && holdsRecords("real.DAT", 2); }},
+    {"SaveMakesAMissingArchive", [] {}, saveInTheProgram, 0, "", [] { return holdsRecords(ArchiveFileName, 1); }},
+    {"SaveThroughADanglingLink", [] { fs::create_symlink("elsewhere.DAT", ArchiveFileName); }, saveInTheProgram, 1,
+     "T.A.V.: VUVUVA87.DAT is a symbolic link that leads nowhere (to elsewhere.DAT); no new file is made through it\n"
+     "T.A.V.: run-time I/O error 5 (file access denied) on file VUVUVA87.DAT",
+     [] { return fs::is_symlink(ArchiveFileName) && nothingMadeAt("elsewhere.DAT"); }},
+    {"SaveThroughALinkToAnArchive",
+     [] {
+         writeFileBytes("real.DAT", ArchiveBefore);
+         fs::create_symlink("real.DAT", ArchiveFileName);
+     },
+     saveInTheProgram, 0, "", [] { return fs::is_symlink(ArchiveFileName) && holdsRecords("real.DAT", 2); }},
+    // A FIFO is no archive: nothing is written into it.
+    {"SaveOntoAFifo", [] { mkfifo(ArchiveFileName, 0600); }, saveInTheProgram, 1,
+     "run-time I/O error 5 (file access denied) on file VUVUVA87.DAT", [] { return fs::is_fifo(ArchiveFileName); }},
+};
+
+class NewArchive : public testing::TestWithParam<NewArchiveRow> {};
+
+void PrintTo(const NewArchiveRow& row, std::ostream* out) { *out << row.name; }
+
+TEST_P(NewArchive, IsMadeOnlyWhereNothingStands) {
+    const NewArchiveRow& row = GetParam();
+    ScratchDirectory dir;
+    layDownSources();
+    fs::remove(ArchiveFileName);
+    row.layDown();
+    alarm(20);
+    std::string said;
+    EXPECT_EQ(row.run(said), row.status) << said;
+    alarm(0);
+    if (*row.said) EXPECT_NE(said.find(row.said), std::string::npos) << said;
+    else EXPECT_EQ(said, "");
+    EXPECT_TRUE(row.after()) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NewArchive, testing::ValuesIn(NewArchiveRows),
+                         [](const testing::TestParamInfo<NewArchiveRow>& info) { return std::string(info.param.name); });
 
 // ---- Import ----
 

@@ -335,6 +335,7 @@ uint32_t shownAt(int x, int y, int pictureWidth, int pictureHeight) {
 void presentNow() {
     SDL_Delay(20);  // one frame apart
     windowFrontend()->present();
+    waitForWindowScaling();
 }
 
 TEST_F(WindowFrontend, GraphicsScreenShowsThroughThePaletteAndFollowsChanges) {

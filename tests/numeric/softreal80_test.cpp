@@ -229,7 +229,7 @@ TEST(SoftReal80, PortableDivisionAsThe128BitOne) {
         uint64_t d = rng() | uint64_t(1) << 63;
         uint64_t hi = k % 4 == 0 ? d - 1 - rng() % 3 : rng() % d, lo = k % 8 == 1 ? ~uint64_t(0) : rng();
         unsigned __int128 n = (unsigned __int128)hi << 64 | lo;
-        uint64_t r = 0, q = softreal::divide128Portable(hi, lo, d, r);
+        uint64_t r = 0, q = softreal::divideByHalves(hi, lo, d, r);
         t.check(q == uint64_t(n / d) && r == uint64_t(n % d), [&] { return std::to_string(hi) + ":" + std::to_string(lo) + " / " + std::to_string(d); });
     }
     EXPECT_EQ(t.missed, 0u) << t.first;

@@ -94,17 +94,17 @@ test('keys and clicks reach the program', async () => {
   await page.keyboard.press('Escape');
   await until(page, () => !Module.UTF8ToString(Module._tavScreenText()).includes('Desktop palette'), 'Esc to close the menu');
   await page.keyboard.press('d');  // "Draw": the designer
-  await statusShows(page, 'left click places a sun');
+  await statusShows(page, 'places a sun');
   const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; });
   await page.mouse.click(box.x + box.w / 2, box.y + box.h / 2);
   await page.mouse.click(box.x + box.w / 2, box.y + box.h / 2, { button: 'right' });
-  await statusShows(page, 'left click places a planet');
+  await statusShows(page, 'places a planet');
   await page.mouse.click(box.x + box.w / 2, box.y + box.h / 3);
-  await statusShows(page, 'click launches the planet');
+  await statusShows(page, 'launches the planet');
   await page.mouse.move(box.x + box.w / 3, box.y + box.h / 3, { steps: 4 });
   await page.mouse.click(box.x + box.w / 3, box.y + box.h / 3);
   await page.mouse.click(box.x + box.w / 3, box.y + box.h / 3, { button: 'right' });
-  await statusShows(page, 'drawing:');
+  await statusShows(page, 'stops');
   await page.keyboard.press('Escape');
   await screenShows(page, 'Root Menu');
   await page.browserContext().close();
