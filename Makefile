@@ -37,7 +37,7 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8087
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: install-packages web web-deps web-serve web-test web-test-deps web-bench all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables soft-build softreal-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
+.PHONY: install-packages web web-deps web-serve web-test web-test-deps web-bench web-steps all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables soft-build softreal-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
@@ -179,6 +179,11 @@ web-test: web build web-test-deps
 # The page's weight, its start, its frames while drawing and its steps a second against native.
 web-bench: web build web-test-deps
 	node bench/web_bench.mjs --page $(WEB_BUILD)/page --tav $(BUILD)/tav
+
+# The draw step's steps a second in WebAssembly under node, every example (no browser).
+web-steps: web
+	$(EMCC_ENV) cmake --build $(WEB_BUILD) --target web_steps
+	node --no-experimental-fetch $(WEB_BUILD)/web_steps.js examples/VUVUVA87.DAT
 
 clean:
 	rm -rf build build-sanitize $(FUZZ_BUILD) $(SOFT_BUILD) $(WEB_BUILD)

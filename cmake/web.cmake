@@ -32,10 +32,14 @@ file(WRITE ${CMAKE_BINARY_DIR}/generated/builtin_font.h
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
 file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMBOLIC)
 
-add_executable(tav ${TAV_WEB_SOURCES})
-target_include_directories(tav PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated ${CMAKE_BINARY_DIR}/include)
-target_compile_definitions(tav PRIVATE TAV_BUILTIN_FONT=1)
-target_compile_options(tav PRIVATE -O3)
+# The program but its start, shared with the step benchmark.
+list(REMOVE_ITEM TAV_WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main_web.cpp)
+add_library(tav_web OBJECT ${TAV_WEB_SOURCES})
+target_include_directories(tav_web PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated ${CMAKE_BINARY_DIR}/include)
+target_compile_definitions(tav_web PUBLIC TAV_BUILTIN_FONT=1)
+target_compile_options(tav_web PUBLIC -O3)
+add_executable(tav app/main_web.cpp)
+target_link_libraries(tav PRIVATE tav_web)
 # Only the JSON reader catches (nlohmann's parse errors); elsewhere no exception handling, which
 # would send every call of a function with cleanups through JavaScript.
 set_source_files_properties(batch/jsonsystem.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
@@ -47,6 +51,12 @@ target_link_options(tav PRIVATE -O3 -fexceptions -sASYNCIFY=1 -sASYNCIFY_STACK_S
   -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   --embed-file ${CMAKE_SOURCE_DIR}/examples/VUVUVA87.DAT@/examples/VUVUVA87.DAT)
+
+# The draw step as the page runs it, under node (bench/web_steps.cpp, `make web-steps`).
+add_executable(web_steps EXCLUDE_FROM_ALL bench/web_steps.cpp)
+target_link_libraries(web_steps PRIVATE tav_web)
+target_link_options(web_steps PRIVATE -O3 -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sTOTAL_STACK=1048576 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 
 # The page: our own HTML, CSS and JavaScript beside the program, with the manual as text and
 # the icon; everything a static web server serves is in page/.

@@ -2,6 +2,7 @@
 #include "formats/png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -29,6 +30,13 @@ bool writePng(std::FILE* f, int width, int height, int colourType, const uint8_t
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette) png_set_PLTE(png, info, palette, paletteSize);
+    // A picture in full colour (a poster, a sheet) is millions of pixels: each row's differences
+    // from the pixel on the left, run-length coded, make files as small as the adaptive filters
+    // with the default matching do, four times as fast.
+    if (colourType == PNG_COLOR_TYPE_RGBA) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_strategy(png, Z_RLE);
+    }
     if (extras) {
         for (const PngText& t : extras->texts) {
             png_text text{};

@@ -40,6 +40,83 @@ constexpr int leadingZeros128(U128 v) {
     return hi ? __builtin_clzll(hi) : 64 + leadingZeros64(uint64_t(v));
 }
 
+// a · b in full, from four 32 × 32-bit products.
+constexpr U128 multiplyByHalves(uint64_t a, uint64_t b) {
+    uint64_t a0 = uint32_t(a), a1 = a >> 32, b0 = uint32_t(b), b1 = b >> 32;
+    uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    uint64_t mid = (p00 >> 32) + uint32_t(p01) + uint32_t(p10);
+    uint64_t hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+    return (U128(hi) << 64) | ((mid << 32) | uint32_t(p00));
+}
+// floor((hi · 2^64 + lo) / d) for a d with its top bit set and hi < d (the quotient fits 64
+// bits), and the remainder: two 32-bit quotient digits, each estimated from d's top half and
+// corrected (at most twice), as in Knuth's algorithm D.
+constexpr uint64_t divideByHalves(uint64_t hi, uint64_t lo, uint64_t d, uint64_t& remainder) {
+    uint64_t d1 = d >> 32, d0 = uint32_t(d);
+    auto digit = [&](uint64_t top, uint64_t next) {  // next: the dividend's next 32 bits
+        uint64_t q = top / d1, r = top - q * d1;
+        while ((q >> 32) || q * d0 > ((r << 32) | next)) {
+            --q;
+            r += d1;
+            if (r >> 32) break;
+        }
+        return q;
+    };
+    uint64_t q1 = digit(hi, lo >> 32);
+    uint64_t rest = ((hi << 32) | (lo >> 32)) - q1 * d;  // below d, so the high bits cancel
+    uint64_t q0 = digit(rest, uint32_t(lo));
+    remainder = ((rest << 32) | uint32_t(lo)) - q0 * d;
+    return (q1 << 32) | q0;
+}
+
+// v << n and v >> n for 0 <= n < 128, from 64-bit halves.
+constexpr U128 shiftLeftByHalves(U128 v, int n) {
+    uint64_t hi = uint64_t(v >> 64), lo = uint64_t(v);
+    if (n >= 64) return U128(lo << (n - 64)) << 64;
+    if (n == 0) return v;
+    return (U128((hi << n) | (lo >> (64 - n))) << 64) | (lo << n);
+}
+constexpr U128 shiftRightByHalves(U128 v, int n) {
+    uint64_t hi = uint64_t(v >> 64), lo = uint64_t(v);
+    if (n >= 64) return hi >> (n - 64);
+    if (n == 0) return v;
+    return (U128(hi >> n) << 64) | ((lo >> n) | (hi << (64 - n)));
+}
+
+// The four for the operations. WebAssembly has no 64 × 64 → 128-bit multiply or 128 / 64-bit
+// divide; its compiler calls the 128-bit routines (__multi3, __udivti3), which the halves
+// beat several times over; it also calls a routine for a 128-bit shift by a variable count.
+constexpr U128 shiftLeft(U128 v, int n) {
+#if defined(__wasm__)
+    return shiftLeftByHalves(v, n);
+#else
+    return v << n;
+#endif
+}
+constexpr U128 shiftRight(U128 v, int n) {
+#if defined(__wasm__)
+    return shiftRightByHalves(v, n);
+#else
+    return v >> n;
+#endif
+}
+constexpr U128 multiplyWide(uint64_t a, uint64_t b) {
+#if defined(__wasm__)
+    return multiplyByHalves(a, b);
+#else
+    return U128(a) * b;
+#endif
+}
+constexpr uint64_t divideWide(uint64_t hi, uint64_t lo, uint64_t d, uint64_t& remainder) {
+#if defined(__wasm__)
+    return divideByHalves(hi, lo, d, remainder);
+#else
+    U128 n = (U128(hi) << 64) | lo;
+    remainder = uint64_t(n % d);
+    return uint64_t(n / d);
+#endif
+}
+
 }  // namespace softreal
 
 struct SoftReal80 {
@@ -145,7 +222,7 @@ constexpr Unpacked unpack(SoftReal80 v) {
 constexpr SoftReal80 roundPack(bool negative, int e, U128 sig) {
     if (e <= 0) {
         int shift = 1 - e;
-        sig = shift >= 128 ? U128(sig != 0) : (sig >> shift) | U128((sig << (128 - shift)) != 0);
+        sig = shift >= 128 ? U128(sig != 0) : shiftRight(sig, shift) | U128(shiftLeft(sig, 128 - shift) != 0);
         e = 0;
     }
     uint64_t hi = uint64_t(sig >> 64), lo = uint64_t(sig);
@@ -188,7 +265,7 @@ constexpr SoftReal80 add(SoftReal80 a, SoftReal80 b, bool subtract) {
     U128 big = U128(x.m) << 63, small = U128(y.m) << 63;
     int d = x.e - y.e;
     if (d >= 127) small = small != 0;
-    else if (d > 0) small = (small >> d) | U128((small << (128 - d)) != 0);
+    else if (d > 0) small = shiftRight(small, d) | U128(shiftLeft(small, 128 - d) != 0);
     U128 s;
     if (x.negative == y.negative) {
         s = big + small;
@@ -197,7 +274,7 @@ constexpr SoftReal80 add(SoftReal80 a, SoftReal80 b, bool subtract) {
         if (s == 0) return zero(false);
     }
     int z = leadingZeros128(s);
-    return roundPack(x.negative, x.e + 1 - z, s << z);
+    return roundPack(x.negative, x.e + 1 - z, shiftLeft(s, z));
 }
 
 constexpr SoftReal80 multiply(SoftReal80 a, SoftReal80 b) {
@@ -210,9 +287,9 @@ constexpr SoftReal80 multiply(SoftReal80 a, SoftReal80 b) {
     }
     if (ka == Kind::Zero || kb == Kind::Zero) return zero(negative);
     Unpacked x = unpack(a), y = unpack(b);
-    U128 p = U128(x.m) * y.m;
+    U128 p = multiplyWide(x.m, y.m);
     int z = leadingZeros128(p);
-    return roundPack(negative, x.e + y.e - Bias + 1 - z, p << z);
+    return roundPack(negative, x.e + y.e - Bias + 1 - z, shiftLeft(p, z));
 }
 
 // The low 64 bits after a quotient or root: 0 when exact, Half when exactly half way, else one
@@ -232,8 +309,8 @@ constexpr SoftReal80 divide(SoftReal80 a, SoftReal80 b) {
     if (ka == Kind::Zero) return zero(negative);
     Unpacked x = unpack(a), y = unpack(b);
     bool smaller = x.m < y.m;
-    U128 n = U128(x.m) << (smaller ? 64 : 63);
-    uint64_t q = uint64_t(n / y.m), r = uint64_t(n - U128(q) * y.m);
+    // x.m · 2^64 or 2^63, below 2^64 · y.m
+    uint64_t r, q = smaller ? divideWide(x.m, 0, y.m, r) : divideWide(x.m >> 1, x.m << 63, y.m, r);
     uint64_t rest = y.m - r;  // r against half the divisor: r vs y.m - r
     U128 sig = (U128(q) << 64) | tailOf(r != 0, r < rest ? -1 : r == rest ? 0 : 1);
     return roundPack(negative, x.e - y.e + Bias - (smaller ? 1 : 0), sig);

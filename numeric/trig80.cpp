@@ -91,6 +91,7 @@ namespace {
 
 using u128 = unsigned __int128;
 using i128 = __int128;
+using softreal::multiplyWide;  // the full product of two 64-bit halves
 
 constexpr u128 One = u128(1) << 126;
 
@@ -140,7 +141,8 @@ struct U256 {
 
 inline U256 mulFull(u128 a, u128 b) {
     uint64_t a0 = uint64_t(a), a1 = uint64_t(a >> 64), b0 = uint64_t(b), b1 = uint64_t(b >> 64);
-    u128 p00 = u128(a0) * b0, p01 = u128(a0) * b1, p10 = u128(a1) * b0, p11 = u128(a1) * b1;
+    u128 p00 = multiplyWide(a0, b0), p01 = multiplyWide(a0, b1), p10 = multiplyWide(a1, b0),
+         p11 = multiplyWide(a1, b1);
     u128 mid = (p00 >> 64) + uint64_t(p01) + uint64_t(p10);
     return {p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64), (mid << 64) | uint64_t(p00)};
 }
@@ -201,7 +203,7 @@ std::atomic<uint64_t> slowResults{0};
 // floor(a² / 2^126); a² must stay below 2^254. The same value as mulQ(a, a), one product fewer.
 inline u128 sqrQ(u128 a) {
     uint64_t a0 = uint64_t(a), a1 = uint64_t(a >> 64);
-    u128 p00 = u128(a0) * a0, p01 = u128(a0) * a1, p11 = u128(a1) * a1;
+    u128 p00 = multiplyWide(a0, a0), p01 = multiplyWide(a0, a1), p11 = multiplyWide(a1, a1);
     u128 mid = (p00 >> 64) + uint64_t(p01) + uint64_t(p01);
     u128 hi = p11 + (p01 >> 64) + (p01 >> 64) + (mid >> 64);
     return (hi << 2) | (((mid << 64) | uint64_t(p00)) >> 126);
@@ -213,8 +215,8 @@ constexpr uint64_t tailCoefficient(int bits, uint64_t n) { return uint64_t(((u12
 // The tail c0 - z·(c1 - z·c2) of a series in Q.bits (values below 2^64 · 2^-bits), for
 // zt = z · 2^83 truncated: every product is one 64-bit multiply, every intermediate positive.
 inline uint64_t tail(uint64_t zt, uint64_t c0, uint64_t c1, uint64_t c2) {
-    uint64_t inner = c1 - uint64_t((u128(zt) * c2) >> 83);
-    return c0 - uint64_t((u128(zt) * inner) >> 83);
+    uint64_t inner = c1 - uint64_t(multiplyWide(zt, c2) >> 83);
+    return c0 - uint64_t(multiplyWide(zt, inner) >> 83);
 }
 
 // sin and cos of r in [0, π/4 + 2^-38], Q2.126.
@@ -227,11 +229,11 @@ inline void sinCosKernel(const FixedTables& tab, u128 r, u128& sinOut, u128& cos
     uint64_t zt = uint64_t(z >> 43);      // z · 2^83, <= 2^63
     // The high-order parts in 64-bit fixed point: their errors reach the result times z².
     uint64_t ts = tail(zt, tailCoefficient(76, 5040), tailCoefficient(76, 362880), tailCoefficient(76, 39916800));
-    u128 q = reciprocal(120) - ((u128(zt) * ts) >> 33);  // Q.83 · Q.76 = Q.159
+    u128 q = reciprocal(120) - (multiplyWide(zt, ts) >> 33);  // Q.83 · Q.76 = Q.159
     q = reciprocal(6) - mulQ(z, q);
     u128 sinH = mulQ(hm, One - mulQ(z, q));
     uint64_t tc = tail(zt, tailCoefficient(72, 720), tailCoefficient(72, 40320), tailCoefficient(72, 3628800));
-    u128 p = reciprocal(24) - ((u128(zt) * tc) >> 29);  // Q.83 · Q.72 = Q.155
+    u128 p = reciprocal(24) - (multiplyWide(zt, tc) >> 29);  // Q.83 · Q.72 = Q.155
     p = reciprocal(2) - mulQ(z, p);
     u128 cosH = One - mulQ(z, p);
     u128 s = tab.sinAt[i], c = tab.cosAt[i];
@@ -267,7 +269,7 @@ inline u128 atanKernel(const FixedTables& tab, u128 t) {
     u128 z = sqrQ(v);                // v <= 2^-11: z <= 2^104
     uint64_t zt = uint64_t(z >> 43);  // z · 2^83
     uint64_t ta = tail(zt, tailCoefficient(66, 7), tailCoefficient(66, 9), tailCoefficient(66, 11));
-    u128 q = reciprocal(5) - ((u128(zt) * ta) >> 23);  // Q.83 · Q.66 = Q.149
+    u128 q = reciprocal(5) - (multiplyWide(zt, ta) >> 23);  // Q.83 · Q.66 = Q.149
     q = reciprocal(3) - mulQ(z, q);
     u128 atanV = mulQ(v, One - mulQ(z, q));
     return base + negateIf(atanV, below);
@@ -311,7 +313,7 @@ namespace trig80 {
     // below 1/2 (exponent < -1) k is 0.
     long long k = 0;
     if (p.exponent >= -1) {
-        u128 scaled = (u128(p.mantissa) * tab.twoOverPi64) >> 20;
+        u128 scaled = multiplyWide(p.mantissa, tab.twoOverPi64) >> 20;
         k = (long long)((scaled + (u128(1) << (106 - p.exponent))) >> (107 - p.exponent));
     }
     // |x| · 2^190 exactly, in 256 bits.
@@ -383,7 +385,7 @@ namespace trig80 {
                 int exponent;
             } y{power ? p.mantissa : reciprocal127(p.mantissa), power ? -p.exponent : -1 - p.exponent};
             // One Newton step: 1/|x| = y0 (1 + e + e²/(1 - e)), e = 1 - |x| y0 = (2^s - P) / 2^s.
-            u128 product = u128(p.mantissa) * y.mantissa;
+            u128 product = multiplyWide(p.mantissa, y.mantissa);
             int s = 126 - p.exponent - y.exponent;  // 126 or 127
             u128 e = (u128(1) << s) - product;  // two's complement, |e| < 2^63
             bool eNegative = (e >> 127) != 0;
