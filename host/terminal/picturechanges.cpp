@@ -63,7 +63,17 @@ bool takeScreen(CellChanges& c, const uint8_t* screen, int sourceWidth, int sour
         forEachChangedRow(c.screen.data(), screen, sourceWidth, sourceHeight, [&](int y, int x0, int x1) {
             int row = int((long long)y * rows / sourceHeight);
             int c0 = int((long long)x0 * columns / sourceWidth), c1 = int((long long)x1 * columns / sourceWidth);
-            std::fill(&c.changed[size_t(row) * columns + c0], &c.changed[size_t(row) * columns + c1] + 1, 1);
+            uint8_t* marks = &c.changed[size_t(row) * columns];
+            marks[c0] = marks[c1] = 1;
+            // The cells between hold a change only where their own pixels differ: two dots far
+            // apart on one line of pixels leave the cells between them as they are.
+            const uint8_t* before = c.screen.data() + size_t(y) * sourceWidth;
+            const uint8_t* now = screen + size_t(y) * sourceWidth;
+            for (int column = c0 + 1; column < c1; ++column) {
+                if (marks[column]) continue;
+                int from = int((long long)column * sourceWidth / columns), to = int((long long)(column + 1) * sourceWidth / columns);
+                if (std::memcmp(before + from, now + from, size_t(to - from)) != 0) marks[column] = 1;
+            }
         });
     c.screen.assign(screen, screen + size_t(sourceWidth) * sourceHeight);
     return whole;
