@@ -21,6 +21,10 @@ void forEachChangedRow(const uint8_t* before, const uint8_t* now, int width, int
     }
 }
 
+// The cell of n along a side of `length` pixels that holds pixel x: the last cell c whose first
+// pixel, c × length / n rounded down, is at or before x.
+int cellOf(int x, int length, int n) { return int((((long long)x + 1) * n - 1) / length); }
+
 // Whether the frame is new as a whole; the screen and palette are kept for the next one.
 bool keepScreen(CellChanges& c, int sourceWidth, int sourceHeight, const uint8_t (*palette)[3], int columns, int rows) {
     size_t count = size_t(sourceWidth) * sourceHeight;
@@ -61,8 +65,8 @@ bool takeScreen(CellChanges& c, const uint8_t* screen, int sourceWidth, int sour
     bool whole = keepScreen(c, sourceWidth, sourceHeight, palette, columns, rows);
     if (!whole)
         forEachChangedRow(c.screen.data(), screen, sourceWidth, sourceHeight, [&](int y, int x0, int x1) {
-            int row = int((long long)y * rows / sourceHeight);
-            int c0 = int((long long)x0 * columns / sourceWidth), c1 = int((long long)x1 * columns / sourceWidth);
+            int row = cellOf(y, sourceHeight, rows);
+            int c0 = cellOf(x0, sourceWidth, columns), c1 = cellOf(x1, sourceWidth, columns);
             uint8_t* marks = &c.changed[size_t(row) * columns];
             marks[c0] = marks[c1] = 1;
             // The cells between hold a change only where their own pixels differ: two dots far
