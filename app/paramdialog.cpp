@@ -116,7 +116,8 @@ uint8_t readChooserKey(int x, int y, const CellArea& window, bool (*accepted)(ui
         InputEvent e = readInput();
         setAttrRun(x, y, 1, activeScheme.windowBackground());
         uint8_t key = e.key;
-        if (e.kind == InputEvent::PointerOver) continue;
+        // The second click of a double click belongs to the first: it may have opened this chooser.
+        if (e.kind == InputEvent::PointerOver || e.kind == InputEvent::DoubleClick) continue;
         if (e.kind != InputEvent::Key) {
             key = letterAt(e);
             if (key == 0) {

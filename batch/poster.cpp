@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "draw/stepengine.h"
@@ -138,20 +140,14 @@ void Poster::addLine(const Line& line) {
 
 void Poster::drawPending() {
     if (pendingLines == 0) return;
-    std::atomic<size_t> next{0};
-    auto work = [this, &next] {
-        for (size_t r; (r = next++) < regions.size();) {
-            if (regions[r].empty()) continue;
-            int left = int(r % size_t(regionsAcross)) * RegionSide, top = int(r / size_t(regionsAcross)) * RegionSide;
-            int right = std::min(clipRight, left + RegionSide) - 1, bottom = std::min(clipBottom, top + RegionSide) - 1;
-            for (const Line& line : regions[r]) segment(line, std::max(left, clipLeft), std::max(top, clipTop), right, bottom);
-            regions[r].clear();
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
-    for (std::thread& w : workers) w.join();
+    // Each region's lines in their order, the regions in any order: they share no pixel.
+    inParallel(regions.size(), [this](size_t r) {
+        if (regions[r].empty()) return;
+        int left = int(r % size_t(regionsAcross)) * RegionSide, top = int(r / size_t(regionsAcross)) * RegionSide;
+        int right = std::min(clipRight, left + RegionSide) - 1, bottom = std::min(clipBottom, top + RegionSide) - 1;
+        for (const Line& line : regions[r]) segment(line, std::max(left, clipLeft), std::max(top, clipTop), right, bottom);
+        regions[r].clear();
+    });
     pendingLines = 0;
 }
 
@@ -244,16 +240,31 @@ void Poster::segment(const Line& line, int firstColumn, int firstRow, int lastCo
 void Poster::picture(std::vector<uint8_t>& rgba) {
     drawPending();
     rgba.resize(size_t(style.width) * style.height * 4);
-    uint8_t* out = rgba.data();
-    for (int y = 0; y < style.height; ++y)
-        for (int x = 0; x < style.width; ++x, out += 4) {
-            const uint8_t* p = pixel(x, y);
-            uint8_t a = p[3];
-            if (a == 255 || a == 0) {
-                std::copy(p, p + 4, out);
-                continue;
+    // Rows of tiles side by side; each tile's row of eight pixels is copied whole.
+    inParallel(size_t(style.height + 7) / 8, [this, &rgba](size_t tileRow) {
+        int firstRow = int(tileRow) * 8;
+        for (int y = firstRow; y < std::min(style.height, firstRow + 8); ++y) {
+            uint8_t* out = &rgba[size_t(y) * size_t(style.width) * 4];
+            for (int x = 0; x < style.width; x += 8) {
+                int n = std::min(8, style.width - x);
+                std::memcpy(out, pixel(x, y), size_t(n) * 4);
+                for (uint8_t* end = out + n * 4; out < end; out += 4) {
+                    uint8_t a = out[3];
+                    if (a == 255 || a == 0) continue;
+                    for (int c = 0; c < 3; ++c) out[c] = uint8_t(std::min(255, (out[c] * 255 + a / 2) / a));
+                }
             }
-            for (int c = 0; c < 3; ++c) out[c] = uint8_t(std::min(255, (p[c] * 255 + a / 2) / a));
-            out[3] = a;
         }
+    });
+}
+
+void Poster::inParallel(size_t count, const std::function<void(size_t)>& work) const {
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t k; (k = next++) < count;) work(k);
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads && size_t(t) < count; ++t) workers.emplace_back(run);
+    run();
+    for (std::thread& w : workers) w.join();
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "draw/runstate.h"
@@ -73,6 +74,8 @@ private:
 
     void addLine(const Line& line);
     double halfWidthOf(const Line& line) const;
+    // work(0) to work(count - 1), by the poster's threads taking them in turn.
+    void inParallel(size_t count, const std::function<void(size_t)>& work) const;
     bool screenPosition(const real80& x, const real80& y, real80& sx, real80& sy) const;
     bool colourOf(int32_t color, uint8_t rgb[3]) const;
     void drawPending();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "formats/pngchunks.h"
@@ -100,7 +101,9 @@ namespace {
 constexpr int SliceRows = 64;
 
 struct Slice {
-    std::vector<uint8_t> deflated;  // raw deflate, ending on a byte (the last one: the stream's end)
+    // Raw deflate, ending on a byte (the last one: the stream's end); not cleared before use.
+    std::unique_ptr<uint8_t[]> deflated;
+    size_t deflatedBytes = 0;
     uLong adler = 1;
     size_t rawBytes = 0;
     bool ok = false;
@@ -110,26 +113,29 @@ struct Slice {
 // files as small as the adaptive filters with the default matching give, four times as fast.
 void deflateSlice(const uint8_t* rgba, int width, int firstRow, int rows, bool last, Slice& slice) {
     size_t rowBytes = size_t(width) * 4;
-    std::vector<uint8_t> raw((rowBytes + 1) * size_t(rows));
-    uint8_t* out = raw.data();
+    size_t rawBytes = (rowBytes + 1) * size_t(rows);
+    std::unique_ptr<uint8_t[]> raw(new uint8_t[rawBytes]);
+    uint8_t* out = raw.get();
     for (int y = firstRow; y < firstRow + rows; ++y) {
         const uint8_t* row = rgba + size_t(y) * rowBytes;
         *out++ = 1;
         for (size_t i = 0; i < 4 && i < rowBytes; ++i) *out++ = row[i];
         for (size_t i = 4; i < rowBytes; ++i) *out++ = uint8_t(row[i] - row[i - 4]);
     }
-    slice.rawBytes = raw.size();
-    slice.adler = adler32_z(1, raw.data(), raw.size());
+    slice.rawBytes = rawBytes;
+    slice.adler = adler32_z(1, raw.get(), rawBytes);
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
-    slice.deflated.resize(deflateBound(&z, uLong(raw.size())) + 16);
-    z.next_in = raw.data();
-    z.avail_in = uInt(raw.size());
-    z.next_out = slice.deflated.data();
-    z.avail_out = uInt(slice.deflated.size());
+    // Room for the stream's end, or for the flush's empty block.
+    uLong room = deflateBound(&z, uLong(rawBytes)) + 16;
+    slice.deflated.reset(new uint8_t[room]);
+    z.next_in = raw.get();
+    z.avail_in = uInt(rawBytes);
+    z.next_out = slice.deflated.get();
+    z.avail_out = uInt(room);
     int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     slice.ok = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0;
-    slice.deflated.resize(z.total_out);
+    slice.deflatedBytes = z.total_out;
     deflateEnd(&z);
 }
 
@@ -157,7 +163,7 @@ bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, c
     uLong adler = 1;
     for (const Slice& s : slices) {
         if (!s.ok) return false;
-        stream.insert(stream.end(), s.deflated.begin(), s.deflated.end());
+        stream.insert(stream.end(), s.deflated.get(), s.deflated.get() + s.deflatedBytes);
         adler = adler32_combine(adler, s.adler, z_off_t(s.rawBytes));
     }
     putBig32(stream, uint32_t(adler));

@@ -204,9 +204,10 @@ bool waitKeyOrShift(uint8_t flags) {
         readPointingMouse();
         pointing.pendingWheel = 0;
         if (drop) pointing.clicks.clear();
-        if (pointing.clicks.empty()) return false;
-        clickEvent();
-        return true;
+        // The second click of a double click belongs to the first, which opened what waits.
+        while (!pointing.clicks.empty())
+            if (clickEvent().kind == InputEvent::Click) return true;
+        return false;
     };
     if (flags & 1) {
         flushKeyboard();

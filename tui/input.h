@@ -62,6 +62,7 @@ uint8_t keyCodeOf(uint8_t character, uint8_t scanCode);
 // Shows (in the display's shape) or hides the hardware text cursor.
 void setCursorVisible(bool on);
 // Bit 0: empty the keyboard buffer first; waits for a keystroke or a change of the shift
-// state, and under the pointing rule for a left click too, which it takes; bit 1: empty the
-// buffer afterwards. True when a click ended the wait. Bit 0 drops the clicks made before, too.
+// state, and under the pointing rule for a left click too, which it takes (not the second of a
+// double click); bit 1: empty the buffer afterwards. True when a click ended the wait. Bit 0
+// drops the clicks made before, too.
 bool waitKeyOrShift(uint8_t flags);

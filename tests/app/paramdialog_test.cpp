@@ -184,6 +184,18 @@ TEST(DrawParameters, UnderThePointingRuleAClickOnSaveParametersSaves) {
     }
 }
 
+TEST(DrawParameters, ADoubleClickOnAChooserEntryChoosesOnlyThere) {
+    // C of "Draw functions" at (50, 9); the resolution chooser then opens with D under the pointer.
+    start("point 20 15\nclick left\nwait\npoint 50 9\nclick left\nclick left\nwait\npoint 40 18\nclick left");
+    setMenuMouse(MenuMouse::Pointing);
+    SystemDesign design = sampleDesign();
+    bool saved = editDrawParameters(design);
+    finish();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(design.params.drawFunction, 3);
+    EXPECT_EQ(design.params.videoMode, sampleDesign().params.videoMode);
+}
+
 TEST(Choosers, TakeTheirLettersInEitherCase) {
     struct Case {
         bool resolution;

@@ -364,6 +364,19 @@ TEST(MessageBox, UnderThePointingRuleAClickClosesItAndNoKeyIsTaken) {
     }
 }
 
+TEST(MessageBox, TheSecondClickOfADoubleClickThatOpenedItDoesNotCloseIt) {
+    ScratchDirectory dir;
+    start("point 40 14\nclick left\nwait\nclick left\nwait\nscreen open\npoint 41 14\nclick left\nkey Esc");
+    setMenuMouse(MenuMouse::Pointing);
+    ASSERT_EQ(readKeyOrClick(), KeyClick);
+    messageBox(35, 13, "No systems to load", "press any key", 1000, true);
+    uint8_t next = readKey();
+    finish();
+    EXPECT_NE(readFileBytes("open").find("No systems to load"), std::string::npos);
+    EXPECT_EQ(lastClick().column, 41) << "the third click closed it";
+    EXPECT_EQ(next, KeyEsc);
+}
+
 TEST(MessageBox, SpansTheCellsOfItsLongerLineBeepsAndRestoresTheScreen) {
     ScratchDirectory dir;
     start("wait\nscreen shown\nattrs shown.attrs\nshift 1\nwait\nscreen afterShift\nkey Enter\nkey Esc");
