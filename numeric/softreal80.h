@@ -287,24 +287,48 @@ constexpr bool addNormal(SoftReal80 a, SoftReal80 b, SoftReal80& out) {
         out = SoftReal80::fromBits(ma, uint16_t((na << 15) | ea));
         return true;
     }
-    U128 big = U128(ma) << 63, small = U128(mb) << 63;
-    if (d < 64) small = shiftRight(small, d);
-    else small = U128(mb >> (d - 63)) | ((mb & ((uint64_t(1) << (d - 63)) - 1)) != 0);
-    U128 sum;
-    if (na == nb) {
-        sum = big + small;
+    // b aligned to a in two words: hi at a's places, lo below them (lo's top bit is half of
+    // a's last place), what falls below lo jammed into its last bit.
+    uint64_t bh, bl;
+    if (d == 0) {
+        bh = mb;
+        bl = 0;
+    } else if (d < 64) {
+        bh = mb >> d;
+        bl = mb << (64 - d);
     } else {
-        sum = big - small;
-        if (sum == 0) {
+        bh = 0;
+        bl = d == 64 ? mb : (mb >> 1) | (mb & 1);
+    }
+    uint64_t hi, lo;
+    int e = ea;
+    if (na == nb) {
+        hi = ma + bh;
+        lo = bl;
+        if (hi < ma) {  // a carry: one place up
+            lo = (hi << 63) | (lo >> 1) | (lo & 1);
+            hi = (hi >> 1) | IntegerBit;
+            ++e;
+        }
+    } else {
+        lo = 0 - bl;
+        hi = ma - bh - (bl != 0);
+        if (hi == 0 && lo == 0) {
             out = zero(false);
             return true;
         }
+        int z = hi ? leadingZeros64(hi) : 64 + leadingZeros64(lo);
+        if (z >= 64) {
+            hi = lo << (z - 64);
+            lo = 0;
+        } else if (z > 0) {
+            hi = (hi << z) | (lo >> (64 - z));
+            lo <<= z;
+        }
+        e -= z;
+        if (e < 1) return false;
     }
-    int z = leadingZeros128(sum);
-    int e = ea + 1 - z;
-    if (e < 1) return false;
-    sum = shiftLeft(sum, z);
-    out = roundNormal(na, e, uint64_t(sum >> 64), uint64_t(sum));
+    out = roundNormal(na, e, hi, lo);
     return true;
 }
 
