@@ -193,7 +193,8 @@ void Poster::segment(const Line& line, int firstColumn, int firstRow, int lastCo
         double xa = x0 + from * dx, xb = x0 + to * dx;
         int left = std::max(firstColumn, int(std::floor(std::min(xa, xb) - reach)));
         int right = std::min(lastColumn, int(std::ceil(std::max(xa, xb) + reach)));
-        const double tRow = qy * dy * inverse, eRow = -qy * dx * inverseLength;
+        // A dot is its round end alone: t is 1 everywhere.
+        const double tRow = dot ? 1 : qy * dy * inverse, eRow = -qy * dx * inverseLength;
         const double ey = qy - dy, ey2 = ey * ey;
         // Closer still: the pixels beside the line (0 < t < 1, nearer its axis than reach) and
         // those round its end, found from where those bounds cross the row, a pixel to spare
@@ -224,7 +225,7 @@ void Poster::segment(const Line& line, int firstColumn, int firstRow, int lastCo
         right = int(std::min(double(right), std::ceil(hi + x0) + 1));
         for (int px = left; px <= right; ++px) {
             const double qx = px - x0;
-            const double t = dot ? 1 : tRow + qx * tStep;
+            const double t = tRow + qx * tStep;
             if (t <= 0) continue;
             double distance;
             if (t < 1) {
