@@ -12,6 +12,20 @@ FUZZ_BUILD ?= build-fuzz
 # it and by the x87 build, byte for byte.
 SOFT_BUILD ?= build-soft
 SOFT_PICTURE_STEPS ?= 200000
+# make check-arm64: the program cross-built for arm64 (Debian's cross compiler, the arm64
+# libraries through multiarch), run under qemu-user: the suites that carry reals and every
+# example drawn for ARM64_PICTURE_STEPS steps, byte for byte as the x86-64 build draws it.
+ARM64_BUILD ?= build-arm64
+ARM64_PICTURE_STEPS ?= 200000
+ARM64_RUN = qemu-aarch64 -L /usr/aarch64-linux-gnu
+ARM64_PACKAGES = g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 zlib1g-dev:arm64 libgif-dev:arm64 \
+                 libncurses-dev:arm64 libchafa-dev:arm64 libavcodec-dev:arm64 libavformat-dev:arm64 \
+                 libswscale-dev:arm64 libavutil-dev:arm64 libsdl2-dev:arm64 libvterm-dev:arm64 libx11-dev:arm64 \
+                 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
+# The suites of the drawing, the pictures and the texts of reals, the draw reference test
+# among them (the rest start children, terminals and windows, or wait on locks, which the
+# emulator makes too slow to time).
+ARM64_SUITES = Render.*:Poster.*:DirectionAngle.*:Wrap.*:Rounding.*:SpeedColor.*:PlotRule.*:DrawFunctions.*:DrawingRun.*:RealField.*:TextToReal.*:NumberTexts.*:TextScreen.*:EveryDrawFunction/RenderMatchesRedraw.*:EveryDrawFunction/PosterMatchesRender.*:EveryDrawFunction/AgainstTheReference.*
 # make softreal-sweep: the software real against the x87 on this many operations.
 SOFTREAL_OPERATIONS ?= 1000000000
 FUZZ_TARGETS = settings archive script picture answers pngtext
@@ -37,7 +51,7 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8087
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: install-packages web web-deps web-serve web-test web-test-deps web-bench web-steps all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables soft-build softreal-sweep fuzz-build fuzz fuzz-merge gallery examples icons clean
+.PHONY: install-packages web web-deps web-serve web-test web-test-deps web-bench web-steps all deps configure build run test install deb package-check bench sanitize soak trig-sweep trig-tables soft-build softreal-sweep arm64-deps check-arm64 fuzz-build fuzz fuzz-merge gallery examples icons clean
 
 all: build
 
@@ -71,6 +85,16 @@ test: build fuzz-build soft-build
 soft-build: deps
 	cmake -S . -B $(SOFT_BUILD) -G Ninja -DTAV_SOFT_REAL=ON $(CMAKE_FLAGS)
 	cmake --build $(SOFT_BUILD)
+
+arm64-deps:
+	@dpkg --print-foreign-architectures | grep -qx arm64 || { $(SUDO) dpkg --add-architecture arm64 && $(SUDO) apt-get update -q; }
+	@$(MAKE) --no-print-directory install-packages INSTALL="$(ARM64_PACKAGES)"
+
+check-arm64: build arm64-deps
+	cmake -S . -B $(ARM64_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake $(CMAKE_FLAGS)
+	cmake --build $(ARM64_BUILD) --target tav tav_tests
+	$(ARM64_RUN) $(ARM64_BUILD)/tests/tav_tests --gtest_filter='$(ARM64_SUITES)'
+	tests/same_pictures.sh $(BUILD)/tav $(ARM64_PICTURE_STEPS) $(ARM64_BUILD)/tav $(ARM64_RUN)
 
 softreal-sweep: build
 	TAV_SOFTREAL_OPERATIONS=$(SOFTREAL_OPERATIONS) TAV_SOFTREAL_THREADS=$$(nproc) ./$(BUILD)/tests/tav_tests \
@@ -186,4 +210,4 @@ web-steps: web
 	node --no-experimental-fetch $(WEB_BUILD)/web_steps.js examples/VUVUVA87.DAT
 
 clean:
-	rm -rf build build-sanitize $(FUZZ_BUILD) $(SOFT_BUILD) $(WEB_BUILD)
+	rm -rf build build-sanitize $(FUZZ_BUILD) $(SOFT_BUILD) $(ARM64_BUILD) $(WEB_BUILD)

@@ -37,6 +37,11 @@ const FieldLine Lines[NoteField + 1] = {
 
 constexpr int NoteSize = 50;
 
+// The dialog's lines inside its frame: under the pointing rule a click on one goes to its field.
+constexpr CellArea FieldLines = {IndicatorColumn, FirstRow, 72, FirstRow + SaveField - 1};
+
+int fieldUnder(const InputEvent& click) { return click.row - FirstRow + 1; }
+
 CharSet dialogExitKeys() {
     CharSet keys;
     keys.add(KeyEnter).add(KeyEsc).add(KeyUp).add(KeyDown);
@@ -63,20 +68,21 @@ void writeLines(const DrawParameters& p) {
     writeChars(LabelColumn, rowOf(SaveField), "Save parameters");
 }
 
-// Edits one field (or waits on "Save parameters"); returns the key that left it.
+// Edits one field (or waits on "Save parameters"); returns the key that left it, KeyClick for a
+// click on another line of the dialog.
 uint8_t editField(int field, DrawParameters& p) {
     const CharSet exitKeys = dialogExitKeys();
     const int x = Lines[field < SaveField ? field : 0].valueColumn, y = rowOf(field);
     switch (field) {
-        case GField: return realField(p.g, x, y, exitKeys);
-        case VelocityField: return realField(p.maxPlanetVelocity, x, y, exitKeys);
-        case ColorRateField: return realField(p.colorRate, x, y, exitKeys);
-        case RadiusRatioField: return realField(p.radiusRatio, x, y, exitKeys);
-        case DtField: return realField(p.dt, x, y, exitKeys);
+        case GField: return realField(p.g, x, y, exitKeys, FieldLines);
+        case VelocityField: return realField(p.maxPlanetVelocity, x, y, exitKeys, FieldLines);
+        case ColorRateField: return realField(p.colorRate, x, y, exitKeys, FieldLines);
+        case RadiusRatioField: return realField(p.radiusRatio, x, y, exitKeys, FieldLines);
+        case DtField: return realField(p.dt, x, y, exitKeys, FieldLines);
         case LockField: {
             CharSet yesNo;
             yesNo.add('N').add('Y');
-            return charField(p.lockSuns, x, y, yesNo, exitKeys);
+            return charField(p.lockSuns, x, y, yesNo, exitKeys, FieldLines);
         }
         case FunctionField: return chooseDrawFunction(p.drawFunction, x, y);
         case VideoField: return chooseResolution(p.videoMode, x, y);
@@ -84,14 +90,16 @@ uint8_t editField(int field, DrawParameters& p) {
             CharSet printable;
             printable.addRange(32, 127);
             std::string text = p.note.text();
-            uint8_t key = textField(text, NoteSize, x, y, printable, exitKeys);
+            uint8_t key = textField(text, NoteSize, x, y, printable, exitKeys, FieldLines);
             // An untouched note keeps its stored bytes, length byte included.
             if (text != p.note.text()) p.note.assign(text);
             return key;
         }
         default: {
             setAttrRun(LabelColumn, y, SaveWidth, activeScheme.reverse());
-            uint8_t key = readKey();
+            uint8_t key;
+            do key = readKeyOrClick();
+            while (key == KeyClick && !FieldLines.has(lastClick().column, lastClick().row));
             setAttrRun(LabelColumn, y, SaveWidth, activeScheme.windowBackground());
             return key;
         }
@@ -100,16 +108,25 @@ uint8_t editField(int field, DrawParameters& p) {
 
 // Highlights the chooser's cell in the dialog until one of the keys that close it is read; a
 // click on an entry of the chooser is that entry's letter (letterAt: the letter under a pointer
-// event, or 0).
-uint8_t readChooserKey(int x, int y, bool (*accepted)(uint8_t), uint8_t (*letterAt)(const InputEvent&)) {
-    uint8_t key;
-    do {
+// event, or 0), and one on another line of the dialog, beside the chooser's window, is KeyClick.
+uint8_t readChooserKey(int x, int y, const CellArea& window, bool (*accepted)(uint8_t),
+                       uint8_t (*letterAt)(const InputEvent&)) {
+    for (;;) {
         setAttrRun(x, y, 1, activeScheme.reverse());
         InputEvent e = readInput();
-        key = e.kind == InputEvent::Key ? e.key : e.kind == InputEvent::PointerOver ? 0 : letterAt(e);
         setAttrRun(x, y, 1, activeScheme.windowBackground());
-    } while (key != KeyEnter && key != KeyEsc && key != KeyUp && key != KeyDown && !accepted(key));
-    return key;
+        uint8_t key = e.key;
+        // The second click of a double click belongs to the first: it may have opened this chooser.
+        if (e.kind == InputEvent::PointerOver || e.kind == InputEvent::DoubleClick) continue;
+        if (e.kind != InputEvent::Key) {
+            key = letterAt(e);
+            if (key == 0) {
+                if (FieldLines.has(e.column, e.row) && e.row != y && !window.has(e.column, e.row)) return KeyClick;
+                continue;
+            }
+        }
+        if (key == KeyEnter || key == KeyEsc || key == KeyUp || key == KeyDown || accepted(key)) return key;
+    }
 }
 
 bool isFunctionLetter(uint8_t k) { return k >= 'A' && k <= 'F'; }
@@ -138,13 +155,14 @@ std::string videoModeText(uint8_t v) {
 
 uint8_t chooseDrawFunction(uint8_t& value, int x, int y) {
     Dialog chooser;
-    openDialog(chooser, 40, 6, 63, 13, "Draw functions", 2);
+    const CellArea window = {40, 6, 64, 14};  // with its shadow
+    openDialog(chooser, window.left, window.top, window.right - 1, window.bottom - 1, "Draw functions", 2);
     for (int i = 0; i < DrawFunctionCount; ++i) {
         writeText(42, 7 + i, std::string(1, char('A' + i)), activeScheme.light());
         writeText(44, 7 + i, DrawFunctionNames[i + 1], activeScheme.windowBackground());
     }
     writeChars(x, y, chooserLetter(value, DrawFunctionCount) + std::string(16, ' '));
-    uint8_t key = readChooserKey(x, y, isFunctionLetter, functionLetterAt);
+    uint8_t key = readChooserKey(x, y, window, isFunctionLetter, functionLetterAt);
     if (isFunctionLetter(key)) value = uint8_t(key - 'A' + 1);
     writeChars(x, y, drawFunctionName(value));
     closeDialog(chooser);
@@ -153,7 +171,8 @@ uint8_t chooseDrawFunction(uint8_t& value, int x, int y) {
 
 uint8_t chooseResolution(uint8_t& value, int x, int y) {
     Dialog chooser;
-    openDialog(chooser, 40, 4, 71, 12, "Change resolution", 2);
+    const CellArea window = {40, 4, 72, 13};  // with its shadow
+    openDialog(chooser, window.left, window.top, window.right - 1, window.bottom - 1, "Change resolution", 2);
     writeText(41, 5, "   16c          256c          ", activeScheme.extra());
     for (int i = 0; i < VideoModeCount; ++i) {
         int c = (i / 6) * 13 + 42, r = i % 6 + 6;
@@ -161,7 +180,7 @@ uint8_t chooseResolution(uint8_t& value, int x, int y) {
         writeText(c + 2, r, ResolutionNames[i + 1], activeScheme.windowBackground());
     }
     writeChars(x, y, chooserLetter(value, VideoModeCount) + std::string(11, ' '));
-    uint8_t key = readChooserKey(x, y, isResolutionLetter, resolutionLetterAt);
+    uint8_t key = readChooserKey(x, y, window, isResolutionLetter, resolutionLetterAt);
     if (isResolutionLetter(key)) value = uint8_t(key - 'A' + 1);
     writeChars(x, y, videoModeText(value));
     closeDialog(chooser);
@@ -180,7 +199,11 @@ bool editDrawParameters(SystemDesign& design) {
     do {
         int previous = current;
         key = editField(current, copy.params);
-        if (key == KeyUp) current = current == GField ? SaveField : current - 1;
+        if (key == KeyClick) {
+            // A click on "Save parameters" presses it, as Enter there does.
+            current = fieldUnder(lastClick());
+            if (current == SaveField) current = GField, key = KeyEnter;
+        } else if (key == KeyUp) current = current == GField ? SaveField : current - 1;
         else if (key == KeyDown || key == KeyEnter) current = current == SaveField ? GField : current + 1;
         else if (key == KeyEsc) accepted = false;
         if (current != previous) {

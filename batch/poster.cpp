@@ -2,12 +2,24 @@
 #include "batch/poster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "draw/stepengine.h"
 #include "model/model.h"
 #include "pc/graphics.h"
+
+namespace {
+
+// A premultiplied channel moved a / 255 of the way to the colour's, rounded.
+inline uint8_t blendChannel(uint8_t was, uint8_t colour, int a) {
+    return uint8_t(was + ((int(colour) - int(was)) * a + (colour >= was ? 127 : -127)) / 255);
+}
+
+}  // namespace
 
 Poster::Poster(const PosterStyle& s, const DrawRun& r) : style(s), run(r) {
     const real80 screenW = run.maxX + 1, screenH = run.maxY + 1;
@@ -38,7 +50,9 @@ Poster::Poster(const PosterStyle& s, const DrawRun& r) : style(s), run(r) {
     uint8_t pre[4] = {uint8_t(b[0] * b[3] / 255), uint8_t(b[1] * b[3] / 255), uint8_t(b[2] * b[3] / 255), b[3]};
     for (size_t i = 0; i < canvas.size(); i += 4) std::copy(pre, pre + 4, &canvas[i]);
     int processors = int(std::thread::hardware_concurrency());
-    bands = style.threads > 0 ? style.threads : std::clamp(processors, 1, 8);
+    threads = style.threads > 0 ? style.threads : std::clamp(processors, 1, 8);
+    regionsAcross = (style.width + RegionSide - 1) / RegionSide;
+    regions.resize(size_t(regionsAcross) * size_t((style.height + RegionSide - 1) / RegionSide));
 }
 
 // The position on the mode's screen, as the plot rule computes it: the view window's scales in
@@ -92,84 +106,132 @@ void Poster::moved(const real80& oldX, const real80& oldY, const real80& newX, c
     if (!screenPosition(oldX, oldY, ax, ay) || !screenPosition(newX, newY, bx, by)) return;
     double x0 = double(ax * scaleX + offsetX), y0 = double(ay * scaleY + offsetY);
     double x1 = double(bx * scaleX + offsetX), y1 = double(by * scaleY + offsetY);
-    double half = style.lineWidth / 2;
     // A move across the world's edge is a wrap, not a line across the screen, and a move of more
     // than a sixteenth of the screen is a hop (as the first Quick version makes them), not a
     // trail: the trail starts again with a round end where the body is.
     bool wrapped = fabs80(newX - oldX) > run.worldWidth / 2 || fabs80(newY - oldY) > run.worldHeight / 2;
     real80 hop = (run.maxX + 1) / 16.0;
     if (wrapped || fabs80(bx - ax) > hop || fabs80(by - ay) > hop) x0 = x1, y0 = y1;
-    if (style.glow) pending.push_back({x0, y0, x1, y1, half * 4 + 1, 0.12, {rgb[0], rgb[1], rgb[2]}});
-    pending.push_back({x0, y0, x1, y1, half, 1, {rgb[0], rgb[1], rgb[2]}});
-    if (pending.size() >= 1 << 15) drawPending();
+    if (style.glow) addLine({x0, y0, x1, y1, {rgb[0], rgb[1], rgb[2]}, true});
+    addLine({x0, y0, x1, y1, {rgb[0], rgb[1], rgb[2]}, false});
+    // About 40 MB of lines: a canvas's worth, so that its pixels are loaded once for many lines.
+    if (pendingLines >= 1 << 20) drawPending();
+}
+
+double Poster::halfWidthOf(const Line& line) const {
+    return line.glow ? style.lineWidth * 2 + 1 : style.lineWidth / 2;
+}
+
+void Poster::addLine(const Line& line) {
+    double reach = halfWidthOf(line) + 0.5;
+    double left = std::min(line.x0, line.x1) - reach, right = std::max(line.x0, line.x1) + reach;
+    double top = std::min(line.y0, line.y1) - reach, bottom = std::max(line.y0, line.y1) + reach;
+    // Not a number, or a line that ends too far away to be drawn exactly: nothing at all.
+    if (!(left > -1e9 && right < 1e9 && top > -1e9 && bottom < 1e9)) return;
+    int x0 = std::max(clipLeft, int(std::floor(left))), x1 = std::min(clipRight - 1, int(std::ceil(right)));
+    int y0 = std::max(clipTop, int(std::floor(top))), y1 = std::min(clipBottom - 1, int(std::ceil(bottom)));
+    if (x0 > x1 || y0 > y1) return;
+    for (int ry = y0 / RegionSide; ry <= y1 / RegionSide; ++ry)
+        for (int rx = x0 / RegionSide; rx <= x1 / RegionSide; ++rx) {
+            regions[size_t(ry) * size_t(regionsAcross) + size_t(rx)].push_back(line);
+            ++pendingLines;
+        }
 }
 
 void Poster::drawPending() {
-    if (pending.empty()) return;
-    int rows = clipBottom - clipTop;
-    if (bands <= 1 || rows < 64) {
-        for (const Line& line : pending) segment(line, clipTop, clipBottom - 1);
-    } else {
-        // Bands of whole tiles, so that no two threads write into one tile.
-        int tileRows = (rows + 7) / 8, per = (tileRows + bands - 1) / bands;
-        std::vector<std::thread> workers;
-        for (int b = 0; b < bands; ++b) {
-            int first = clipTop + b * per * 8, last = std::min(clipBottom, first + per * 8) - 1;
-            if (first > last) break;
-            workers.emplace_back([this, first, last] {
-                for (const Line& line : pending) segment(line, first, last);
-            });
-        }
-        for (std::thread& w : workers) w.join();
-    }
-    pending.clear();
+    if (pendingLines == 0) return;
+    // Each region's lines in their order, the regions in any order: they share no pixel.
+    inParallel(regions.size(), [this](size_t r) {
+        if (regions[r].empty()) return;
+        int left = int(r % size_t(regionsAcross)) * RegionSide, top = int(r / size_t(regionsAcross)) * RegionSide;
+        int right = std::min(clipRight, left + RegionSide) - 1, bottom = std::min(clipBottom, top + RegionSide) - 1;
+        for (const Line& line : regions[r]) segment(line, std::max(left, clipLeft), std::max(top, clipTop), right, bottom);
+        regions[r].clear();
+    });
+    pendingLines = 0;
 }
 
 // An anti-aliased line of half width `halfWidth` from (x0, y0) to (x1, y1), blended in with
 // its coverage × strength. The pixels level with the start or behind it belong to the line
 // before (its round end): the joints of a trail are not blended twice. From a point to itself
-// it is a round dot.
-void Poster::segment(const Line& line, int firstRow, int lastRow) {
-    const double x0 = line.x0, y0 = line.y0, x1 = line.x1, y1 = line.y1, halfWidth = line.halfWidth;
-    const double strength = line.strength;
-    const uint8_t* rgb = line.rgb;
+// it is a round dot. Beside the line a pixel's distance from it is linear along the row, so
+// only the pixels past the end need a square root.
+void Poster::segment(const Line& line, int firstColumn, int firstRow, int lastColumn, int lastRow) {
+    const double x0 = line.x0, y0 = line.y0, x1 = line.x1, y1 = line.y1, halfWidth = halfWidthOf(line);
+    const uint8_t r = line.rgb[0], g = line.rgb[1], b = line.rgb[2];
     double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
-    if (!std::isfinite(length2)) return;
     bool dot = length2 == 0;  // a round end alone
-    double reach = halfWidth + 0.5;
-    // A line thinner than a pixel is a fainter pixel-wide one.
-    double thin = halfWidth < 0.5 ? 2 * halfWidth : 1;
-    if (std::max(std::fabs(x0), std::fabs(x1)) > 1e9 || std::max(std::fabs(y0), std::fabs(y1)) > 1e9) return;
+    const double reach = halfWidth + 0.5, reach2 = reach * reach;
+    // A line thinner than a pixel is a fainter pixel-wide one; coverage 1 is an alpha of 255.
+    const double scale = (halfWidth < 0.5 ? 2 * halfWidth : 1) * (line.glow ? 0.12 : 1) * 255;
     int top = std::max(firstRow, int(std::floor(std::min(y0, y1) - reach)));
     int bottom = std::min(lastRow, int(std::ceil(std::max(y0, y1) + reach)));
-    double inverse = dot ? 0 : 1 / length2;
+    if (top > bottom) return;
+    const double inverse = dot ? 0 : 1 / length2, tStep = dx * inverse;
+    // The distance from the line's axis, signed, and its change from one pixel to the next.
+    const double inverseLength = dot ? 0 : 1 / std::sqrt(length2), eStep = dy * inverseLength;
     for (int py = top; py <= bottom; ++py) {
-        double qy = py - y0;
+        const double qy = py - y0;
         // The part of the line within reach of this row lies between the points of it whose
         // height is py ± reach: only the pixels beside that part are looked at.
         double from = 0, to = 1;
         if (dy != 0) {
-            double a = (qy - reach) / dy, b = (qy + reach) / dy;
-            from = std::max(0.0, std::min(a, b));
-            to = std::min(1.0, std::max(a, b));
+            double a = (qy - reach) / dy, c = (qy + reach) / dy;
+            from = std::max(0.0, std::min(a, c));
+            to = std::min(1.0, std::max(a, c));
             if (from > to) continue;
         }
         double xa = x0 + from * dx, xb = x0 + to * dx;
-        int left = std::max(clipLeft, int(std::floor(std::min(xa, xb) - reach)));
-        int right = std::min(clipRight - 1, int(std::ceil(std::max(xa, xb) + reach)));
+        int left = std::max(firstColumn, int(std::floor(std::min(xa, xb) - reach)));
+        int right = std::min(lastColumn, int(std::ceil(std::max(xa, xb) + reach)));
+        const double tRow = qy * dy * inverse, eRow = -qy * dx * inverseLength;
+        const double ey = qy - dy, ey2 = ey * ey;
+        // Closer still: the pixels beside the line (0 < t < 1, nearer its axis than reach) and
+        // those round its end, found from where those bounds cross the row, a pixel to spare
+        // for the rounding; each pixel is still tested below.
+        double lo = INFINITY, hi = -INFINITY;
+        if (!dot) {
+            double sideLo = -INFINITY, sideHi = INFINITY;
+            if (eStep != 0) {
+                double a = (-reach - eRow) / eStep, c = (reach - eRow) / eStep;
+                sideLo = std::min(a, c), sideHi = std::max(a, c);
+            } else if (std::fabs(eRow) >= reach) {
+                sideLo = INFINITY;
+            }
+            if (tStep != 0) {
+                double a = -tRow / tStep, c = (1 - tRow) / tStep;
+                sideLo = std::max(sideLo, std::min(a, c)), sideHi = std::min(sideHi, std::max(a, c));
+            } else if (tRow <= 0 || tRow >= 1) {
+                sideLo = INFINITY;
+            }
+            if (sideLo <= sideHi) lo = sideLo, hi = sideHi;
+        }
+        if (ey2 < reach2) {
+            double h = std::sqrt(reach2 - ey2);
+            lo = std::min(lo, dx - h), hi = std::max(hi, dx + h);
+        }
+        if (!(lo <= hi)) continue;
+        left = int(std::max(double(left), std::floor(lo + x0) - 1));
+        right = int(std::min(double(right), std::ceil(hi + x0) + 1));
         for (int px = left; px <= right; ++px) {
-            double qx = px - x0;
-            double t = dot ? 1 : (qx * dx + qy * dy) * inverse;
+            const double qx = px - x0;
+            const double t = dot ? 1 : tRow + qx * tStep;
             if (t <= 0) continue;
-            if (t > 1) t = 1;
-            double ex = qx - t * dx, ey = qy - t * dy;
-            double d2 = ex * ex + ey * ey;
-            if (d2 >= reach * reach) continue;
-            double cover = std::min(1.0, reach - std::sqrt(d2)) * thin * strength;
-            int a = int(cover * 255 + 0.5);
+            double distance;
+            if (t < 1) {
+                distance = std::fabs(eRow + qx * eStep);
+                if (distance >= reach) continue;
+            } else {
+                double ex = qx - dx, d2 = ex * ex + ey2;
+                if (d2 >= reach2) continue;
+                distance = std::sqrt(d2);
+            }
+            int a = int(std::min(1.0, reach - distance) * scale + 0.5);
             if (a <= 0) continue;
             uint8_t* p = pixel(px, py);
-            for (int c = 0; c < 3; ++c) p[c] = uint8_t(p[c] + ((int(rgb[c]) - int(p[c])) * a + (rgb[c] >= p[c] ? 127 : -127)) / 255);
+            p[0] = blendChannel(p[0], r, a);
+            p[1] = blendChannel(p[1], g, a);
+            p[2] = blendChannel(p[2], b, a);
             p[3] = uint8_t(p[3] + ((255 - int(p[3])) * a + 127) / 255);
         }
     }
@@ -178,16 +240,31 @@ void Poster::segment(const Line& line, int firstRow, int lastRow) {
 void Poster::picture(std::vector<uint8_t>& rgba) {
     drawPending();
     rgba.resize(size_t(style.width) * style.height * 4);
-    uint8_t* out = rgba.data();
-    for (int y = 0; y < style.height; ++y)
-        for (int x = 0; x < style.width; ++x, out += 4) {
-            const uint8_t* p = pixel(x, y);
-            uint8_t a = p[3];
-            if (a == 255 || a == 0) {
-                std::copy(p, p + 4, out);
-                continue;
+    // Rows of tiles side by side; each tile's row of eight pixels is copied whole.
+    inParallel(size_t(style.height + 7) / 8, [this, &rgba](size_t tileRow) {
+        int firstRow = int(tileRow) * 8;
+        for (int y = firstRow; y < std::min(style.height, firstRow + 8); ++y) {
+            uint8_t* out = &rgba[size_t(y) * size_t(style.width) * 4];
+            for (int x = 0; x < style.width; x += 8) {
+                int n = std::min(8, style.width - x);
+                std::memcpy(out, pixel(x, y), size_t(n) * 4);
+                for (uint8_t* end = out + n * 4; out < end; out += 4) {
+                    uint8_t a = out[3];
+                    if (a == 255 || a == 0) continue;
+                    for (int c = 0; c < 3; ++c) out[c] = uint8_t(std::min(255, (out[c] * 255 + a / 2) / a));
+                }
             }
-            for (int c = 0; c < 3; ++c) out[c] = uint8_t(std::min(255, (p[c] * 255 + a / 2) / a));
-            out[3] = a;
         }
+    });
+}
+
+void Poster::inParallel(size_t count, const std::function<void(size_t)>& work) const {
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t k; (k = next++) < count;) work(k);
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads && size_t(t) < count; ++t) workers.emplace_back(run);
+    run();
+    for (std::thread& w : workers) w.join();
 }

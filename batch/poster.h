@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "draw/runstate.h"
@@ -18,7 +19,7 @@ struct PosterStyle {
     bool points = false;         // dots where the mode sets pixels, instead of lines
     bool crop = false;           // fill the canvas, cutting the screen's edges off
     bool glow = false;           // a faint wide halo under each line
-    int threads = 0;             // lines drawn in this many bands at once (0: the processors, up to 8)
+    int threads = 0;             // lines drawn by this many threads at once (0: the processors, up to 8)
     uint8_t background[4] = {0, 0, 0, 255};  // red, green, blue, alpha
 };
 
@@ -56,18 +57,28 @@ private:
     }
     const uint8_t* pixel(int x, int y) const { return const_cast<Poster*>(this)->pixel(x, y); }
 
-    // The lines not yet drawn, in the order of the moves. They are drawn in horizontal bands,
-    // one thread a band, each band's lines in that order: the pixels are the same as when
-    // drawn one by one.
+    // The lines not yet drawn, each in the regions of the canvas it reaches (squares of
+    // RegionSide, whose pixels stay in the processor's cache while it draws there), in the order
+    // of the moves. Regions are drawn by several threads at once, each region's lines in that
+    // order: the pixels are the same as when drawn one by one, whatever the number of threads.
+    static constexpr int RegionSide = 128;
     struct Line {
-        double x0, y0, x1, y1, halfWidth, strength;
+        double x0, y0, x1, y1;
         uint8_t rgb[3];
+        bool glow;  // the faint wide halo under a line, else the line
     };
-    std::vector<Line> pending;
-    int bands = 1;
+    std::vector<std::vector<Line>> regions;
+    int regionsAcross = 0;
+    size_t pendingLines = 0;
+    int threads = 1;
 
+    void addLine(const Line& line);
+    double halfWidthOf(const Line& line) const;
+    // work(0) to work(count - 1), by the poster's threads taking them in turn.
+    void inParallel(size_t count, const std::function<void(size_t)>& work) const;
     bool screenPosition(const real80& x, const real80& y, real80& sx, real80& sy) const;
     bool colourOf(int32_t color, uint8_t rgb[3]) const;
     void drawPending();
-    void segment(const Line& line, int firstRow, int lastRow);
+    // Draws the line's pixels within columns left to right and rows top to bottom.
+    void segment(const Line& line, int left, int top, int right, int bottom);
 };

@@ -5,8 +5,10 @@
 //
 // TerminalFrame/WAY/whole: a whole frame of 800 × 600 × 256 in 80 × 25 cells of 10 × 20 pixels;
 // TerminalFrame/WAY/drawing: the frame after 1,500 more steps of a ten-body drawing (about one
-// frame of a drawing run). Counters: bytes a frame. Times are the pictures' thread's, not the
-// drawing's.
+// frame of a drawing run). TerminalFrame/WAY/paced: the frame after 33 more steps, what a
+// frame holds at the default pace (2,000 steps a second, 60 frames); a fixed count of frames, so
+// that a run under callgrind counts the same work each time. Counters: bytes a frame. Times are
+// the pictures' thread's, not the drawing's.
 //
 // DrawingSteps/terminal_WAY/RATE: steps a second of the drawing loop with the terminal front-end
 // on a pty whose reader takes RATE kB/s (0: as fast as it can); compare with
@@ -70,7 +72,7 @@ struct Drain {
     }
 };
 
-void terminalFrame(benchmark::State& state, PictureWay way, bool drawing) {
+void terminalFrame(benchmark::State& state, PictureWay way, int stepsAFrame) {
     openGraphics(800, 600);
     FakeBodies b;
     for (int i = 0; i < 20000; ++i) fakeStep(b);  // a picture with something in it
@@ -84,12 +86,12 @@ void terminalFrame(benchmark::State& state, PictureWay way, bool drawing) {
     waitForPictures();
     long long before = pictureStats().bytes;  // counted as each frame is written
     for (auto _ : state) {
-        if (drawing) {
+        if (stepsAFrame > 0) {
             state.PauseTiming();
-            for (int i = 0; i < 1500; ++i) fakeStep(b);
+            for (int i = 0; i < stepsAFrame; ++i) fakeStep(b);
             state.ResumeTiming();
         }
-        showPicture(!drawing, "");
+        showPicture(stepsAFrame == 0, "");
         waitForPictures();
     }
     long long written = pictureStats().bytes - before;
@@ -98,22 +100,30 @@ void terminalFrame(benchmark::State& state, PictureWay way, bool drawing) {
     graphics = GraphicsDevice{};
 }
 
-void TerminalFrame_sixel_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Sixel, false); }
-void TerminalFrame_sixel_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Sixel, true); }
-void TerminalFrame_kitty_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Kitty, false); }
-void TerminalFrame_kitty_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Kitty, true); }
-void TerminalFrame_symbols_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Symbols, false); }
-void TerminalFrame_symbols_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Symbols, true); }
-void TerminalFrame_off_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Off, false); }
-void TerminalFrame_off_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Off, true); }
+void TerminalFrame_sixel_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Sixel, 0); }
+void TerminalFrame_sixel_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Sixel, 1500); }
+void TerminalFrame_sixel_paced(benchmark::State& s) { terminalFrame(s, PictureWay::Sixel, 33); }
+void TerminalFrame_kitty_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Kitty, 0); }
+void TerminalFrame_kitty_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Kitty, 1500); }
+void TerminalFrame_kitty_paced(benchmark::State& s) { terminalFrame(s, PictureWay::Kitty, 33); }
+void TerminalFrame_symbols_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Symbols, 0); }
+void TerminalFrame_symbols_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Symbols, 1500); }
+void TerminalFrame_symbols_paced(benchmark::State& s) { terminalFrame(s, PictureWay::Symbols, 33); }
+void TerminalFrame_off_whole(benchmark::State& s) { terminalFrame(s, PictureWay::Off, 0); }
+void TerminalFrame_off_drawing(benchmark::State& s) { terminalFrame(s, PictureWay::Off, 1500); }
+void TerminalFrame_off_paced(benchmark::State& s) { terminalFrame(s, PictureWay::Off, 33); }
 BENCHMARK(TerminalFrame_sixel_whole)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TerminalFrame_sixel_drawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_sixel_paced)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TerminalFrame_kitty_whole)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TerminalFrame_kitty_drawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_kitty_paced)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TerminalFrame_symbols_whole)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TerminalFrame_symbols_drawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_symbols_paced)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TerminalFrame_off_whole)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TerminalFrame_off_drawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TerminalFrame_off_paced)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- A drawing run on a pseudo-terminal ----
 

@@ -3,6 +3,7 @@
 // each checked against its check sum. The pixels of a picture read are not decoded: what the
 // program reads from a PNG is the system it carries, in a chunk of its own.
 #include "formats/png.h"
+#include "formats/pngchunks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,34 +12,9 @@
 
 namespace {
 
-constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int LargestSide = 4096;
 
-uint32_t crc32Of(const uint8_t* p, size_t n, uint32_t crc = 0) {
-    static uint32_t table[256];
-    if (!table[1])
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
-        }
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-void putBig32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
 uint32_t big32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    putBig32(out, uint32_t(data.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBig32(out, crc32Of(&out[start], out.size() - start));
-}
 
 // A zlib stream of stored blocks (at most 65,535 bytes each) with its Adler-32.
 std::vector<uint8_t> storedZlib(const std::vector<uint8_t>& raw) {
@@ -63,33 +39,16 @@ std::vector<uint8_t> storedZlib(const std::vector<uint8_t>& raw) {
 
 bool writePng(std::FILE* file, int width, int height, uint8_t colourType, const uint8_t* rows, size_t rowBytes,
               const uint8_t (*palette)[3], const PngExtras* extras) {
-    std::vector<uint8_t> out(Signature, Signature + 8), header;
-    putBig32(header, uint32_t(width));
-    putBig32(header, uint32_t(height));
-    header.insert(header.end(), {8, colourType, 0, 0, 0});
-    putChunk(out, "IHDR", header);
-    if (palette) putChunk(out, "PLTE", std::vector<uint8_t>(&palette[0][0], &palette[0][0] + 768));
-    if (extras) {
-        for (const PngChunk& c : extras->chunks) putChunk(out, c.type, c.bytes);
-        for (const PngText& t : extras->texts) {
-            // Plain ASCII goes into tEXt, which every viewer shows; other text is UTF-8 in iTXt.
-            bool ascii = true;
-            for (unsigned char c : t.text) ascii = ascii && c < 0x80;
-            std::vector<uint8_t> text(t.keyword.begin(), t.keyword.end());
-            text.push_back(0);
-            if (!ascii) text.insert(text.end(), {0, 0, 0, 0});  // uncompressed, no language, no translated keyword
-            text.insert(text.end(), t.text.begin(), t.text.end());
-            putChunk(out, ascii ? "tEXt" : "iTXt", text);
-        }
-    }
+    std::vector<uint8_t> out = pngHead(width, height, colourType, palette, extras);
     std::vector<uint8_t> raw;
     raw.reserve((rowBytes + 1) * size_t(height));
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // no filter
         raw.insert(raw.end(), rows + size_t(y) * rowBytes, rows + size_t(y + 1) * rowBytes);
     }
-    putChunk(out, "IDAT", storedZlib(raw));
-    putChunk(out, "IEND", {});
+    std::vector<uint8_t> z = storedZlib(raw);
+    putPngChunk(out, "IDAT", z.data(), z.size());
+    putPngChunk(out, "IEND", nullptr, 0);
     return std::fwrite(out.data(), 1, out.size(), file) == out.size() && std::fflush(file) == 0;
 }
 
@@ -147,7 +106,7 @@ bool readIndexedPng(std::FILE* f, IndexedPicture& picture, std::string& error) {
     uint8_t block[65536];
     size_t n;
     while ((n = std::fread(block, 1, sizeof block, f)) > 0) data.insert(data.end(), block, block + n);
-    if (data.size() < 8 || std::memcmp(data.data(), Signature, 8) != 0) {
+    if (data.size() < 8 || std::memcmp(data.data(), PngSignature, 8) != 0) {
         error = "not a PNG picture";
         return false;
     }
@@ -162,7 +121,7 @@ bool readIndexedPng(std::FILE* f, IndexedPicture& picture, std::string& error) {
         if (length > data.size() - at - 12) return damaged("data cut short");
         const char* type = reinterpret_cast<const char*>(&data[at + 4]);
         const uint8_t* body = &data[at + 8];
-        if (crc32Of(&data[at + 4], length + 4) != big32(body + length)) return damaged("a chunk's check sum is wrong");
+        if (pngCrc(&data[at + 4], length + 4) != big32(body + length)) return damaged("a chunk's check sum is wrong");
         if (at == 8 && std::memcmp(type, "IHDR", 4) != 0) return damaged("no header first");
         if (std::memcmp(type, "IHDR", 4) == 0) {
             if (length != 13) return damaged("a header of the wrong size");

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-void encodeReal(real80 v, uint8_t* out) { std::memcpy(out, &v, 10); }
+void encodeReal(real80 v, uint8_t* out) { std::memcpy(out, static_cast<const void*>(&v), 10); }
 
 void decodeReal(const uint8_t* in, real80& v) {
     v = 0;  // clears the padding bytes beyond the 10 that hold the value
-    std::memcpy(&v, in, 10);
+    std::memcpy(static_cast<void*>(&v), in, 10);
 }
 
 bool roundToInt32(real80 v, int32_t& out) {

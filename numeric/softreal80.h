@@ -107,14 +107,18 @@ constexpr U128 multiplyWide(uint64_t a, uint64_t b) {
     return U128(a) * b;
 #endif
 }
+// The x86-64 has the instruction for the quotient; arm64 and WebAssembly have none, and the
+// halves beat the compiler's routine.
 constexpr uint64_t divideWide(uint64_t hi, uint64_t lo, uint64_t d, uint64_t& remainder) {
-#if defined(__wasm__)
-    return divideByHalves(hi, lo, d, remainder);
-#else
-    U128 n = (U128(hi) << 64) | lo;
-    remainder = uint64_t(n % d);
-    return uint64_t(n / d);
+#if defined(__x86_64__)
+    if (!__builtin_is_constant_evaluated()) {
+        uint64_t q, r;
+        __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+        remainder = r;
+        return q;
+    }
 #endif
+    return divideByHalves(hi, lo, d, remainder);
 }
 
 }  // namespace softreal
@@ -242,8 +246,74 @@ constexpr SoftReal80 normalized(const Unpacked& u) { return roundPack(u.negative
 
 // ---- The operations ----
 
+// Both normal (the integer bit set, the exponent neither 0 nor all ones): the common case.
+constexpr bool bothNormal(SoftReal80 a, SoftReal80 b) {
+    unsigned ea = a.exponentField(), eb = b.exponentField();
+    return ea - 1 < MaxExponent - 1u && eb - 1 < MaxExponent - 1u && (a.significand & b.significand & IntegerBit);
+}
+
+// hi:lo (hi's integer bit set) · 2^(e - Bias - 63) rounded to nearest even, for a result that
+// stays normal or overflows (e >= 1).
+constexpr SoftReal80 roundNormal(bool negative, int e, uint64_t hi, uint64_t lo) {
+    if (lo > Half || (lo == Half && (hi & 1))) {
+        if (++hi == 0) {
+            hi = IntegerBit;
+            ++e;
+        }
+    }
+    if (e >= MaxExponent) return infinity(negative);
+    return SoftReal80::fromBits(hi, uint16_t((negative << 15) | e));
+}
+
+// The sum of two normal reals whose exact sum needs no denormal: false when it might.
+constexpr bool addNormal(SoftReal80 a, SoftReal80 b, SoftReal80& out) {
+    uint64_t ma = a.significand, mb = b.significand;
+    int ea = a.exponentField(), eb = b.exponentField();
+    bool na = a.negative(), nb = b.negative();
+    if (eb > ea || (eb == ea && mb > ma)) {
+        uint64_t tm = ma;
+        ma = mb;
+        mb = tm;
+        int te = ea;
+        ea = eb;
+        eb = te;
+        bool tn = na;
+        na = nb;
+        nb = tn;
+    }
+    int d = ea - eb;
+    // Below a quarter of a's last place (less than half of it below a power of two): a itself.
+    if (d > 65) {
+        out = SoftReal80::fromBits(ma, uint16_t((na << 15) | ea));
+        return true;
+    }
+    U128 big = U128(ma) << 63, small = U128(mb) << 63;
+    if (d < 64) small = shiftRight(small, d);
+    else small = U128(mb >> (d - 63)) | ((mb & ((uint64_t(1) << (d - 63)) - 1)) != 0);
+    U128 sum;
+    if (na == nb) {
+        sum = big + small;
+    } else {
+        sum = big - small;
+        if (sum == 0) {
+            out = zero(false);
+            return true;
+        }
+    }
+    int z = leadingZeros128(sum);
+    int e = ea + 1 - z;
+    if (e < 1) return false;
+    sum = shiftLeft(sum, z);
+    out = roundNormal(na, e, uint64_t(sum >> 64), uint64_t(sum));
+    return true;
+}
+
 constexpr SoftReal80 add(SoftReal80 a, SoftReal80 b, bool subtract) {
     if (subtract) b.signExponent ^= 0x8000;
+    if (bothNormal(a, b)) {
+        SoftReal80 r;
+        if (addNormal(a, b, r)) return r;
+    }
     Kind ka = kindOf(a), kb = kindOf(b);
     if (isNanKind(ka) || isNanKind(kb)) {
         if (subtract) b.signExponent ^= 0x8000;  // a NaN keeps its own sign
@@ -278,6 +348,15 @@ constexpr SoftReal80 add(SoftReal80 a, SoftReal80 b, bool subtract) {
 }
 
 constexpr SoftReal80 multiply(SoftReal80 a, SoftReal80 b) {
+    if (bothNormal(a, b)) {
+        U128 p = multiplyWide(a.significand, b.significand);  // 2^126 <= p < 2^128
+        int top = int(p >> 127);
+        int e = a.exponentField() + b.exponentField() - Bias + top;
+        if (e >= 1) {
+            p <<= 1 - top;
+            return roundNormal(a.negative() != b.negative(), e, uint64_t(p >> 64), uint64_t(p));
+        }
+    }
     Kind ka = kindOf(a), kb = kindOf(b);
     if (isNanKind(ka) || isNanKind(kb)) return nanResult(a, ka, b, kb);
     bool negative = a.negative() != b.negative();

@@ -25,7 +25,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-uint8_t editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
+uint8_t editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowed, const CharSet& exitKeys,
+                 const CellArea& clicks) {
     uint8_t key;
     const uint8_t normal = activeScheme.windowBackground();
     auto length = [&] { return int(text.size()); };
@@ -33,20 +34,39 @@ uint8_t editLine(std::string& text, int maxLen, int x, int y, const CharSet& all
     fillRun(x + length(), y, atLeastZero(maxLen - length()), ' ', normal);
     bool first = true;
     int pos = 0;
+    // Ends the selection of the old text that the first printable key replaces.
+    auto unselect = [&] {
+        // The cell after the text is the cursor's; a text longer than the field (a
+        // stored one) has no such cell of its own.
+        if (first) setAttrRun(x, y, length() <= maxLen ? length() + 1 : length(), normal);
+        first = false;
+    };
     setCursorVisible(true);
     for (;;) {
         setCursorPosition(x + pos - 1, y - 1);
-        uint8_t k = readKey();
+        uint8_t k = clicks.empty() ? readKey() : readKeyOrClick();
+        if (k == KeyClick) {
+            InputEvent click = lastClick();
+            if (click.row == y) {
+                if (click.column >= x && click.column <= x + length()) {
+                    unselect();
+                    pos = click.column - x;
+                }
+                continue;
+            }
+            if (!clicks.has(click.column, click.row)) continue;
+            unselect();
+            key = KeyClick;
+            break;
+        }
         if (first) {
             if (isPrintable(k)) {
                 fillRun(x, y, length(), ' ', normal);
                 text.clear();
+                first = false;
             } else {
-                // The cell after the text is the cursor's; a text longer than the field (a
-                // stored one) has no such cell of its own.
-                setAttrRun(x, y, length() <= maxLen ? length() + 1 : length(), normal);
+                unselect();
             }
-            first = false;
         }
         if (exitKeys.has(k)) {
             key = k;
@@ -100,14 +120,15 @@ uint8_t editLine(std::string& text, int maxLen, int x, int y, const CharSet& all
     return key;
 }
 
-uint8_t textField(std::string& text, int size, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
+uint8_t textField(std::string& text, int size, int x, int y, const CharSet& allowed, const CharSet& exitKeys,
+                  const CellArea& clicks) {
     // A text the user leaves as it was given (a stored one, whatever it holds) is not
     // checked again, so passing the field can never trap the user.
     const std::string given = text;
     CharSet withDash = allowed;
     withDash.add('-');
     for (;;) {
-        uint8_t key = editLine(text, size - 1, x, y, withDash, exitKeys);
+        uint8_t key = editLine(text, size - 1, x, y, withDash, exitKeys, clicks);
         if (text.empty()) {
             text = "-";
             writeChars(x, y, text);
@@ -116,12 +137,13 @@ uint8_t textField(std::string& text, int size, int x, int y, const CharSet& allo
     }
 }
 
-uint8_t charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys) {
+uint8_t charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys,
+                  const CellArea& clicks) {
     // Only "-" and the capital letters are edited as they are; any other stored byte starts as
     // an empty field, so it becomes "-" once the field is passed and a letter can be typed.
     std::string work;
     if (letter == '-' || (letter >= 'A' && letter <= 'Z')) work.assign(1, char(letter));
-    uint8_t key = editLine(work, 1, x, y, allowed, exitKeys);
+    uint8_t key = editLine(work, 1, x, y, allowed, exitKeys, clicks);
     if (work.empty()) {
         letter = '-';
         writeChars(x, y, "-");
@@ -131,14 +153,14 @@ uint8_t charField(uint8_t& letter, int x, int y, const CharSet& allowed, const C
     return key;
 }
 
-uint8_t realField(real80& value, int x, int y, const CharSet& exitKeys) {
+uint8_t realField(real80& value, int x, int y, const CharSet& exitKeys, const CellArea& clicks) {
     CharSet allowed;
     allowed.add('+').add('-').add('.').add('E').add('e').addRange('0', '9');
     std::string text = realToText(value, 6);
     bool isNumber;
     uint8_t key;
     do {
-        key = editLine(text, 10, x, y, allowed, exitKeys);
+        key = editLine(text, 10, x, y, allowed, exitKeys, clicks);
         isNumber = textToReal(text, value);
     } while (!isNumber);
     return key;

@@ -25,21 +25,38 @@ struct CharSet {
     }
 };
 
+// Cells left..right of rows top..bottom, inclusive; empty by default.
+struct CellArea {
+    int left = 1, top = 1, right = 0, bottom = 0;
+
+    bool empty() const { return right < left || bottom < top; }
+    bool has(int column, int row) const {
+        return column >= left && column <= right && row >= top && row <= bottom;
+    }
+};
+
 // ---- Editors ----
 
 // Edits text in place in a field of maxLen cells at (x, y) until a key of exitKeys is read,
 // which it returns. The old text shows selected and the first printable key replaces it;
 // a key not in allowed, or one more than maxLen characters, rings the bell. A text longer
 // than maxLen is shown whole and only shortened by the user.
-uint8_t editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
+// Clicks, under the pointing rule, where clicks is not empty: one on the field's own row goes on
+// editing (on the text, the cursor goes to the cell clicked); one elsewhere in clicks ends the
+// edit with KeyClick (lastClick says where); others do nothing. Where clicks is empty a click is
+// Enter, as readKey has it.
+uint8_t editLine(std::string& text, int maxLen, int x, int y, const CharSet& allowed, const CharSet& exitKeys,
+                 const CellArea& clicks = {});
 // Free text of at most size - 1 typed characters; an empty result becomes "-", which can
 // always be typed alone. A changed text with a character outside allowed is edited again.
-uint8_t textField(std::string& text, int size, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
+uint8_t textField(std::string& text, int size, int x, int y, const CharSet& allowed, const CharSet& exitKeys,
+                  const CellArea& clicks = {});
 // One character; deleting it leaves "-". A letter the user does not touch stays as it was.
-uint8_t charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys);
+uint8_t charField(uint8_t& letter, int x, int y, const CharSet& allowed, const CharSet& exitKeys,
+                  const CellArea& clicks = {});
 // The value in the ten-character exponent form, edited until the text is a number; the
 // value of the text is stored every time (0 while it is not a number).
-uint8_t realField(real80& value, int x, int y, const CharSet& exitKeys);
+uint8_t realField(real80& value, int x, int y, const CharSet& exitKeys, const CellArea& clicks = {});
 
 // The label in `light` at (x, y), then the value's characters one blank after it, keeping
 // the cells' attributes.

@@ -69,7 +69,7 @@ struct Pointing {
     int pendingWheel = 0;
     int column = 0, row = 0;
     long long lastClickMs = -DoubleClickMs - 1;
-    int lastClickColumn = 0, lastClickRow = 0;
+    InputEvent lastClick;
 } pointing;
 
 // The next click, a double click when it is the second on the same cell soon after the first.
@@ -77,13 +77,12 @@ InputEvent clickEvent() {
     InputEvent e = pointing.clicks.front();
     pointing.clicks.pop_front();
     long long now = platformMilliseconds();
-    bool twice = now - pointing.lastClickMs <= DoubleClickMs && e.column == pointing.lastClickColumn &&
-                 e.row == pointing.lastClickRow;
+    bool twice = now - pointing.lastClickMs <= DoubleClickMs && e.column == pointing.lastClick.column &&
+                 e.row == pointing.lastClick.row;
     // A third click starts the next pair.
     pointing.lastClickMs = twice ? -DoubleClickMs - 1 : now;
-    pointing.lastClickColumn = e.column;
-    pointing.lastClickRow = e.row;
     if (twice) e.kind = InputEvent::DoubleClick;
+    pointing.lastClick = e;
     return e;
 }
 
@@ -167,12 +166,19 @@ InputEvent readInput() {
 }
 
 uint8_t readKey() {
+    uint8_t key = readKeyOrClick();
+    return key == KeyClick ? uint8_t(KeyEnter) : key;
+}
+
+uint8_t readKeyOrClick() {
     for (;;) {
         InputEvent e = readInput();
         if (e.kind == InputEvent::Key) return e.key;
-        if (e.kind != InputEvent::PointerOver) return KeyEnter;
+        if (e.kind != InputEvent::PointerOver) return KeyClick;
     }
 }
+
+InputEvent lastClick() { return pointing.lastClick; }
 
 int itemUnderPointer(const InputEvent& e, int left, int right, int firstRow, int count) {
     if (e.kind == InputEvent::Key || e.column < left || e.column > right) return 0;
@@ -190,9 +196,26 @@ void setCursorVisible(bool on) {
     else setCursorShape(textScreen.isMono ? 0x0C0D : 0x0607);
 }
 
-void waitKeyOrShift(uint8_t flags) {
-    if (flags & 1) flushKeyboard();
+bool waitKeyOrShift(uint8_t flags) {
+    const bool clicksToo = rule == MenuMouse::Pointing;
+    // A wait takes keys and clicks: the wheel is dropped, and with bit 0 the clicks before.
+    auto clicked = [&](bool drop) {
+        if (!clicksToo) return false;
+        readPointingMouse();
+        pointing.pendingWheel = 0;
+        if (drop) pointing.clicks.clear();
+        // The second click of a double click belongs to the first, which opened what waits.
+        while (!pointing.clicks.empty())
+            if (clickEvent().kind == InputEvent::Click) return true;
+        return false;
+    };
+    if (flags & 1) {
+        flushKeyboard();
+        clicked(true);
+    }
     uint16_t shift = readShiftState();
-    while (!keyWaiting() && readShiftState() == shift) platformIdle();
+    bool byClick = false;
+    while (!keyWaiting() && readShiftState() == shift && !(byClick = clicked(false))) platformIdle();
     if (flags & 2) flushKeyboard();
+    return byClick;
 }

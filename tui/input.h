@@ -7,6 +7,8 @@
 // Key codes that readKey returns: characters (letters in upper case), or for an extended key
 // its scan code + 128.
 enum KeyCode : uint8_t {
+    // No keystroke has code 0: readKeyOrClick gives it for a left click (see lastClick).
+    KeyClick = 0,
     KeyCtrlA = 1, KeyCtrlD = 4, KeyCtrlF = 6, KeyCtrlG = 7, KeyBackspace = 8, KeyTab = 9,
     KeyEnter = 13, KeyCtrlS = 19, KeyCtrlY = 25, KeyEsc = 27,
     KeyF1 = 187, KeyF2 = 188, KeyHome = 199, KeyUp = 200, KeyPgUp = 201, KeyLeft = 203,
@@ -45,6 +47,11 @@ InputEvent readInput();
 // vertical motion gives Up and Down; under both rules a left click is Enter, and under the
 // pointing rule the wheel gives Up and Down. Keeps the status-line clock running while it waits.
 uint8_t readKey();
+// As readKey, but under the pointing rule a left click, single or double, gives KeyClick; where
+// it was is lastClick's. Under the motion rule a click is Enter, as for readKey.
+uint8_t readKeyOrClick();
+// The last click readInput handed on (a Click or DoubleClick event; a Key event before any).
+InputEvent lastClick();
 // For a list of count items, item k on row firstRow + k - 1 across columns left..right: the
 // item under the pointer event's cell, or 0 for none.
 int itemUnderPointer(const InputEvent& e, int left, int right, int firstRow, int count);
@@ -55,5 +62,7 @@ uint8_t keyCodeOf(uint8_t character, uint8_t scanCode);
 // Shows (in the display's shape) or hides the hardware text cursor.
 void setCursorVisible(bool on);
 // Bit 0: empty the keyboard buffer first; waits for a keystroke or a change of the shift
-// state; bit 1: empty the buffer afterwards.
-void waitKeyOrShift(uint8_t flags);
+// state, and under the pointing rule for a left click too, which it takes (not the second of a
+// double click); bit 1: empty the buffer afterwards. True when a click ended the wait. Bit 0
+// drops the clicks made before, too.
+bool waitKeyOrShift(uint8_t flags);

@@ -14,7 +14,7 @@ void messageBox(int x, int y, const std::string& line1, const std::string& line2
     writeCentred(x, x + w, y + 1, a, activeScheme.windowBackground());
     writeCentred(x, x + w, y + 2, b, activeScheme.windowBackground());
     soundTone(frequencyHz, 200);
-    waitKeyOrShift(1);
-    if (consumeKey) readKey();
+    bool clicked = waitKeyOrShift(1);
+    if (consumeKey && !clicked) readKey();
     closeDialog(box);
 }

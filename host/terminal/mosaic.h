@@ -28,6 +28,10 @@ struct Mosaic {
     std::vector<MosaicCell> cells;  // row by row
 };
 
+// The pixels of a cell's side as its symbol is matched: a picture of columns × rows cells of
+// this many pixels each is taken as it is, each cell from its own pixels only.
+constexpr int MosaicCellPixels = 8;
+
 // The mosaic of an RGBA picture (width × height × 4 bytes) in columns × rows cells, its colours
 // chosen among those of the depth (in 16 colours: the ANSI colours as xterm shows them; in 256:
 // the cube nearest to the cell's true colours).

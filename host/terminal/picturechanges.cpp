@@ -21,6 +21,10 @@ void forEachChangedRow(const uint8_t* before, const uint8_t* now, int width, int
     }
 }
 
+// The cell of n along a side of `length` pixels that holds pixel x: the last cell c whose first
+// pixel, c × length / n rounded down, is at or before x.
+int cellOf(int x, int length, int n) { return int((((long long)x + 1) * n - 1) / length); }
+
 // Whether the frame is new as a whole; the screen and palette are kept for the next one.
 bool keepScreen(CellChanges& c, int sourceWidth, int sourceHeight, const uint8_t (*palette)[3], int columns, int rows) {
     size_t count = size_t(sourceWidth) * sourceHeight;
@@ -61,9 +65,19 @@ bool takeScreen(CellChanges& c, const uint8_t* screen, int sourceWidth, int sour
     bool whole = keepScreen(c, sourceWidth, sourceHeight, palette, columns, rows);
     if (!whole)
         forEachChangedRow(c.screen.data(), screen, sourceWidth, sourceHeight, [&](int y, int x0, int x1) {
-            int row = int((long long)y * rows / sourceHeight);
-            int c0 = int((long long)x0 * columns / sourceWidth), c1 = int((long long)x1 * columns / sourceWidth);
-            std::fill(&c.changed[size_t(row) * columns + c0], &c.changed[size_t(row) * columns + c1] + 1, 1);
+            int row = cellOf(y, sourceHeight, rows);
+            int c0 = cellOf(x0, sourceWidth, columns), c1 = cellOf(x1, sourceWidth, columns);
+            uint8_t* marks = &c.changed[size_t(row) * columns];
+            marks[c0] = marks[c1] = 1;
+            // The cells between hold a change only where their own pixels differ: two dots far
+            // apart on one line of pixels leave the cells between them as they are.
+            const uint8_t* before = c.screen.data() + size_t(y) * sourceWidth;
+            const uint8_t* now = screen + size_t(y) * sourceWidth;
+            for (int column = c0 + 1; column < c1; ++column) {
+                if (marks[column]) continue;
+                int from = int((long long)column * sourceWidth / columns), to = int((long long)(column + 1) * sourceWidth / columns);
+                if (std::memcmp(before + from, now + from, size_t(to - from)) != 0) marks[column] = 1;
+            }
         });
     c.screen.assign(screen, screen + size_t(sourceWidth) * sourceHeight);
     return whole;

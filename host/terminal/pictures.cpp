@@ -234,20 +234,49 @@ void drawMarks(const Frame& frame, const PictureBox& box, int c0, int r0, Colour
         }
 }
 
-// The mosaic's cells from column c0 to c1 and row r0 to r1 made anew from the screen (the
-// screen's pixels under them: cell (c, r) covers c × width / columns up to (c + 1) × …).
+// The screen's pixels under cell c of n along a side of `length` pixels: from cellEdge(c) up
+// to cellEdge(c + 1), and at least one.
+int cellEdge(int c, int length, int n) { return int((long long)c * length / n); }
+
+// A cell as its symbol is matched (MosaicCellPixels × MosaicCellPixels, RGBA): each of its
+// pixels is the mean of the screen's pixels it covers, weighted by how much of it they cover.
+// Made from the cell's own pixels only, so that a cell shows the same whether it is made alone,
+// in a run of changed cells or in the whole picture.
+void sampleCell(const Frame& frame, int x0, int x1, int y0, int y1, uint8_t* out, size_t stride) {
+    constexpr int N = MosaicCellPixels;
+    int w = x1 - x0, h = y1 - y0;  // in the units of a sample, each screen pixel is N long
+    uint32_t total = uint32_t(w * h);
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            uint32_t sum[3] = {};
+            for (int sy = j * h / N; sy * N < (j + 1) * h; ++sy) {
+                int wy = std::min(sy * N + N, (j + 1) * h) - std::max(sy * N, j * h);
+                const uint8_t* line = &frame.pixels[size_t(y0 + sy) * frame.width + x0];
+                for (int sx = i * w / N; sx * N < (i + 1) * w; ++sx) {
+                    uint32_t weight = uint32_t(wy * (std::min(sx * N + N, (i + 1) * w) - std::max(sx * N, i * w)));
+                    const uint8_t* rgb = frame.palette[line[sx]];
+                    sum[0] += rgb[0] * weight, sum[1] += rgb[1] * weight, sum[2] += rgb[2] * weight;
+                }
+            }
+            uint8_t* pixel = out + size_t(j) * stride + size_t(i) * 4;
+            for (int k = 0; k < 3; ++k) pixel[k] = uint8_t((sum[k] + total / 2) / total);
+            pixel[3] = 0xFF;
+        }
+}
+
+// The mosaic's cells from column c0 to c1 and row r0 to r1 made anew from the screen.
 void rebuildMosaic(Pictures& p, const Frame& frame, const PictureTarget& target, const PictureBox& box, int c0, int c1,
                    int r0, int r1, Mosaic& mosaic) {
-    int x0 = int((long long)c0 * frame.width / box.columns), x1 = int((long long)(c1 + 1) * frame.width / box.columns);
-    int y0 = int((long long)r0 * frame.height / box.rows), y1 = int((long long)(r1 + 1) * frame.height / box.rows);
-    int w = x1 - x0, h = y1 - y0;
+    constexpr int N = MosaicCellPixels;
+    int w = (c1 - c0 + 1) * N, h = (r1 - r0 + 1) * N;
     p.colours.resize(size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* out = &p.colours[(size_t(y) * w + x) * 4];
-            std::memcpy(out, frame.palette[frame.pixels[size_t(y0 + y) * frame.width + x0 + x]], 3);
-            out[3] = 0xFF;
+    for (int r = r0; r <= r1; ++r) {
+        int y0 = cellEdge(r, frame.height, box.rows), y1 = std::max(cellEdge(r + 1, frame.height, box.rows), y0 + 1);
+        for (int c = c0; c <= c1; ++c) {
+            int x0 = cellEdge(c, frame.width, box.columns), x1 = std::max(cellEdge(c + 1, frame.width, box.columns), x0 + 1);
+            sampleCell(frame, x0, x1, y0, y1, &p.colours[(size_t(r - r0) * N * w + size_t(c - c0) * N) * 4], size_t(w) * 4);
         }
+    }
     Mosaic part;
     buildMosaic(p.colours.data(), w, h, c1 - c0 + 1, r1 - r0 + 1,
                 target.way == PictureWay::Symbols ? MosaicSymbols::Fine : MosaicSymbols::Blocks, target.depth, part);

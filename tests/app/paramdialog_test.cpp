@@ -133,6 +133,69 @@ TEST(DrawParameters, TheMouseWalksThroughTheFieldsAndAClickSaves) {
     EXPECT_EQ(design.params.colorRate, decimal80("0.023"));
 }
 
+// The field whose line shows the indicator in a `screen` file, or 0.
+int fieldShownCurrent(const std::string& screen) {
+    for (int f = 1; f <= 10; ++f)
+        if (cellIn(screen, 16, f + 8) == "»") return f;
+    return 0;
+}
+
+// The dialog's lines are rows 9 (G) to 18 (Save parameters), columns 16 to 72 inside the frame.
+TEST(DrawParameters, UnderThePointingRuleAClickOnALineGoesToItsField) {
+    struct Case {
+        const char* script;  // after two Downs to "Color rate"
+        int field;
+    };
+    const Case cases[] = {
+        {"point 17 9", 1},  {"point 72 10", 2}, {"point 16 12", 4}, {"point 30 14", 6},
+        {"point 20 15", 7}, {"point 20 16", 8}, {"point 60 17", 9},
+        {"point 20 11", 3},  // the line being edited
+        {"point 15 12", 3}, {"point 73 12", 3}, {"point 40 8", 3}, {"point 40 19", 3}, {"point 5 10", 3},
+        {"point 20 15\nclick left\npoint 20 10", 2},   // from the draw functions chooser
+        {"point 20 15\nclick left\npoint 40 10", 7},   // on the chooser's frame: nothing
+        {"point 20 16\nclick left\npoint 20 15", 7},   // from the resolution chooser
+        {"point 20 16\nclick left\npoint 40 16", 8},   // on the chooser's own line: nothing
+        {"point 20 17\nclick left\npoint 25 17", 9},   // on the note while editing it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ScratchDirectory dir;
+        start(std::string("key Down\nkey Down\nwait\n") + c.script + "\nclick left\nwait\nscreen s\nkey Esc");
+        setMenuMouse(MenuMouse::Pointing);
+        SystemDesign design = sampleDesign();
+        bool saved = editDrawParameters(design);
+        finish();
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(fieldShownCurrent(readFileBytes("s")), c.field);
+    }
+}
+
+TEST(DrawParameters, UnderThePointingRuleAClickOnSaveParametersSaves) {
+    for (const char* chooser : {"", "point 20 15\nclick left\n", "point 20 16\nclick left\n"}) {
+        SCOPED_TRACE(chooser);
+        start(std::string("type 5\nwait\n") + chooser + "point 40 18\nclick left");
+        setMenuMouse(MenuMouse::Pointing);
+        SystemDesign design = sampleDesign();
+        bool saved = editDrawParameters(design);
+        finish();
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(design.params.g, 5.0L);
+        EXPECT_EQ(design.params.drawFunction, sampleDesign().params.drawFunction);
+    }
+}
+
+TEST(DrawParameters, ADoubleClickOnAChooserEntryChoosesOnlyThere) {
+    // C of "Draw functions" at (50, 9); the resolution chooser then opens with D under the pointer.
+    start("point 20 15\nclick left\nwait\npoint 50 9\nclick left\nclick left\nwait\npoint 40 18\nclick left");
+    setMenuMouse(MenuMouse::Pointing);
+    SystemDesign design = sampleDesign();
+    bool saved = editDrawParameters(design);
+    finish();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(design.params.drawFunction, 3);
+    EXPECT_EQ(design.params.videoMode, sampleDesign().params.videoMode);
+}
+
 TEST(Choosers, TakeTheirLettersInEitherCase) {
     struct Case {
         bool resolution;

@@ -163,6 +163,23 @@ TEST(TerminalPictures, TheScaledPictureKeepsDotsWholeInTheirColoursAndMarksTheCe
     EXPECT_EQ(std::count(cells.changed.begin(), cells.changed.end(), 1), 2);
     EXPECT_EQ(cells.changed[0], 1);
     EXPECT_EQ(cells.changed[24 * 80 + 79], 1);
+    // Two dots far apart on one line of pixels, with a third between them, in another cell row:
+    // the cells between the two are left alone.
+    screen.pixels[300 * 800 + 5] = 3;
+    screen.pixels[300 * 800 + 795] = 3;
+    screen.pixels[300 * 800 + 400] = 3;
+    screen.pixels[330 * 800 + 200] = 3;
+    EXPECT_FALSE(takeScreen(cells, screen.pixels.data(), 800, 600, screen.palette, 80, 25));
+    EXPECT_EQ(std::count(cells.changed.begin(), cells.changed.end(), 1), 4);
+    for (int cell : {12 * 80 + 0, 12 * 80 + 79, 12 * 80 + 40, 13 * 80 + 20}) EXPECT_EQ(cells.changed[size_t(cell)], 1) << cell;
+    // Cells of 800 / 66 pixels: cell 1 starts at pixel 12 (12.12 rounded down), where the mosaic
+    // takes its pixels from; a dot there changes cell 1, not cell 0.
+    CellChanges uneven;
+    EXPECT_TRUE(takeScreen(uneven, screen.pixels.data(), 800, 600, screen.palette, 66, 25));
+    screen.pixels[12] = 9;
+    EXPECT_FALSE(takeScreen(uneven, screen.pixels.data(), 800, 600, screen.palette, 66, 25));
+    EXPECT_EQ(std::count(uneven.changed.begin(), uneven.changed.end(), 1), 1);
+    EXPECT_EQ(uneven.changed[1], 1);
 }
 
 // A sixel decoder for the tests: the image as RGB in percent of each colour's register, and the

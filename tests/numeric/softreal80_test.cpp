@@ -220,6 +220,21 @@ TEST(SoftReal80, ConversionsFromIntegersAndDoubles) {
     EXPECT_EQ(t.missed, 0u) << t.first;
 }
 
+// The division other machines take (the x86-64 uses its own instruction): quotient and
+// remainder as the compiler's 128-bit division gives them.
+TEST(SoftReal80, PortableDivisionAsThe128BitOne) {
+    std::mt19937_64 rng(13);
+    Tally t;
+    for (int k = 0; k < 2'000'000; ++k) {
+        uint64_t d = rng() | uint64_t(1) << 63;
+        uint64_t hi = k % 4 == 0 ? d - 1 - rng() % 3 : rng() % d, lo = k % 8 == 1 ? ~uint64_t(0) : rng();
+        unsigned __int128 n = (unsigned __int128)hi << 64 | lo;
+        uint64_t r = 0, q = softreal::divideByHalves(hi, lo, d, r);
+        t.check(q == uint64_t(n / d) && r == uint64_t(n % d), [&] { return std::to_string(hi) + ":" + std::to_string(lo) + " / " + std::to_string(d); });
+    }
+    EXPECT_EQ(t.missed, 0u) << t.first;
+}
+
 // ---- Decimal conversions ----
 
 // The text exactly half way between v and the next real up (MPFR holds it in 66 bits), to

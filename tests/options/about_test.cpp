@@ -23,6 +23,7 @@
 #include "tav_version.h"
 #include "tests/harness.h"
 #include "tui/desktop.h"
+#include "tui/input.h"
 #include "tui/menu.h"
 #include "tui/textscreen.h"
 
@@ -151,6 +152,17 @@ TEST_F(AboutTest, FreeSpaceIsThatOfTheCurrentFileSystemInFull) {
 TEST_F(AboutTest, ShiftAloneClosesTheBox) {
     std::vector<uint8_t> before = rowsAbove25();
     runAbout("wait\nshift 2\n");
+    EXPECT_EQ(rowsAbove25(), before);
+}
+
+TEST_F(AboutTest, AClickClosesTheBoxUnderThePointingRuleOnly) {
+    std::vector<uint8_t> before = rowsAbove25();
+    setMenuMouse(MenuMouse::Pointing);
+    runAbout("wait\npoint 30 10\nclick left\n");
+    EXPECT_EQ(rowsAbove25(), before);
+    setMenuMouse(MenuMouse::Motion);
+    runAbout("wait\nclick left\nwait\nscreen about.txt\nkey X\n");
+    EXPECT_NE(readFileBytes("about.txt").find("press any key"), std::string::npos) << "still open after the click";
     EXPECT_EQ(rowsAbove25(), before);
 }
 

@@ -132,6 +132,52 @@ TEST(EditLine, KeysEditTheTextAndTheExitKeyIsReported) {
     }
 }
 
+// The field "HELLO" of 10 cells at (10, 5); clicks end it inside columns 5..30 of rows 3..8.
+TEST(EditLine, UnderThePointingRuleAClickElsewhereInItsAreaEndsIt) {
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string edited;
+        uint8_t key;
+        int clickColumn, clickRow;  // lastClick's, when the key is KeyClick
+    };
+    const std::vector<Case> cases = {
+        {"on the text: the cursor goes there", "point 12 5\nclick left\ntype Z\nkey Enter", "HEZLLO", KeyEnter},
+        {"just after the text", "point 15 5\nclick left\ntype Z\nkey Enter", "HELLOZ", KeyEnter},
+        {"on its row beside the text: the text stays selected", "point 6 5\nclick left\npoint 20 5\nclick left\n"
+         "type Z\nkey Enter", "Z", KeyEnter},
+        {"on another row of the area", "point 12 7\nclick left", "HELLO", KeyClick, 12, 7},
+        {"a double click on another row", "point 30 3\nclick left\nclick left", "HELLO", KeyClick, 30, 3},
+        {"outside the area: nothing", "point 31 7\nclick left\npoint 12 9\nclick left\ntype Z\nkey Esc", "Z",
+         KeyEsc},
+    };
+    const CellArea area = {5, 3, 30, 8};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.script);
+        setMenuMouse(MenuMouse::Pointing);
+        std::string text = "HELLO";
+        uint8_t key = editLine(text, 10, X, Y, letters(), navigationKeys(), area);
+        finish();
+        EXPECT_EQ(text, c.edited);
+        EXPECT_EQ(key, c.key);
+        if (key == KeyClick) EXPECT_EQ(std::make_pair(lastClick().column, lastClick().row),
+                                       std::make_pair(c.clickColumn, c.clickRow));
+        for (uint8_t a : attrRun(X, Y, 11)) EXPECT_EQ(a, activeScheme.windowBackground()) << "unselected";
+    }
+}
+
+TEST(EditLine, AClickIsEnterWithoutAnAreaOrUnderTheMotionRule) {
+    for (bool pointing : {true, false}) {
+        start("point 12 7\nclick left");
+        if (pointing) setMenuMouse(MenuMouse::Pointing);
+        std::string text = "HELLO";
+        uint8_t key = editLine(text, 10, X, Y, letters(), navigationKeys(), pointing ? CellArea{} : CellArea{5, 3, 30, 8});
+        finish();
+        EXPECT_EQ(key, KeyEnter) << (pointing ? "pointing, no area" : "motion, an area");
+    }
+}
+
 TEST(EditLine, ShowsTheOldTextSelectedAndTheCursorAtItsPlace) {
     ScratchDirectory dir;
     start("wait\nattrs before\nkey Right\nkey Right\nwait\nattrs after\nkey End\nkey Enter");
@@ -297,6 +343,38 @@ TEST(LabelledText, LabelInLightThenTheValueOneBlankAfterKeepingAttributes) {
     EXPECT_EQ(attrAt(27, 3), activeScheme.light());
     EXPECT_EQ(attrAt(28, 3), 0x1E);
     EXPECT_EQ(attrAt(30, 3), 0x1E);
+}
+
+TEST(MessageBox, UnderThePointingRuleAClickClosesItAndNoKeyIsTaken) {
+    // On the box or beside it.
+    for (std::pair<int, int> cell : {std::pair{40, 14}, std::pair{2, 2}}) {
+        SCOPED_TRACE(cell.first);
+        start("wait\npoint " + std::to_string(cell.first) + " " + std::to_string(cell.second) +
+              "\nclick left\nkey Esc");
+        setMenuMouse(MenuMouse::Pointing);
+        const std::string before(reinterpret_cast<const char*>(textDisplay.cells), 24 * TextColumns * 2);
+        messageBox(35, 13, "No systems to load", "press any key", 1000, true);
+        const std::string after(reinterpret_cast<const char*>(textDisplay.cells), 24 * TextColumns * 2);
+        std::pair<int, int> clicked{lastClick().column, lastClick().row};
+        uint8_t next = readKey();
+        finish();
+        EXPECT_TRUE(before == after) << "the screen is restored";
+        EXPECT_EQ(clicked, cell);
+        EXPECT_EQ(next, KeyEsc) << "the box took the click and no key";
+    }
+}
+
+TEST(MessageBox, TheSecondClickOfADoubleClickThatOpenedItDoesNotCloseIt) {
+    ScratchDirectory dir;
+    start("point 40 14\nclick left\nwait\nclick left\nwait\nscreen open\npoint 41 14\nclick left\nkey Esc");
+    setMenuMouse(MenuMouse::Pointing);
+    ASSERT_EQ(readKeyOrClick(), KeyClick);
+    messageBox(35, 13, "No systems to load", "press any key", 1000, true);
+    uint8_t next = readKey();
+    finish();
+    EXPECT_NE(readFileBytes("open").find("No systems to load"), std::string::npos);
+    EXPECT_EQ(lastClick().column, 41) << "the third click closed it";
+    EXPECT_EQ(next, KeyEsc);
 }
 
 TEST(MessageBox, SpansTheCellsOfItsLongerLineBeepsAndRestoresTheScreen) {
