@@ -140,15 +140,24 @@ void Poster::addLine(const Line& line) {
 
 void Poster::drawPending() {
     if (pendingLines == 0) return;
-    // Each region's lines in their order, the regions in any order: they share no pixel.
-    inParallel(regions.size(), [this](size_t r) {
-        if (regions[r].empty()) return;
-        int left = int(r % size_t(regionsAcross)) * RegionSide, top = int(r / size_t(regionsAcross)) * RegionSide;
-        int right = std::min(clipRight, left + RegionSide) - 1, bottom = std::min(clipBottom, top + RegionSide) - 1;
-        for (const Line& line : regions[r]) segment(line, std::max(left, clipLeft), std::max(top, clipTop), right, bottom);
-        regions[r].clear();
-    });
+    finishDrawing();
+    drawing.resize(regions.size());
+    std::swap(regions, drawing);
     pendingLines = 0;
+    drawer = std::thread([this] {
+        // Each region's lines in their order, the regions in any order: they share no pixel.
+        inParallel(drawing.size(), [this](size_t r) {
+            if (drawing[r].empty()) return;
+            int left = int(r % size_t(regionsAcross)) * RegionSide, top = int(r / size_t(regionsAcross)) * RegionSide;
+            int right = std::min(clipRight, left + RegionSide) - 1, bottom = std::min(clipBottom, top + RegionSide) - 1;
+            for (const Line& line : drawing[r]) segment(line, std::max(left, clipLeft), std::max(top, clipTop), right, bottom);
+            drawing[r].clear();
+        });
+    });
+}
+
+void Poster::finishDrawing() {
+    if (drawer.joinable()) drawer.join();
 }
 
 // An anti-aliased line of half width `halfWidth` from (x0, y0) to (x1, y1), blended in with
@@ -239,6 +248,7 @@ void Poster::segment(const Line& line, int firstColumn, int firstRow, int lastCo
 
 void Poster::picture(std::vector<uint8_t>& rgba) {
     drawPending();
+    finishDrawing();
     rgba.resize(size_t(style.width) * style.height * 4);
     // Rows of tiles side by side; each tile's row of eight pixels is copied whole.
     inParallel(size_t(style.height + 7) / 8, [this, &rgba](size_t tileRow) {

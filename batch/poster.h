@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "draw/runstate.h"
@@ -31,6 +32,9 @@ class Poster : public TrailObserver {
 public:
     // The mapping from the run's screen (its size, its view window when zoomed) onto the canvas.
     Poster(const PosterStyle& style, const DrawRun& run);
+    ~Poster() override { finishDrawing(); }
+    Poster(const Poster&) = delete;
+    Poster& operator=(const Poster&) = delete;
 
     void moved(const real80& oldX, const real80& oldY, const real80& newX, const real80& newY,
                const real80& vx, const real80& vy) override;
@@ -68,6 +72,10 @@ private:
         bool glow;  // the faint wide halo under a line, else the line
     };
     std::vector<std::vector<Line>> regions;
+    // The lines handed to the drawer, which draws them while the run goes on (one batch at a
+    // time, so the canvas sees the batches in order).
+    std::vector<std::vector<Line>> drawing;
+    std::thread drawer;
     int regionsAcross = 0;
     size_t pendingLines = 0;
     int threads = 1;
@@ -79,6 +87,7 @@ private:
     bool screenPosition(const real80& x, const real80& y, real80& sx, real80& sy) const;
     bool colourOf(int32_t color, uint8_t rgb[3]) const;
     void drawPending();
+    void finishDrawing();
     // Draws the line's pixels within columns left to right and rows top to bottom.
     void segment(const Line& line, int left, int top, int right, int bottom);
 };

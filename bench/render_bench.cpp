@@ -3,9 +3,11 @@
 // graphics set-up, the run's state, the step count and the stop check, no picture written)
 // and of the draw function's step alone in a loop, on the same system for the same steps.
 // The two should stay within 5 % of each other. And a poster of 3840 × 2160 (tav render --size)
-// against the plain render of the same steps: at most twice its time.
+// against the plain render of the same steps: at most twice its time, with the PNG written (the
+// fast system's poster is about 20 MB of it), so that is measured on its own too.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "batch/render.h"
@@ -13,6 +15,7 @@
 #include "draw/fullvariants.h"
 #include "draw/quickvariants.h"
 #include "draw/stepengine.h"
+#include "formats/png.h"
 #include "model/session.h"
 #include "model/model.h"
 #include "pc/graphics.h"
@@ -94,7 +97,22 @@ void posterOrPlain(benchmark::State& state, uint8_t drawFunction, bool poster) {
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations() * PosterSteps), benchmark::Counter::kIsRate);
 }
 
+// The poster's picture of the fast system written as PNG, into a file thrown away.
+void posterPng(benchmark::State& state) {
+    PosterStyle style;
+    style.width = 3840;
+    style.height = 2160;
+    std::vector<uint8_t> rgba;
+    drawPoster(makeSystem(Real), false, PosterSteps, style, rgba);
+    for (auto _ : state) {
+        std::FILE* f = std::tmpfile();
+        if (!f || !writeRgbaPng(f, style.width, style.height, rgba.data())) state.SkipWithError("not written");
+        if (f) std::fclose(f);
+    }
+}
+
 int registerAll() {
+    benchmark::RegisterBenchmark("PosterPng3840x2160/Real", posterPng)->Unit(benchmark::kMillisecond);
     for (auto [name, value] : {std::pair<const char*, uint8_t>{"Real", Real}, {"Quick2", Quick2}}) {
         uint8_t v = value;
         benchmark::RegisterBenchmark((std::string("Plain200k/") + name).c_str(),

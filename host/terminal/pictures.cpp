@@ -15,6 +15,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "host/terminal/imagecodes.h"
@@ -34,6 +35,8 @@ constexpr size_t WriteBytes = 4096;  // written at a time: text cuts in between
 constexpr double InFlightSeconds = 0.1;
 constexpr long long FirstWindow = 32768, SmallestWindow = 8192, LargestWindow = 1 << 20;
 constexpr long long AnswerWaitNs = 1'000'000'000;  // an answer later than this is taken as lost
+constexpr size_t MadeCellsKept = 16384;  // mosaic cells remembered by their samples
+constexpr int MosaicBatchCells = 64;     // changed mosaic cells made together, at most
 const char StatusQuery[] = "\x1b[5n";
 
 std::string cursorTo(int column, int row) {
@@ -106,6 +109,10 @@ struct Pictures {
     ScaledPicture scaled;  // sixel, kitty
     CellChanges cells;     // the mosaic
     Mosaic shownMosaic;
+    // The mosaic cells made so far, by their samples (without the marks), for the way and depth.
+    std::unordered_map<std::string, MosaicCell> madeCells;
+    PictureWay madeWay = PictureWay::Off;
+    ColourDepth madeDepth = ColourDepth::TrueColour;
     long long lastWholeBytes = 0;
     bool sentWhole = false;  // the last frame rendered is the whole picture
     std::vector<uint8_t> colours;  // a working buffer: RGB or RGBA
@@ -285,14 +292,9 @@ void rebuildMosaic(Pictures& p, const Frame& frame, const PictureTarget& target,
         std::copy_n(&part.cells[size_t(r - r0) * part.columns], part.columns, &mosaic.cells[size_t(r) * mosaic.columns + c0]);
 }
 
-std::string mosaicFrame(Pictures& p, const Frame& frame, const PictureTarget& target, const PictureBox& box, bool whole) {
-    whole = takeScreen(p.cells, frame.pixels.data(), frame.width, frame.height, frame.palette, box.columns, box.rows) || whole;
-    Mosaic now = whole ? Mosaic{box.columns, box.rows, std::vector<MosaicCell>(size_t(box.columns) * box.rows)} : p.shownMosaic;
-    if (whole) {
-        rebuildMosaic(p, frame, target, box, 0, box.columns - 1, 0, box.rows - 1, now);
-        std::fill(p.cells.changed.begin(), p.cells.changed.end(), 0);
-    }
-    // Each row's runs of changed cells: making a cell is what costs here, not a canvas.
+// In 16 colours the error diffusion carries over from cell to cell: each row's runs of changed
+// cells are made together, as neighbours.
+void rebuildChangedRuns(Pictures& p, const Frame& frame, const PictureTarget& target, const PictureBox& box, Mosaic& now) {
     const std::vector<uint8_t>& changed = p.cells.changed;
     for (int r = 0; r < box.rows; ++r) {
         const uint8_t* row = &changed[size_t(r) * box.columns];
@@ -303,6 +305,79 @@ std::string mosaicFrame(Pictures& p, const Frame& frame, const PictureTarget& ta
             rebuildMosaic(p, frame, target, box, c, last, r, r, now);
             c = last;
         }
+    }
+}
+
+// Elsewhere a cell's symbol and colours follow from its own samples alone: a cell whose samples
+// were met before (trails, a blank screen) is taken from those made, and the others are made
+// together, side by side in one canvas row, a batch at a time.
+void rebuildChangedCells(Pictures& p, const Frame& frame, const PictureTarget& target, const PictureBox& box, Mosaic& now) {
+    constexpr int N = MosaicCellPixels;
+    constexpr size_t SampleBytes = N * N * 4;
+    if (p.madeWay != target.way || p.madeDepth != target.depth || p.madeCells.size() > MadeCellsKept) {
+        p.madeCells.clear();
+        p.madeWay = target.way;
+        p.madeDepth = target.depth;
+    }
+    MosaicSymbols symbols = target.way == PictureWay::Symbols ? MosaicSymbols::Fine : MosaicSymbols::Blocks;
+    std::vector<int> missing;       // cell indexes waiting to be made
+    std::vector<std::string> keys;  // their samples
+    std::string sample(SampleBytes, '\0');
+    std::vector<uint8_t> batch;
+    auto makeMissing = [&] {
+        int count = int(missing.size()), width = count * N;
+        batch.resize(size_t(width) * N * 4);
+        for (int k = 0; k < count; ++k)
+            for (int j = 0; j < N; ++j)
+                std::memcpy(&batch[(size_t(j) * width + size_t(k) * N) * 4], &keys[size_t(k)][size_t(j) * N * 4], N * 4);
+        Mosaic part;
+        buildMosaic(batch.data(), width, N, count, 1, symbols, target.depth, part);
+        for (int k = 0; k < count; ++k) {
+            now.cells[size_t(missing[size_t(k)])] = part.cells[size_t(k)];
+            p.madeCells.emplace(std::move(keys[size_t(k)]), part.cells[size_t(k)]);
+        }
+        missing.clear();
+        keys.clear();
+    };
+    const std::vector<uint8_t>& changed = p.cells.changed;
+    for (int r = 0; r < box.rows; ++r) {
+        int y0 = cellEdge(r, frame.height, box.rows), y1 = std::max(cellEdge(r + 1, frame.height, box.rows), y0 + 1);
+        for (int c = 0; c < box.columns; ++c) {
+            int i = r * box.columns + c;
+            if (!changed[size_t(i)]) continue;
+            int x0 = cellEdge(c, frame.width, box.columns), x1 = std::max(cellEdge(c + 1, frame.width, box.columns), x0 + 1);
+            sampleCell(frame, x0, x1, y0, y1, reinterpret_cast<uint8_t*>(sample.data()), N * 4);
+            auto made = p.madeCells.find(sample);
+            if (made != p.madeCells.end()) {
+                now.cells[size_t(i)] = made->second;
+                continue;
+            }
+            missing.push_back(i);
+            keys.push_back(sample);
+            if (int(missing.size()) == MosaicBatchCells) makeMissing();
+        }
+    }
+    if (!missing.empty()) makeMissing();
+    if (frame.marks < 0) return;
+    for (int i = 0; i < box.columns * box.rows; ++i) {
+        if (!changed[size_t(i)]) continue;
+        Mosaic one{1, 1, {now.cells[size_t(i)]}};
+        drawMarks(frame, box, i % box.columns, i / box.columns, target.depth, one);
+        now.cells[size_t(i)] = one.cells[0];
+    }
+}
+
+std::string mosaicFrame(Pictures& p, const Frame& frame, const PictureTarget& target, const PictureBox& box, bool whole) {
+    whole = takeScreen(p.cells, frame.pixels.data(), frame.width, frame.height, frame.palette, box.columns, box.rows) || whole;
+    Mosaic now = whole ? Mosaic{box.columns, box.rows, std::vector<MosaicCell>(size_t(box.columns) * box.rows)} : p.shownMosaic;
+    if (whole) {
+        rebuildMosaic(p, frame, target, box, 0, box.columns - 1, 0, box.rows - 1, now);
+        std::fill(p.cells.changed.begin(), p.cells.changed.end(), 0);
+    }
+    if (target.depth != ColourDepth::Ansi16) {
+        rebuildChangedCells(p, frame, target, box, now);
+    } else {
+        rebuildChangedRuns(p, frame, target, box, now);
     }
     std::string out;
     appendMosaicChanges(out, whole ? nullptr : &p.shownMosaic, now, box.left, box.top, target.depth);
