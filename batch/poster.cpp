@@ -114,8 +114,9 @@ void Poster::moved(const real80& oldX, const real80& oldY, const real80& newX, c
     if (wrapped || fabs80(bx - ax) > hop || fabs80(by - ay) > hop) x0 = x1, y0 = y1;
     if (style.glow) addLine({x0, y0, x1, y1, {rgb[0], rgb[1], rgb[2]}, true});
     addLine({x0, y0, x1, y1, {rgb[0], rgb[1], rgb[2]}, false});
-    // About 40 MB of lines: a canvas's worth, so that its pixels are loaded once for many lines.
-    if (pendingLines >= 1 << 20) drawPending();
+    // About 10 MB of lines (hundreds for each region of a 4K canvas, so that its pixels are
+    // loaded once for many lines), two batches at a time.
+    if (pendingLines >= 1 << 18) drawPending();
 }
 
 double Poster::halfWidthOf(const Line& line) const {
