@@ -114,8 +114,9 @@ void Poster::moved(const real80& oldX, const real80& oldY, const real80& newX, c
     if (wrapped || fabs80(bx - ax) > hop || fabs80(by - ay) > hop) x0 = x1, y0 = y1;
     if (style.glow) addLine({x0, y0, x1, y1, {rgb[0], rgb[1], rgb[2]}, true});
     addLine({x0, y0, x1, y1, {rgb[0], rgb[1], rgb[2]}, false});
-    // About 40 MB of lines: a canvas's worth, so that its pixels are loaded once for many lines.
-    if (pendingLines >= 1 << 20) drawPending();
+    // About 10 MB of lines (hundreds for each region of a 4K canvas, so that its pixels are
+    // loaded once for many lines), two batches at a time.
+    if (pendingLines >= 1 << 18) drawPending();
 }
 
 double Poster::halfWidthOf(const Line& line) const {
@@ -193,7 +194,8 @@ void Poster::segment(const Line& line, int firstColumn, int firstRow, int lastCo
         double xa = x0 + from * dx, xb = x0 + to * dx;
         int left = std::max(firstColumn, int(std::floor(std::min(xa, xb) - reach)));
         int right = std::min(lastColumn, int(std::ceil(std::max(xa, xb) + reach)));
-        const double tRow = qy * dy * inverse, eRow = -qy * dx * inverseLength;
+        // A dot is its round end alone: t is 1 everywhere.
+        const double tRow = dot ? 1 : qy * dy * inverse, eRow = -qy * dx * inverseLength;
         const double ey = qy - dy, ey2 = ey * ey;
         // Closer still: the pixels beside the line (0 < t < 1, nearer its axis than reach) and
         // those round its end, found from where those bounds cross the row, a pixel to spare
@@ -224,7 +226,7 @@ void Poster::segment(const Line& line, int firstColumn, int firstRow, int lastCo
         right = int(std::min(double(right), std::ceil(hi + x0) + 1));
         for (int px = left; px <= right; ++px) {
             const double qx = px - x0;
-            const double t = dot ? 1 : tRow + qx * tStep;
+            const double t = tRow + qx * tStep;
             if (t <= 0) continue;
             double distance;
             if (t < 1) {

@@ -1,6 +1,7 @@
 // The page's speed in Debian's Chromium (make web-bench): what its files weigh, how soon the root
-// menu shows, the frames a second while a drawing runs at the default pace, and the steps a
-// second at full pace (the script seam, unpaced) against the native `tav render`.
+// menu shows, the frames a second while a drawing runs at the default pace, the steps a second
+// of that drawing at full pace, and the steps a second at full pace (the script seam, unpaced)
+// against the native `tav render`.
 //
 //   node bench/web_bench.mjs --page build-web/page --tav build/tav
 import { execFileSync } from 'node:child_process';
@@ -54,6 +55,17 @@ console.log('root menu shown after ' + menuTimes.map((t) => Math.round(t)).join(
     return [window.tavFrames - start, performance.now() - t];
   });
   console.log('drawing at the default pace: ' + (frames * 1000 / ms).toFixed(1) + ' frames/s');
+  // Then at full pace (the Faster button to the last setting), as a user draws: the steps a
+  // second with the page's frames and events in between.
+  for (let k = 0; k < 9; ++k) await page.click('#faster');
+  await sleep(500);
+  const [steps, fullFrames, fullMs] = await page.evaluate(async () => {
+    const start = Module._tavDrawingSteps(), startFrames = window.tavFrames, t = performance.now();
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    return [Module._tavDrawingSteps() - start, window.tavFrames - startFrames, performance.now() - t];
+  });
+  console.log('drawing example 0 at full pace: ' + Math.round(steps * 1000 / fullMs).toLocaleString('en') + ' steps/s, ' +
+              (fullFrames * 1000 / fullMs).toFixed(1) + ' frames/s');
   await page.browserContext().close();
 }
 

@@ -3,7 +3,10 @@
 // each example, a fixed number of steps of "Redraw" timed several times, the median in steps a
 // second, and a check sum of the picture so that two builds can be seen to draw the same.
 //
-//   node build-web/web_steps.js examples/VUVUVA87.DAT [steps] [repeats]
+//   node build-web/web_steps.js examples/VUVUVA87.DAT [steps] [repeats] [stop]
+//
+// With "stop" each step is followed by the stop test, as in a drawing (no front-end: it reads
+// the clock and finds no key).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,13 +16,14 @@
 
 #include "batch/systemsource.h"
 #include "draw/drawrun.h"
+#include "draw/stepengine.h"
 #include "model/session.h"
 #include "pc/graphics.h"
 
 namespace {
 
 // Steps a second of `steps` steps of the record's drawing from its start, and the picture's sum.
-double stepsPerSecond(const SystemDesign& design, long steps, uint32_t& sum) {
+double stepsPerSecond(const SystemDesign& design, long steps, bool stopTest, uint32_t& sum) {
     Session session;
     session.settings.design = design;
     session.redrawRequested = true;
@@ -30,7 +34,8 @@ double stepsPerSecond(const SystemDesign& design, long steps, uint32_t& sum) {
     auto start = std::chrono::steady_clock::now();
     for (long n = 0; n < steps; ++n) {
         if (step) step(run);
-        ++run.steps;
+        if (stopTest) fullStopTest(run);
+        else ++run.steps;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sum = 0;
@@ -48,6 +53,7 @@ int main(int argc, char** argv) {
     }
     long steps = argc > 2 ? std::atol(argv[2]) : 50000;
     int repeats = argc > 3 ? std::atoi(argv[3]) : 3;
+    bool stopTest = argc > 4 && std::string(argv[4]) == "stop";
     for (long record = 0;; ++record) {
         SystemSource source;
         source.archive = argv[1];
@@ -57,7 +63,7 @@ int main(int argc, char** argv) {
         if (!loadSystemFrom(source, loaded, error)) break;
         std::vector<double> rates;
         uint32_t sum = 0;
-        for (int k = 0; k < repeats; ++k) rates.push_back(stepsPerSecond(loaded.design, steps, sum));
+        for (int k = 0; k < repeats; ++k) rates.push_back(stepsPerSecond(loaded.design, steps, stopTest, sum));
         std::sort(rates.begin(), rates.end());
         std::printf("example %2ld: %8.0f steps/s (median of %d), picture %08x\n", record, rates[rates.size() / 2],
                     repeats, sum);

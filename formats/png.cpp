@@ -167,19 +167,22 @@ bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, c
         adler = adler32_combine(adler, s.adler, z_off_t(s.rawBytes));
     }
     putBig32(stream, uint32_t(adler));
-    std::vector<uint8_t> out = pngHead(width, height, 6, nullptr, &extras);
-    // Chunks of at most a megabyte, as readers that keep a whole chunk in memory like them.
+    std::vector<uint8_t> head = pngHead(width, height, 6, nullptr, &extras), end;
+    putPngChunk(end, "IEND", nullptr, 0);
+    bool written = std::fwrite(head.data(), 1, head.size(), file) == head.size();
+    // Chunks of at most a megabyte, as readers that keep a whole chunk in memory like them,
+    // written straight from the stream.
     constexpr size_t ChunkBytes = 1 << 20;
-    for (size_t at = 0; at < stream.size(); at += ChunkBytes) {
+    for (size_t at = 0; written && at < stream.size(); at += ChunkBytes) {
         size_t n = std::min(ChunkBytes, stream.size() - at);
-        putBig32(out, uint32_t(n));
-        size_t start = out.size();
-        out.insert(out.end(), {'I', 'D', 'A', 'T'});
-        out.insert(out.end(), stream.begin() + long(at), stream.begin() + long(at + n));
-        putBig32(out, uint32_t(crc32_z(0, &out[start], out.size() - start)));
+        std::vector<uint8_t> before, after;
+        putBig32(before, uint32_t(n));
+        before.insert(before.end(), {'I', 'D', 'A', 'T'});
+        putBig32(after, uint32_t(crc32_z(crc32_z(0, &before[4], 4), &stream[at], n)));
+        written = std::fwrite(before.data(), 1, 8, file) == 8 && std::fwrite(&stream[at], 1, n, file) == n &&
+                  std::fwrite(after.data(), 1, 4, file) == 4;
     }
-    putPngChunk(out, "IEND", nullptr, 0);
-    return std::fwrite(out.data(), 1, out.size(), file) == out.size() && std::fflush(file) == 0;
+    return written && std::fwrite(end.data(), 1, end.size(), file) == end.size() && std::fflush(file) == 0;
 }
 
 bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {

@@ -42,6 +42,16 @@ EM_JS(void, webAlert, (const char* title, const char* text),
 EM_JS(void, webPictureSaved, (const char* name, int forLink),
       { Module.tavPage.pictureSaved(UTF8ToString(name), forLink); });
 EM_JS(double, webNowMs, (), { return performance.now(); });
+// The browser's turn without a timer: a chain of timers (emscripten_sleep(0) each frame) is
+// held to 4 ms a turn, a quarter of a frame at full pace; a message comes back at once, after
+// the page has painted and taken its events.
+EM_ASYNC_JS(void, webYield, (), {
+    await new Promise((resume) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resume();
+        channel.port2.postMessage(0);
+    });
+});
 
 namespace {
 
@@ -343,7 +353,7 @@ bool frameDue() {
 void present() {
     if (!web.open || !frameDue()) return;
     presentNow();
-    emscripten_sleep(0);
+    webYield();
 }
 
 void waitForEvent(int timeoutMs) {
@@ -383,6 +393,9 @@ const Frontend Web = {"web", openWeb, pump, present, waitForEvent, runChild, ton
 }  // namespace
 
 const Frontend* webFrontend() { return &Web; }
+
+// The steps drawn since the drawing began, for the page's benchmark.
+extern "C" EMSCRIPTEN_KEEPALIVE double tavDrawingSteps() { return double(drawingSteps()); }
 
 // What the text screen shows, for the page's tests: 25 lines of UTF-8.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tavScreenText() {

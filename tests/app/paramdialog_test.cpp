@@ -179,7 +179,7 @@ TEST(DrawParameters, UnderThePointingRuleAClickOnSaveParametersSaves) {
         bool saved = editDrawParameters(design);
         finish();
         EXPECT_TRUE(saved);
-        EXPECT_EQ(design.params.g, 5.0);
+        EXPECT_EQ(design.params.g, real80(5));
         EXPECT_EQ(design.params.drawFunction, sampleDesign().params.drawFunction);
     }
 }

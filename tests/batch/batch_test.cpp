@@ -331,8 +331,8 @@ INSTANTIATE_TEST_SUITE_P(EveryDrawFunction, PosterMatchesRender,
                                            Case{"RealZoomed", Real, true}, Case{"TrickyEasyZoomed", TrickyEasy, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The lines drawn in bands by several threads are the pixels drawn by one, with a glow too.
-TEST(Poster, BandsDrawTheSamePixelsAsOneThread) {
+// The lines drawn in regions by several threads are the pixels drawn by one, with a glow too.
+TEST(Poster, ThreadsDrawTheSamePixelsAsOne) {
     SystemDesign d = fixture(TrickyReal);
     PosterStyle style;
     style.width = 1000;
@@ -349,6 +349,41 @@ TEST(Poster, BandsDrawTheSamePixelsAsOneThread) {
     int lit = 0;
     for (size_t i = 0; i < one.size(); i += 4) lit += one[i] + one[i + 1] + one[i + 2] > 0;
     EXPECT_GT(lit, 5000);
+}
+
+// A full-colour picture compressed in slices of rows (the last one short, rows of every kind of
+// change) reads back whole with libpng, its chunk and texts beside it.
+TEST(RgbaPng, SlicesMakeOneStreamThatReadsBack) {
+    ScratchDirectory dir;
+    constexpr int W = 37, H = 150;
+    std::vector<uint8_t> rgba(size_t(W) * H * 4);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        size_t y = i / (W * 4);
+        // Noise, flat runs and gradients, so that both literals and runs are coded.
+        rgba[i] = y % 3 == 0 ? uint8_t(seed >> 16) : y % 3 == 1 ? uint8_t(y) : uint8_t(i % (W * 4));
+    }
+    PngExtras extras;
+    PngChunk chunk;
+    std::memcpy(chunk.type, "taVs", 4);
+    chunk.bytes = {1, 2, 3};
+    extras.chunks.push_back(chunk);
+    extras.texts.push_back({"Title", "plain"});
+    extras.texts.push_back({"Comment", "caf\xc3\xa9"});
+    std::FILE* f = std::fopen("slices.png", "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(writeRgbaPng(f, W, H, rgba.data(), extras));
+    ASSERT_EQ(std::fclose(f), 0);
+    RgbaPicture back = readRgba("slices.png");
+    ASSERT_EQ(back.width, W);
+    ASSERT_EQ(back.height, H);
+    EXPECT_TRUE(back.rgba == rgba);
+    IndexedPicture read;
+    std::string error;
+    ASSERT_TRUE(readIndexedPng("slices.png", read, error)) << error;
+    ASSERT_EQ(read.chunks.size(), 1u);
+    EXPECT_EQ(read.chunks[0].bytes, chunk.bytes);
 }
 
 // The screen's 4:3 shape in a wider canvas: bars of the background at the sides, or, cropped,

@@ -480,6 +480,87 @@ TEST(TerminalPictures, AFrameSendsOnlyTheCellsThatChangedAndNeverMoreThanAWholeO
     }
 }
 
+// The cells a terminal shows after the mosaic's output: symbol, foreground (not for a space,
+// which shows its background only) and background, as the SGR parameters that set them.
+struct ShownCell {
+    uint32_t symbol = 0;
+    std::string foreground, background;
+    bool operator==(const ShownCell&) const = default;
+};
+using ShownCells = std::map<std::pair<int, int>, ShownCell>;
+
+void replayMosaic(const std::string& s, ShownCells& cells) {
+    int row = 0, column = 0;
+    std::string foreground, background;
+    for (size_t i = 0; i < s.size();) {
+        if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+            size_t end = s.find_first_of("ABCDEFGHJKSTfmnhlrt", i + 2);
+            ASSERT_NE(end, std::string::npos);
+            std::string params = s.substr(i + 2, end - i - 2);
+            std::vector<std::string> p;
+            for (size_t at = 0;; ) {
+                size_t semi = params.find(';', at);
+                p.push_back(params.substr(at, semi - at));
+                if (semi == std::string::npos) break;
+                at = semi + 1;
+            }
+            if (s[end] == 'H') row = std::stoi(p[0]), column = std::stoi(p[1]);
+            if (s[end] == 'm')
+                for (size_t k = 0; k < p.size(); ++k) {
+                    if (p[k] != "38" && p[k] != "48") continue;
+                    size_t n = p[k + 1] == "2" ? 3 : 1;
+                    std::string colour;
+                    for (size_t j = 0; j < n; ++j) colour += p[k + 2 + j] + ',';
+                    (p[k] == "38" ? foreground : background) = colour;
+                    k += 1 + n;
+                }
+            i = end + 1;
+            continue;
+        }
+        uint8_t lead = uint8_t(s[i]);
+        size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t symbol = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t j = 1; j < length; ++j) symbol = symbol << 6 | (uint8_t(s[i + j]) & 0x3F);
+        cells[{row, column++}] = ShownCell{symbol, symbol == ' ' ? "" : foreground, background};
+        i += length;
+    }
+}
+
+TEST(TerminalPictures, AMosaicMadeOfChangedCellsShowsWhatAWholeOneDoes) {
+    for (ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Ansi256}) {
+        openBlackScreen();
+        PipeReader pipe;
+        PictureTarget target;
+        target.depth = depth;
+        for (PictureWay way : {PictureWay::Off, PictureWay::Symbols}) {
+            target.way = way;
+            startPictures(pipe.fds[1], target);
+            ASSERT_TRUE(showPicture(true, ""));
+            waitForPictures();
+            // Frames of a few changes each: a slanting line drawn on, dots in every colour at
+            // cell edges that fall between pixels (800 / 66), some of them taken away again.
+            for (int frame = 0; frame < 40; ++frame) {
+                for (int i = 0; i < 15; ++i) putPixel(frame * 15 + i, 100 + (frame * 15 + i) / 3, 1 + frame % 15);
+                putPixel((frame * 97) % 800, (frame * 53) % 600, frame % 16);
+                putPixel(12 * (frame + 1), 300, 15);
+                if (frame % 3 == 2) putPixel(12 * (frame - 1), 300, 0);
+                ASSERT_TRUE(showPicture(false, ""));
+                waitForPictures();
+            }
+            ShownCells made, whole;
+            replayMosaic(pipe.take(), made);
+            ASSERT_TRUE(showPicture(true, ""));
+            waitForPictures();
+            replayMosaic(pipe.take(), whole);
+            stopPictures();
+            ASSERT_EQ(whole.size(), 66u * 25u);
+            int differ = 0;
+            for (const auto& [at, cell] : whole) differ += !(made[at] == cell);
+            EXPECT_EQ(differ, 0) << pictureWayName(way) << " in " << int(depth);
+        }
+    }
+}
+
 // ---- The front-end on a terminal that has sixel ----
 
 // Reads from master into all until `until` appears after `from` or nothing comes for 5 s.
