@@ -28,6 +28,7 @@
 #include "pc/frontend.h"
 #include "formats/png.h"
 #include "host/snapshot.h"
+#include "tests/batch/run_tav.h"
 #include "tests/harness.h"
 
 namespace {
@@ -232,19 +233,9 @@ std::string recordBytes(const SystemDesign& d) {
 
 // Runs `tav ARGS...` in this process; its status, with what it said on stderr.
 int tav(std::vector<std::string> args, std::string* said = nullptr) {
-    args.insert(args.begin(), "tav");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int status = -1;
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    bool known = runBatchCommand(int(args.size()), argv.data(), status);
-    ::testing::internal::GetCapturedStdout();
-    std::string err = ::testing::internal::GetCapturedStderr();
-    if (said) *said = err;
-    EXPECT_TRUE(known);
-    return status;
+    TavRun run = runTav(std::move(args));
+    if (said) *said = run.err;
+    return run.status;
 }
 
 // An RGBA picture as libpng reads it back.

@@ -12,23 +12,15 @@
 #include "batch/jsonsystem.h"
 #include "formats/png.h"
 #include "model/records.h"
+#include "tests/batch/run_tav.h"
 #include "tests/harness.h"
 
 namespace {
 
 int tav(std::vector<std::string> args, std::string* out = nullptr) {
-    args.insert(args.begin(), "tav");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    int status = -1;
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    bool known = runBatchCommand(int(args.size()), argv.data(), status);
-    std::string said = ::testing::internal::GetCapturedStdout();
-    ::testing::internal::GetCapturedStderr();
-    if (out) *out = said;
-    EXPECT_TRUE(known);
-    return status;
+    TavRun run = runTav(std::move(args));
+    if (out) *out = run.out;
+    return run.status;
 }
 
 // One sun in the middle of 800x600x256 and one planet, for the judge.

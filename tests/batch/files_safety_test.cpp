@@ -28,6 +28,7 @@
 #include "model/visibletext.h"
 #include "pc/dirlock.h"
 #include "pc/dosfiles.h"
+#include "tests/batch/run_tav.h"
 #include "tests/harness.h"
 
 namespace {
@@ -55,19 +56,9 @@ SystemDesign smallSystem() {
 }
 
 int tav(std::vector<std::string> args, std::string* said = nullptr) {
-    args.insert(args.begin(), "tav");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int status = -1;
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    bool known = runBatchCommand(int(args.size()), argv.data(), status);
-    ::testing::internal::GetCapturedStdout();
-    std::string err = ::testing::internal::GetCapturedStderr();
-    if (said) *said = err;
-    EXPECT_TRUE(known);
-    return status;
+    TavRun run = runTav(std::move(args));
+    if (said) *said = run.err;
+    return run.status;
 }
 
 // The files of a directory where the outputs are tried: a system as JSON and as a settings
