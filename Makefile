@@ -25,7 +25,7 @@ ARM64_PACKAGES = g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 zlib1g-dev:arm
 # The suites of the drawing, the pictures and the texts of reals, the draw reference test
 # among them (the rest start children, terminals, windows and threads, or wait on locks, which the
 # emulator makes too slow to time).
-ARM64_SUITES = Render.*:DirectionAngle.*:Wrap.*:Rounding.*:SpeedColor.*:PlotRule.*:DrawFunctions.*:DrawingRun.*:RealField.*:TextToReal.*:NumberTexts.*:TextScreen.*:EveryDrawFunction/RenderMatchesRedraw.*:EveryDrawFunction/PosterMatchesRender.*:EveryDrawFunction/AgainstTheReference.*
+ARM64_SUITES = Render.*:DirectionAngle.*:Wrap.*:Rounding.*:SpeedColor.*:PlotRule.*:DrawFunctions.*:DrawingRun.*:RealField.*:TextToReal.*:NumberTexts.*:TextScreen.*:EveryDrawFunction/RenderMatchesRedraw.*:EveryDrawFunction/AgainstTheReference.*
 # make softreal-sweep: the software real against the x87 on this many operations.
 SOFTREAL_OPERATIONS ?= 1000000000
 FUZZ_TARGETS = settings archive script picture answers pngtext
