@@ -26,6 +26,7 @@ SoftReal80 softTrunc(SoftReal80 v) {
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -181,6 +182,28 @@ bool startsWithWord(const char* p, const char* word) {
 constexpr size_t MaxDecimalDigits = 11700;
 constexpr long ExponentCap = 100000;  // beyond this any non-zero value overflows or underflows
 
+// Reads an optional exponent suffix ("e-12", "p+3"; letter in either case) into exponent, then
+// settles the values the digits need not be rounded for: zero, overflow and underflow.
+std::optional<SoftReal80> finishExponent(const char*& p, char letter, bool negative,
+                                         const Natural& digits, long& exponent) {
+    if (std::tolower((unsigned char)*p) == letter) {
+        const char* q = p + 1;
+        bool negativeExponent = false;
+        if (*q == '+' || *q == '-') negativeExponent = *q++ == '-';
+        if (std::isdigit((unsigned char)*q)) {
+            long e = 0;
+            for (; std::isdigit((unsigned char)*q); ++q)
+                if (e < ExponentCap) e = e * 10 + (*q - '0');
+            exponent += negativeExponent ? -e : e;
+            p = q;
+        }
+    }
+    if (digits.isZero()) return zero(negative);
+    if (exponent > ExponentCap) return infinity(negative);
+    if (exponent < -ExponentCap) return roundPack(negative, -2 * MaxExponent, U128(1) << 127);
+    return std::nullopt;
+}
+
 SoftReal80 parseDecimal(const char*& p, bool negative, bool& any) {
     Natural digits;
     size_t count = 0;
@@ -210,21 +233,7 @@ SoftReal80 parseDecimal(const char*& p, bool negative, bool& any) {
         }
     }
     if (!any) return zero(negative);
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        bool negativeExponent = false;
-        if (*q == '+' || *q == '-') negativeExponent = *q++ == '-';
-        if (std::isdigit((unsigned char)*q)) {
-            long e = 0;
-            for (; std::isdigit((unsigned char)*q); ++q)
-                if (e < ExponentCap) e = e * 10 + (*q - '0');
-            exponent += negativeExponent ? -e : e;
-            p = q;
-        }
-    }
-    if (digits.isZero()) return zero(negative);
-    if (exponent > ExponentCap) return infinity(negative);
-    if (exponent < -ExponentCap) return roundPack(negative, -2 * MaxExponent, U128(1) << 127);
+    if (auto out = finishExponent(p, 'e', negative, digits, exponent)) return *out;
     if (exponent >= 0) {
         digits.multiplyPower(10, int(exponent));
         return roundNatural(negative, digits, 0, sticky);
@@ -284,21 +293,7 @@ SoftReal80 parseHex(const char*& p, bool negative, bool& any) {
         for (; hexValue(*p) >= 0; ++p) take(hexValue(*p), true);
     }
     if (!any) return zero(negative);
-    if (*p == 'p' || *p == 'P') {
-        const char* q = p + 1;
-        bool negativeExponent = false;
-        if (*q == '+' || *q == '-') negativeExponent = *q++ == '-';
-        if (std::isdigit((unsigned char)*q)) {
-            long e = 0;
-            for (; std::isdigit((unsigned char)*q); ++q)
-                if (e < ExponentCap) e = e * 10 + (*q - '0');
-            exponent += negativeExponent ? -e : e;
-            p = q;
-        }
-    }
-    if (digits.isZero()) return zero(negative);
-    if (exponent > ExponentCap) return infinity(negative);
-    if (exponent < -ExponentCap) return roundPack(negative, -2 * MaxExponent, U128(1) << 127);
+    if (auto out = finishExponent(p, 'p', negative, digits, exponent)) return *out;
     return roundNatural(negative, digits, int(exponent), sticky);
 }
 
