@@ -16,7 +16,7 @@
 #include "model/session.h"
 #include "numeric/trig80.h"
 
-constexpr real80 Pi = real80FromBits(0xC90FDAA22168C235, 0x4000);  // the 80-bit value nearest π
+constexpr real80 Pi = Pi80;  // the 80-bit value nearest π (numeric/trig80.h)
 CHECK_REAL80(Pi, 3.14159265358979323846264338327950288L);
 constexpr real80 HalfPi = Pi / 2;  // exact: halving changes only the exponent
 // The turn of the acceleration term in "Tricky real", the 80-bit value nearest to π/1000.
