@@ -6,7 +6,6 @@
 #include "formats/pngchunks.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -86,18 +85,6 @@ bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t*
 
 bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras) {
     return writePng(file, width, height, 6, rgba, size_t(width) * 4, nullptr, &extras);
-}
-
-bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {
-    picture = IndexedPicture{};
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool read = readIndexedPng(f, picture, error);
-    std::fclose(f);
-    return read;
 }
 
 bool readIndexedPng(std::FILE* f, IndexedPicture& picture, std::string& error) {
