@@ -79,14 +79,6 @@ void pngWarningIgnored(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     const uint8_t (*palette)[3], const PngExtras& extras) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool written = writeIndexedPng(f, width, height, pixels, palette, extras);
-    return std::fclose(f) == 0 && written;
-}
-
 bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixels, const uint8_t (*palette)[3],
                      const PngExtras& extras) {
     png_color colours[256];
