@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -79,14 +78,6 @@ void pngErrorMessage(png_structp png, png_const_charp message) {
 void pngWarningIgnored(png_structp, png_const_charp) {}
 
 }  // namespace
-
-bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     const uint8_t (*palette)[3], const PngExtras& extras) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool written = writeIndexedPng(f, width, height, pixels, palette, extras);
-    return std::fclose(f) == 0 && written;
-}
 
 bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixels, const uint8_t (*palette)[3],
                      const PngExtras& extras) {
@@ -183,18 +174,6 @@ bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, c
                   std::fwrite(after.data(), 1, 4, file) == 4;
     }
     return written && std::fwrite(end.data(), 1, end.size(), file) == end.size() && std::fflush(file) == 0;
-}
-
-bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {
-    picture = IndexedPicture{};
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool read = readIndexedPng(f, picture, error);
-    std::fclose(f);
-    return read;
 }
 
 bool readIndexedPng(std::FILE* f, IndexedPicture& picture, std::string& error) {

@@ -6,7 +6,6 @@
 #include "formats/pngchunks.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -52,15 +51,6 @@ bool writePng(std::FILE* file, int width, int height, uint8_t colourType, const 
     return std::fwrite(out.data(), 1, out.size(), file) == out.size() && std::fflush(file) == 0;
 }
 
-// Opens path, writes with write, closes: false when any of them fails.
-template <typename Write>
-bool writeFile(const std::string& path, Write write) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool written = write(f);
-    return std::fclose(f) == 0 && written;
-}
-
 bool knownChunk(const char* type) {
     for (const char* known : {"IHDR", "PLTE", "IDAT", "IEND", "tEXt", "iTXt", "zTXt", "tRNS", "gAMA", "cHRM", "sRGB",
                               "iCCP", "bKGD", "pHYs", "sBIT", "sPLT", "hIST", "tIME"})
@@ -70,34 +60,13 @@ bool knownChunk(const char* type) {
 
 }  // namespace
 
-bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     const uint8_t (*palette)[3], const PngExtras& extras) {
-    return writeFile(path, [&](std::FILE* f) { return writeIndexedPng(f, width, height, pixels, palette, extras); });
-}
-
 bool writeIndexedPng(std::FILE* file, int width, int height, const uint8_t* pixels, const uint8_t (*palette)[3],
                      const PngExtras& extras) {
     return writePng(file, width, height, 3, pixels, size_t(width), palette, &extras);
 }
 
-bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba) {
-    return writeFile(path, [&](std::FILE* f) { return writeRgbaPng(f, width, height, rgba); });
-}
-
 bool writeRgbaPng(std::FILE* file, int width, int height, const uint8_t* rgba, const PngExtras& extras) {
     return writePng(file, width, height, 6, rgba, size_t(width) * 4, nullptr, &extras);
-}
-
-bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {
-    picture = IndexedPicture{};
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool read = readIndexedPng(f, picture, error);
-    std::fclose(f);
-    return read;
 }
 
 bool readIndexedPng(std::FILE* f, IndexedPicture& picture, std::string& error) {

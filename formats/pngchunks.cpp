@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/pngchunks.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 uint32_t pngCrc(const uint8_t* p, size_t n, uint32_t crc) {
     static const auto table = [] {
         std::vector<uint32_t> t(256);
@@ -50,4 +54,25 @@ std::vector<uint8_t> pngHead(int width, int height, uint8_t colourType, const ui
         }
     }
     return out;
+}
+
+// Both PNG back-ends code to and from an open file; opening it by name is shared.
+bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                     const uint8_t (*palette)[3], const PngExtras& extras) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool written = writeIndexedPng(f, width, height, pixels, palette, extras);
+    return std::fclose(f) == 0 && written;
+}
+
+bool readIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {
+    picture = IndexedPicture{};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool read = readIndexedPng(f, picture, error);
+    std::fclose(f);
+    return read;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of a PNG file around its pixels, made without libpng: chunks with their check sums,
-// and the head of a picture (the signature, the header, the palette, the extras).
+// and the head of a picture (the signature, the header, the palette, the extras). The .cpp also
+// holds the by-name PNG readers and writers of png.h, shared by both back-ends.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,6 @@
 #include "host/terminal/pictures.h"
 
 #include <chafa.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "host/terminal/imagecodes.h"
 #include "host/terminal/mosaic.h"
 #include "host/terminal/picturechanges.h"
+#include "host/workerthread.h"
 #include "pc/frontend.h"
 #include "pc/graphics.h"
 
@@ -567,12 +567,7 @@ void startPictures(int fd, const PictureTarget& target) {
     p.lastWholeBytes = 0;
     p.stats = PictureStats{};
     chafa_set_n_threads(1);  // the drawing keeps the other cores
-    // Signals are for the main thread, whose handlers give the terminal back.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    p.thread = std::thread(work);
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    p.thread = startWorkerThread(work);
     p.running = true;
 }
 

@@ -6,8 +6,6 @@
 // stays with the main thread (at the next pump), where SDL wants it and where a lost display
 // ends the program as Exit does.
 
-#include <signal.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -18,6 +16,7 @@
 #include "host/pointer.h"
 #include "host/window/frontend.h"
 #include "host/window/window.h"
+#include "host/workerthread.h"
 #include "pc/graphics.h"
 
 namespace window {
@@ -134,11 +133,7 @@ void startScaler() {
     if (sc.running) return;
     sc.stopping = sc.busy = false;
     sc.scaled.clear();
-    sigset_t every, old;  // signals are the main thread's
-    sigfillset(&every);
-    pthread_sigmask(SIG_SETMASK, &every, &old);
-    sc.thread = std::thread(scaling);
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    sc.thread = startWorkerThread(scaling);
     sc.running = true;
 }
 
